@@ -1,0 +1,10 @@
+# One interface target that carries the project's warning and sanitizer flags to every target.
+add_library(marrowick_warnings INTERFACE)
+add_library(Marrowick::Warnings ALIAS marrowick_warnings)
+target_compile_options(marrowick_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion>
+  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>)
+if(MARROWICK_SANITIZE)
+  target_compile_options(marrowick_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  target_link_options(marrowick_warnings INTERFACE -fsanitize=address,undefined)
+endif()

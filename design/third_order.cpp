@@ -1,0 +1,107 @@
+// Third-order synthesis. Every formula keeps its bracketing and evaluation order on purpose:
+// results are defined to the last digit by it (and by pi = 3.1416).
+#include "design/third_order.h"
+
+#include "design/constants.h"
+#include "design/detector_gain.h"
+#include "design/format_result.h"
+#include "design/input_checks.h"
+#include "design/second_order.h"
+#include "design/synthesis_result.h"
+
+#include <cmath>
+
+namespace marrowick {
+
+namespace {
+
+double kFactor(double zeta, double b) {
+    return (b * ((2 * zeta) + 1)) + 1;
+}
+
+/// The ratio of the -3 dB bandwidth to the natural frequency, raised to the fourth power.
+double bandwidthRatio(double zeta, double b) {
+    const double k = kFactor(zeta, b);
+    return (((2 * std::pow(k, 2)) - (std::pow(b, 2) + 1)) +
+            ((2 * std::pow(b, 2)) * ((2 * std::pow(zeta, 2)) - 1))) /
+           (((4 * std::pow(zeta, 2)) + std::pow(b, 2)) - 1);
+}
+
+} // namespace
+
+double PoleRatioFor(double zeta) {
+    return ((2 * zeta) + 1) + std::pow((8 * zeta) + 4, 0.5);
+}
+
+void SynthesizeThirdOrder(const CalculateRequest& request, LoopDesign& d,
+                          CalculateOutcome& outcome) {
+    outcome.drawing = FilterDrawing::ThirdOrder;
+    d.DivideRatio = d.VcoStopFreq / d.RefFreq;
+    d.FreqStep = d.VcoStopFreq - d.VcoStartFreq;
+
+    if (request.mode == DesignMode::Unset)
+        return;
+    if ((outcome.problem = CheckGivenQuantity(request, d)))
+        return;
+    if ((outcome.problem = CheckJumpAndTolerance(d)))
+        return;
+
+    SynthesisResult result;
+    const double zeta = d.DampingFactor;
+    if (request.mode == DesignMode::FromLockTime) {
+        d.NaturalFreq = NaturalFreqFromLockTime(d);
+        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        d.PoleRatio = PoleRatioFor(zeta);
+        d.Bandwidth3dB =
+            (d.NaturalFreq / (2 * kPi)) * std::pow(bandwidthRatio(zeta, d.PoleRatio), 0.25);
+        result.add("Text11", d.Bandwidth3dB / 1000, kPatternComponent);
+    } else {
+        d.PoleRatio = PoleRatioFor(zeta);
+        d.NaturalFreq =
+            (d.Bandwidth3dB * (2 * kPi)) / std::pow(bandwidthRatio(zeta, d.PoleRatio), 0.25);
+        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        d.LockTime = LockTimeFromNaturalFreq(d);
+        result.add("Text16", d.LockTime * 1000, kPatternNatural);
+    }
+
+    ApplyDetectorGain(request.detectorType, d);
+    result.check(d.DetectorGain);
+
+    d.PoleRatio = PoleRatioFor(zeta);
+    const double b = d.PoleRatio;
+    const double wn = d.NaturalFreq;
+    const double k = kFactor(zeta, b);
+
+    d.ThirdPoleSum = (-1 * (((2 * zeta) + b) + 1)) * wn;
+    d.ThirdPoleFreq = (-d.ThirdPoleSum) / 2;
+    d.ThirdT3 = 1 / d.ThirdPoleFreq;
+    d.ThirdT1 = 1 / (((((2 * zeta) + 1) * (b + 1)) * std::pow(wn, 2)) * d.ThirdT3);
+    d.ThirdT2 = k / (b * wn);
+    for (double value : {d.ThirdPoleSum, d.ThirdPoleFreq, d.ThirdT3, d.ThirdT1, d.ThirdT2})
+        result.check(value);
+
+    d.ThirdC1 = ((d.ThirdPoleFreq * d.DetectorGain) * ((2 * kPi) * d.VcoGain)) /
+                ((d.DivideRatio * std::pow(wn, 3)) * k);
+    result.add("Text3", d.ThirdC1 * 1e9, kPatternComponent);
+
+    d.ThirdC2 =
+        d.ThirdC1 * (((((((2 * zeta) * wn) + wn) + (b * wn)) - d.ThirdPoleFreq) * d.ThirdT2) - 1);
+    result.add("Text4", d.ThirdC2 * 1e9, kPatternComponent);
+
+    d.ThirdR2 = d.ThirdT2 / d.ThirdC2;
+    result.add("Text5", d.ThirdR2 / 1000, kPatternComponent);
+
+    d.ThirdR3 = 2 * d.ThirdR2;
+    result.add("Text6", d.ThirdR3 / 1000, kPatternComponent);
+
+    d.ThirdC3 = 1 / (d.ThirdR3 * d.ThirdPoleFreq);
+    result.add("Text7", d.ThirdC3 * 1e9, kPatternComponent);
+
+    const double phaseMargin =
+        (std::atan(wn * d.ThirdT2) - std::atan(wn * (d.ThirdT1 + d.ThirdT3))) * (180 / kPi);
+    result.add("Text12", phaseMargin, kPatternDegrees);
+
+    result.finish(outcome);
+}
+
+} // namespace marrowick
