@@ -35,10 +35,10 @@ struct BoxText {
 
 /// A problem to report after the outcome is applied. With a box: "error!" goes into that box
 /// and the message is shown. Without one (empty `box`): only the message is shown.
-struct CalculateProblem {
+struct InputProblem {
     std::string box;
     std::string message;
-    bool operator==(const CalculateProblem&) const = default;
+    bool operator==(const InputProblem&) const = default;
 };
 
 enum class FilterDrawing { Unchanged, SecondOrder, ThirdOrder };
@@ -50,7 +50,7 @@ struct CalculateOutcome {
     bool plotsEnabled = false;
     FilterDrawing drawing = FilterDrawing::Unchanged;
     std::vector<BoxText> results;
-    std::optional<CalculateProblem> problem;
+    std::optional<InputProblem> problem;
 };
 
 /// Runs Calculate on `design`, storing each value before it is checked. A failure stops there

@@ -43,12 +43,12 @@ constexpr std::array kChainAfterDamping{
              "Define The VCO Sensitivity, Kvco!", "VCO Sensitivity Value, Kvco, Can Not Be 0"},
 };
 
-CalculateProblem problem(const char* box, std::string_view message) {
-    return CalculateProblem{box, std::string(message)};
+InputProblem problem(const char* box, std::string_view message) {
+    return InputProblem{box, std::string(message)};
 }
 
 /// The empty and zero tests shared by every box but the damping factor's, then the range guard.
-std::optional<CalculateProblem> checkNonZero(const char* box, const std::string& text, double value,
+std::optional<InputProblem> checkNonZero(const char* box, const std::string& text, double value,
                                              const char* emptyMessage, const char* zeroMessage) {
     if (text.empty())
         return problem(box, emptyMessage);
@@ -61,7 +61,7 @@ std::optional<CalculateProblem> checkNonZero(const char* box, const std::string&
 
 } // namespace
 
-std::optional<CalculateProblem> RunCheckChain(const CalculateRequest& request, LoopDesign& design) {
+std::optional<InputProblem> RunCheckChain(const CalculateRequest& request, LoopDesign& design) {
     const double damping = ReadBoxNumber(request.dampingFactor);
     design.DampingFactor = damping;
     if (request.dampingFactor.empty())
@@ -82,7 +82,7 @@ std::optional<CalculateProblem> RunCheckChain(const CalculateRequest& request, L
     return std::nullopt;
 }
 
-std::optional<CalculateProblem> CheckGivenQuantity(const CalculateRequest& request,
+std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request,
                                                    LoopDesign& design) {
     if (request.mode == DesignMode::FromBandwidth) {
         const double value = ReadBoxNumber(request.bandwidth);
@@ -96,7 +96,7 @@ std::optional<CalculateProblem> CheckGivenQuantity(const CalculateRequest& reque
                         "LockTime Value Can Not Be 0");
 }
 
-std::optional<CalculateProblem> CheckJumpAndTolerance(const LoopDesign& design) {
+std::optional<InputProblem> CheckJumpAndTolerance(const LoopDesign& design) {
     if (design.FreqStep == 0)
         return problem("Text9", "Freq_stop Must Differ From Freq_start!");
     if (design.FreqTolerance < 0)

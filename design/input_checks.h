@@ -10,14 +10,14 @@ namespace marrowick {
 
 /// Reads the seven general parameters into `design` in their fixed order, each stored before its
 /// tests run; stops at the first failed test.
-std::optional<CalculateProblem> RunCheckChain(const CalculateRequest& request, LoopDesign& design);
+std::optional<InputProblem> RunCheckChain(const CalculateRequest& request, LoopDesign& design);
 
 /// Reads the quantity the user gives by `request.mode` (LockTime or Bandwidth3dB), stored first.
-std::optional<CalculateProblem> CheckGivenQuantity(const CalculateRequest& request,
+std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request,
                                                    LoopDesign& design);
 
 /// Refuses a zero frequency jump and a negative frequency error, for which the lock-time
 /// relation has no value.
-std::optional<CalculateProblem> CheckJumpAndTolerance(const LoopDesign& design);
+std::optional<InputProblem> CheckJumpAndTolerance(const LoopDesign& design);
 
 } // namespace marrowick

@@ -18,7 +18,7 @@ void SynthesisResult::check(double value) {
 
 void SynthesisResult::finish(CalculateOutcome& outcome) const {
     if (!m_finite) {
-        outcome.problem = CalculateProblem{"", "These Values Give No Filter!"};
+        outcome.problem = InputProblem{"", "These Values Give No Filter!"};
         return;
     }
     for (const Entry& entry : m_entries)
