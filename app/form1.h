@@ -1,0 +1,111 @@
+// The program's one window: the plot area, the synthesizer diagram with its inputs and filter
+// drawings, the loop panel with "Calculate", and the instructions with "Agree".
+#pragma once
+
+#include "design/design_mode.h"
+#include "design/loop_design.h"
+
+#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace marrowick {
+
+struct CalculateOutcome;
+class Panel;
+class PlotPane;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget* parent = nullptr);
+
+    DesignMode designMode() const { return m_designMode; }
+
+private:
+    // Layout, in form1_layout.cpp.
+    void BuildWindow();
+    void BuildPlotArea(QWidget* client);
+    void BuildDiagramPanel(QWidget* client);
+    void BuildFilterDrawings(Panel* diagram);
+    void BuildLoopPanel(QWidget* client);
+    void BuildInstructionsPanel(QWidget* client);
+    void SetTabOrder();
+
+    // States and handlers, in form1.cpp.
+    void Load();
+    void CentreOnScreen();
+    void AgreeClicked();
+    void BandwidthModeClicked();
+    void LockTimeModeClicked();
+    void ChooseDesignMode(DesignMode mode);
+    void CalculateClicked();
+    void ApplyOutcome(const CalculateOutcome& outcome);
+    void MarkPlotsStale();
+    void ReportInputError(QLineEdit* box, const QString& message);
+    void ShowExclamation(const QString& message);
+    QLineEdit* Box(const std::string& name) const;
+
+    LoopDesign m_design;
+    DesignMode m_designMode = DesignMode::Unset;
+
+    // Plot area (Picture2).
+    PlotPane* m_closedLoopPane = nullptr;       // Picture19
+    PlotPane* m_openLoopPane = nullptr;         // Picture24
+    PlotPane* m_settlingPane = nullptr;         // Picture25
+    Panel* m_aboutPanel = nullptr;              // Picture27
+    std::vector<QLabel*> m_closedLoopLabels;    // Label81 to Label89
+    QPushButton* m_closedLoopButton = nullptr;  // Command2
+    QPushButton* m_lockTimeButton = nullptr;    // Command3
+    QPushButton* m_phaseMarginButton = nullptr; // Command4
+    Panel* m_closedLoopFrame = nullptr;         // Picture28
+    Panel* m_lockTimeFrame = nullptr;           // Picture29
+    Panel* m_phaseMarginFrame = nullptr;        // Picture30
+    Panel* m_busySquare = nullptr;              // Picture36
+
+    // Diagram panel (Picture1).
+    QLineEdit* m_chargePump = nullptr;     // Text1, uA
+    QLineEdit* m_refFreq = nullptr;        // Text2, kHz
+    QLineEdit* m_vcoStartFreq = nullptr;   // Text8, MHz
+    QLineEdit* m_vcoStopFreq = nullptr;    // Text9, MHz
+    QLineEdit* m_vcoGain = nullptr;        // Text10, MHz/V
+    QComboBox* m_detectorType = nullptr;   // Combo2
+    Panel* m_secondOrderDrawing = nullptr; // Picture20
+    Panel* m_thirdOrderDrawing = nullptr;  // Picture4
+
+    // Loop panel (Picture11).
+    QLineEdit* m_bandwidth = nullptr;       // Text11, kHz
+    QLabel* m_bandwidthUnit = nullptr;      // Label54
+    QLineEdit* m_lockTime = nullptr;        // Text16, ms
+    QLabel* m_lockTimeUnit = nullptr;       // Label57
+    QLineEdit* m_freqTolerance = nullptr;   // Text14, Hz
+    QLineEdit* m_dampingFactor = nullptr;   // Text15
+    QComboBox* m_filterOrder = nullptr;     // Combo1
+    QPushButton* m_calculate = nullptr;     // Command1
+    QPushButton* m_bandwidthMode = nullptr; // Command6
+    QPushButton* m_lockTimeMode = nullptr;  // Command9
+    Panel* m_bandwidthIndicator = nullptr;  // Picture34
+    Panel* m_lockTimeIndicator = nullptr;   // Picture31
+
+    // Settling pane (Picture25).
+    QLineEdit* m_timeScale = nullptr; // Text19, ms
+
+    // Instructions panel (Picture35) and what shares its place.
+    Panel* m_instructions = nullptr;   // Picture35
+    Panel* m_agreeFrame = nullptr;     // Picture26
+    QPushButton* m_agree = nullptr;    // Command8
+    Panel* m_componentPanel = nullptr; // Picture12
+
+    QAction* m_print = nullptr;
+    QAction* m_about = nullptr;
+};
+
+} // namespace marrowick

@@ -1,0 +1,54 @@
+// marrowick_screenshot DIR: drives a window through its stages (loaded, agreed, mode chosen,
+// designed with the second-order filter, designed with the third-order filter) and saves a
+// picture of each into DIR. Run it on any platform, the offscreen one included.
+#include "app/form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+void Click(QWidget& window, const char* button) {
+    window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+}
+
+bool Save(QWidget& window, const QDir& dir, const char* name) {
+    QApplication::processEvents();
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: marrowick_screenshot DIR\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+
+    marrowick::Form1 window;
+    window.show();
+    bool saved = Save(window, dir, "loaded.png");
+    Click(window, "Command8");
+    saved = Save(window, dir, "agreed.png") && saved;
+    Click(window, "Command9");
+    saved = Save(window, dir, "mode-chosen.png") && saved;
+    Click(window, "Command1");
+    saved = Save(window, dir, "designed.png") && saved;
+    window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
+    Click(window, "Command1");
+    saved = Save(window, dir, "designed-third-order.png") && saved;
+    return saved ? 0 : 1;
+}
