@@ -45,6 +45,9 @@ Form1::Form1(QWidget* parent)
     connect(m_bandwidthMode, &QPushButton::clicked, this, &Form1::BandwidthModeClicked);
     connect(m_lockTimeMode, &QPushButton::clicked, this, &Form1::LockTimeModeClicked);
     connect(m_calculate, &QPushButton::clicked, this, &Form1::CalculateClicked);
+    connect(m_closedLoopButton, &QPushButton::clicked, this, &Form1::ClosedLoopClicked);
+    connect(m_lockTimeButton, &QPushButton::clicked, this, &Form1::LockTimeClicked);
+    connect(m_phaseMarginButton, &QPushButton::clicked, this, &Form1::PhaseMarginClicked);
 }
 
 void Form1::Load() {

@@ -4,6 +4,7 @@
 
 #include "design/design_mode.h"
 #include "design/loop_design.h"
+#include "plots/plot_kind.h"
 
 #include <QMainWindow>
 
@@ -53,6 +54,12 @@ private:
     void ReportInputError(QLineEdit* box, const QString& message);
     void ShowExclamation(const QString& message);
     QLineEdit* Box(const std::string& name) const;
+
+    // The plot buttons, in form1_plots.cpp.
+    void ClosedLoopClicked();
+    void LockTimeClicked();
+    void PhaseMarginClicked();
+    void ShowPlotPane(PlotKind kind);
 
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;

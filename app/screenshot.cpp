@@ -1,5 +1,6 @@
 // marrowick_screenshot DIR: drives a window through its stages (loaded, agreed, mode chosen,
-// designed with the second-order filter, designed with the third-order filter) and saves a
+// designed with the second-order filter, its three plots, designed with the third-order
+// filter) and saves a
 // picture of each into DIR. Run it on any platform, the offscreen one included.
 #include "app/form1.h"
 
@@ -47,6 +48,12 @@ int main(int argc, char* argv[]) {
     saved = Save(window, dir, "mode-chosen.png") && saved;
     Click(window, "Command1");
     saved = Save(window, dir, "designed.png") && saved;
+    Click(window, "Command2");
+    saved = Save(window, dir, "plot-closed-loop.png") && saved;
+    Click(window, "Command3");
+    saved = Save(window, dir, "plot-settling.png") && saved;
+    Click(window, "Command4");
+    saved = Save(window, dir, "plot-open-loop.png") && saved;
     window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
     Click(window, "Command1");
     saved = Save(window, dir, "designed-third-order.png") && saved;

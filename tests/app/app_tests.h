@@ -11,12 +11,16 @@ namespace marrowick::testing {
 std::unique_ptr<QObject> makeLayoutTest();
 std::unique_ptr<QObject> makeStatesTest();
 std::unique_ptr<QObject> makeCalculateTest();
+std::unique_ptr<QObject> makePlotButtonsTest();
+std::unique_ptr<QObject> makeQImageSurfaceTest();
 
 inline std::vector<std::unique_ptr<QObject>> windowTests() {
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(makeLayoutTest());
     tests.push_back(makeStatesTest());
     tests.push_back(makeCalculateTest());
+    tests.push_back(makePlotButtonsTest());
+    tests.push_back(makeQImageSurfaceTest());
     return tests;
 }
 

@@ -1,0 +1,74 @@
+// The plot buttons: each brings its pane on view, lights its frame and redraws the pane from the
+// design as the last Calculate left it, with the filter order the list shows now.
+#include "app/colours.h"
+#include "app/form1.h"
+#include "app/panel.h"
+#include "app/plot_pane.h"
+#include "plots/closed_loop_plot.h"
+#include "plots/open_loop_plot.h"
+#include "plots/settling_plot.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace marrowick {
+
+void Form1::ShowPlotPane(PlotKind kind) {
+    const QColor green = BgrColor(colours::kGreen);
+    const auto showFrame = [&](Panel* frame, bool shown) {
+        frame->setVisible(shown);
+        if (shown)
+            frame->setBackgroundColor(green);
+    };
+    m_closedLoopPane->setVisible(kind == PlotKind::ClosedLoopPlot);
+    m_openLoopPane->setVisible(kind == PlotKind::OpenLoopPlot);
+    m_settlingPane->setVisible(kind == PlotKind::SettlingPlot);
+    showFrame(m_closedLoopFrame, kind == PlotKind::ClosedLoopPlot);
+    showFrame(m_lockTimeFrame, kind == PlotKind::SettlingPlot);
+    showFrame(m_phaseMarginFrame, kind == PlotKind::OpenLoopPlot);
+    if (kind == PlotKind::ClosedLoopPlot)
+        for (QLabel* label : m_closedLoopLabels)
+            label->show();
+    if (kind == PlotKind::SettlingPlot)
+        m_busySquare->show();
+}
+
+void Form1::ClosedLoopClicked() {
+    if (!m_closedLoopButton->isEnabled())
+        return;
+    ShowPlotPane(PlotKind::ClosedLoopPlot);
+    DrawClosedLoopGain(*m_closedLoopPane->surface(), m_design,
+                       m_filterOrder->currentText().toStdString());
+    m_closedLoopPane->update();
+}
+
+void Form1::LockTimeClicked() {
+    if (!m_lockTimeButton->isEnabled())
+        return;
+    if (const auto problem = CheckTimeScale(m_timeScale->text().toStdString(), m_design)) {
+        ReportInputError(m_timeScale, QString::fromStdString(problem->message));
+        return;
+    }
+    ShowPlotPane(PlotKind::SettlingPlot);
+    // A long time scale takes a while: show the busy square now, not when the handler ends.
+    m_busySquare->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DrawSettling(*m_settlingPane->surface(), m_design, m_filterOrder->currentText().toStdString(),
+                 [this] { m_busySquare->hide(); });
+    QApplication::restoreOverrideCursor();
+    m_settlingPane->update();
+}
+
+void Form1::PhaseMarginClicked() {
+    if (!m_phaseMarginButton->isEnabled())
+        return;
+    ShowPlotPane(PlotKind::OpenLoopPlot);
+    DrawOpenLoopGainAndPhase(*m_openLoopPane->surface(), m_design,
+                             m_filterOrder->currentText().toStdString());
+    m_openLoopPane->update();
+}
+
+} // namespace marrowick

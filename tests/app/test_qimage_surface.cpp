@@ -1,0 +1,167 @@
+// The drawing surface on a QImage: where user coordinates land, what covers what, clipping, and
+// that the settling plot thinned to the pane's resolution looks as every sample would.
+#include "app/qimage_surface.h"
+#include "app_tests.h"
+#include "design/calculate.h"
+#include "design/design_fixture.h"
+#include "plots/settling_plot.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace marrowick::testing {
+
+namespace {
+
+const QRgb kBackground = qRgb(192, 192, 192);
+const QRgb kForeground = qRgb(0, 0, 0);
+
+QImage blankImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+class QImageSurfaceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pointsLandOnTheirPixel_data() {
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("y down") << 0.0 << 50.0 << 10.5 << 20.5 << QPoint(10, 20);
+        QTest::newRow("y up: the top edge") << 50.0 << -50.0 << 0.0 << 50.0 << QPoint(0, 0);
+        QTest::newRow("y up: near the bottom") << 50.0 << -50.0 << 98.9 << 0.5 << QPoint(98, 49);
+        QTest::newRow("scaled user units") << 120.0 << -240.0 << 50.0 << 0.0 << QPoint(50, 25);
+    }
+    void pointsLandOnTheirPixel() {
+        QFETCH(double, top);
+        QFETCH(double, height);
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(QPoint, pixel);
+        QImage image = blankImage(100, 50);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, top, 100, height});
+        surface.clear();
+        surface.point(x, y, 0xFF0000); // blue, written 0x00BBGGRR
+        QCOMPARE(QColor(image.pixel(pixel)), QColor(0, 0, 255));
+        QCOMPARE(image.pixel(pixel + QPoint(1, 0)), kBackground);
+        QCOMPARE(image.pixel(pixel - QPoint(0, pixel.y() > 0 ? 1 : -1)), kBackground);
+    }
+
+    void laterPointCoversEarlier() {
+        QImage image = blankImage(10, 10);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, 0, 10, 10});
+        surface.point(3.2, 4.7, 0xFF0000);
+        surface.point(3.9, 4.1, 0x0000FF);
+        QCOMPARE(QColor(image.pixel(3, 4)), QColor(255, 0, 0));
+    }
+
+    void pointsOutsideThePaneAreClipped_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("left") << -0.001 << 5.0;
+        QTest::newRow("right edge") << 10.0 << 5.0;
+        QTest::newRow("far below") << 5.0 << 1e300;
+        QTest::newRow("infinite") << double(INFINITY) << 5.0;
+        QTest::newRow("no value") << 5.0 << double(NAN);
+    }
+    void pointsOutsideThePaneAreClipped() {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QImage image = blankImage(10, 10);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, 0, 10, 10});
+        surface.clear();
+        surface.point(x, y, 0xFF0000);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            surface.line(x, y, 5, 5, 0xFF0000);
+        QCOMPARE(image, [] {
+            QImage cleared = blankImage(10, 10);
+            cleared.fill(kBackground);
+            return cleared;
+        }());
+    }
+
+    void linesFillTheirRowsAndColumns() {
+        QImage image = blankImage(20, 20);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, 20, 20, -20});
+        surface.clear();
+        surface.setPenWidth(1);
+        surface.line(2, 10.5, 15, 10.5, 0x808080); // row 9
+        surface.setPenWidth(2);
+        surface.line(5.5, 1, 5.5, 19); // foreground, columns 5 and 6
+        const QRgb grey = qRgb(128, 128, 128);
+        QCOMPARE(image.pixel(2, 9), grey);
+        QCOMPARE(image.pixel(15, 9), grey);
+        QCOMPARE(image.pixel(16, 9), kBackground);
+        QCOMPARE(image.pixel(2, 10), kBackground);
+        QCOMPARE(image.pixel(5, 9), kForeground); // the later line covers the earlier
+        QCOMPARE(image.pixel(6, 9), kForeground);
+        QCOMPARE(image.pixel(7, 9), grey);
+        QCOMPARE(image.pixel(5, 1), kForeground);
+        QCOMPARE(image.pixel(5, 19), kForeground);
+        QCOMPARE(image.pixel(5, 0), kBackground);
+    }
+
+    void slantedLineJoinsItsEnds() {
+        QImage image = blankImage(10, 10);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, 0, 10, 10});
+        surface.clear();
+        surface.line(0.5, 0.5, 9.5, 9.5);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(image.pixel(i, i), kForeground);
+        QCOMPARE(image.pixel(1, 0), kBackground);
+    }
+
+    void thinnedSettlingLooksLikeEverySample_data() {
+        QTest::addColumn<double>("timeScale");
+        QTest::addColumn<double>("naturalFreq");
+        QTest::newRow("1.2 s") << 1200.0 << 0.0;
+        QTest::newRow("3 s") << 3000.0 << 0.0;
+        QTest::newRow("3 s, settling over many columns") << 3000.0 << 30.0;
+    }
+    void thinnedSettlingLooksLikeEverySample() {
+        // The same long span drawn as it is, thinned, and with every sample and grid line.
+        QFETCH(double, timeScale);
+        QFETCH(double, naturalFreq);
+        LoopDesign design;
+        Calculate(defaultRequest(), design);
+        design.TimeScale = timeScale;
+        if (naturalFreq > 0)
+            design.NaturalFreq = naturalFreq;
+        QImage exact = blankImage(465, 337), thinned = blankImage(465, 337);
+        QImageSurface thinnedSurface(thinned, kBackground, kForeground);
+        DrawSettling(thinnedSurface, design, "2nd-Order Filter", [] {});
+        QImageSurface exactSurface(exact, kBackground, kForeground);
+        DrawSettling(
+            exactSurface, design, "2nd-Order Filter", [] {}, SettlingLimits{timeScale * 0.001});
+        QCOMPARE(differingPixels(exact, thinned), 0);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeQImageSurfaceTest() {
+    return std::make_unique<QImageSurfaceTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_qimage_surface.moc"
