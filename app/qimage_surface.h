@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace marrowick {
 
 class QImageSurface : public DrawSurface {
@@ -19,8 +21,9 @@ public:
     void line(double x1, double y1, double x2, double y2, Colour colour) override;
     void line(double x1, double y1, double x2, double y2) override;
     void point(double x, double y, Colour colour) override;
-    int pixelColumns() const override { return m_mapping.columns; }
-    int pixelRows() const override { return m_mapping.rows; }
+    void points(const UserPoint* points, std::size_t count, Colour colour) override;
+    int pixelColumns() const override { return m_columns; }
+    int pixelRows() const override { return m_rows; }
 
     static QRgb toRgb(Colour colour);
 
@@ -35,8 +38,18 @@ private:
     long m_stride; ///< pixels a row
     QRgb m_background;
     QRgb m_foreground;
+    int m_columns;
+    int m_rows;
     PixelMapping m_mapping;
     int m_penWidth = 1;
+    /// The last line's pixels and colour, while nothing else has been drawn since: many grid
+    /// lines of a long time axis fall on one pixel column, and drawing them again changes nothing.
+    struct Fill {
+        long left, top, right, bottom;
+        QRgb rgb;
+        bool operator==(const Fill&) const = default;
+    };
+    std::optional<Fill> m_lastLine;
 };
 
 } // namespace marrowick

@@ -4,6 +4,7 @@
 #include "plots/colour.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace marrowick {
 
@@ -18,15 +19,37 @@ struct UserCoordinates {
 
 /// Maps user coordinates onto a pane of `columns` x `rows` pixels: pixel (c, r) covers the user
 /// rectangle whose mapped position lies in [c, c + 1) x [r, r + 1).
-struct PixelMapping {
-    UserCoordinates user;
-    int columns = 1;
-    int rows = 1;
+class PixelMapping {
+public:
+    PixelMapping() = default;
+    PixelMapping(const UserCoordinates& user, int columns, int rows)
+        : m_user(user)
+        , m_columns(columns)
+        , m_rows(rows)
+        , m_columnsPerUnit(columns / user.width)
+        , m_rowsPerUnit(rows / user.height) {}
 
-    double column(double x) const { return (x - user.left) / user.width * columns; }
-    double row(double y) const { return (y - user.top) / user.height * rows; }
+    double column(double x) const { return (x - m_user.left) * m_columnsPerUnit; }
+    double row(double y) const { return (y - m_user.top) * m_rowsPerUnit; }
     /// The user x at the left boundary of pixel column `c`.
-    double xAtColumn(double c) const { return user.left + c / columns * user.width; }
+    double xAtColumn(double c) const { return m_user.left + c / m_columnsPerUnit; }
+
+    const UserCoordinates& user() const { return m_user; }
+    int columns() const { return m_columns; }
+    int rows() const { return m_rows; }
+
+private:
+    UserCoordinates m_user;
+    int m_columns = 1;
+    int m_rows = 1;
+    double m_columnsPerUnit = 1;
+    double m_rowsPerUnit = 1;
+};
+
+/// A point in user coordinates.
+struct UserPoint {
+    double x;
+    double y;
 };
 
 class DrawSurface {
@@ -43,6 +66,11 @@ public:
     virtual void line(double x1, double y1, double x2, double y2) = 0;
     /// One point; a later point on the same pixel covers an earlier one.
     virtual void point(double x, double y, Colour colour) = 0;
+    /// Points in one colour, drawn in their order, as `point` would draw them one by one.
+    virtual void points(const UserPoint* points, std::size_t count, Colour colour) {
+        for (std::size_t i = 0; i < count; ++i)
+            point(points[i].x, points[i].y, colour);
+    }
     /// The pane's size in pixels, for work that depends on its resolution.
     virtual int pixelColumns() const = 0;
     virtual int pixelRows() const = 0;

@@ -9,6 +9,7 @@
 #include "design/read_box_number.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace marrowick {
@@ -75,45 +76,74 @@ private:
     double m_damped;
 };
 
-void plotIfFinite(DrawSurface& surface, double t, double y, Colour colour) {
-    // A value without a finite result (a damping factor of 1 or more left by a failed
-    // Calculate, an overflowing exponential) is not drawn.
-    if (std::isfinite(y))
-        surface.point(t, y, colour);
-}
+/// Collects a pass's points and hands them to the surface in batches, in their order: a long
+/// time scale sets millions of them.
+class PointBatch {
+public:
+    PointBatch(DrawSurface& surface, Colour colour)
+        : m_surface(surface)
+        , m_colour(colour) {}
+    ~PointBatch() { flush(); }
+
+    void add(double t, double y) {
+        // A value without a finite result (a damping factor of 1 or more left by a failed
+        // Calculate, an overflowing exponential) is not drawn.
+        if (!std::isfinite(y))
+            return;
+        m_points[m_count++] = {t, y};
+        if (m_count == m_points.size())
+            flush();
+    }
+
+private:
+    void flush() {
+        m_surface.points(m_points.data(), m_count, m_colour);
+        m_count = 0;
+    }
+
+    DrawSurface& m_surface;
+    Colour m_colour;
+    std::array<UserPoint, 1024> m_points;
+    std::size_t m_count = 0;
+};
 
 enum class Pass { Envelopes, Response };
 
-void plotSample(DrawSurface& surface, const SettlingCurves& curves, Pass pass, double t) {
+void plotSample(PointBatch& batch, const SettlingCurves& curves, Pass pass, double t) {
     const double d = curves.decay(t);
     if (pass == Pass::Envelopes) {
-        plotIfFinite(surface, t, curves.upper(d), kGridGrey);
-        plotIfFinite(surface, t, curves.lower(d), kGridGrey);
+        const double upper = curves.upper(d);
+        const double lower = curves.lower(d);
+        batch.add(t, upper);
+        // Where the decay has reached 0 both envelopes are 0: the lower point would cover the
+        // upper one in the same colour.
+        if (lower != upper)
+            batch.add(t, lower);
     } else {
-        plotIfFinite(surface, t, curves.response(t, d), kCurveBlue);
+        batch.add(t, curves.response(t, d));
     }
 }
 
 /// One pass exactly as the time samples accumulate: t = 0, then t + 5e-7 while t <= span.
-void exactPass(DrawSurface& surface, const SettlingCurves& curves, Pass pass, double span) {
+void exactPass(PointBatch& batch, const SettlingCurves& curves, Pass pass, double span) {
     for (double t = 0; t <= span; t += kSampleStep)
-        plotSample(surface, curves, pass, t);
+        plotSample(batch, curves, pass, t);
 }
 
 /// One pass bounded by the pane's resolution; see the file comment.
-void thinnedPass(DrawSurface& surface, const SettlingCurves& curves, Pass pass, double span,
+void thinnedPass(PointBatch& batch, const SettlingCurves& curves, Pass pass, double span,
                  const PixelMapping& mapping) {
-    const double unitsPerPixel = std::fabs(mapping.user.height) / mapping.rows;
+    const double unitsPerPixel = std::fabs(mapping.user().height) / mapping.rows();
     const double moving = std::min(span, curves.flatAfter(kFlatPixels * unitsPerPixel));
 
     // Where the curves still move, every 5e-7 s step, or an even spread of the bound's worth.
     const double movingSamples = std::floor(moving / kSampleStep) + 1;
     if (movingSamples <= kSamplesPerPassBound) {
         for (double k = 0; k < movingSamples; ++k)
-            plotSample(surface, curves, pass, k * kSampleStep);
+            plotSample(batch, curves, pass, k * kSampleStep);
     } else {
         for (double k = 0; k < kSamplesPerPassBound; ++k)
-            plotSample(surface, curves, pass, moving * (k / kSamplesPerPassBound));
+            plotSample(batch, curves, pass, moving * (k / kSamplesPerPassBound));
     }
 
     // Where they lie flat on the axis, a few samples spread over each pixel column.
@@ -124,7 +154,7 @@ void thinnedPass(DrawSurface& surface, const SettlingCurves& curves, Pass pass, 
         for (int i = 0; i < kFlatSamplesPerColumn; ++i) {
             const double t = from + (to - from) * (i + 0.5) / kFlatSamplesPerColumn;
             if (t > moving && t <= span)
-                plotSample(surface, curves, pass, t);
+                plotSample(batch, curves, pass, t);
         }
     }
 }
@@ -134,10 +164,11 @@ void drawCurves(DrawSurface& surface, const LoopDesign& design, const PixelMappi
     const SettlingCurves curves(design);
     const double span = design.TimeSpan;
     for (Pass pass : {Pass::Envelopes, Pass::Response}) {
+        PointBatch batch(surface, pass == Pass::Envelopes ? kGridGrey : kCurveBlue);
         if (exact)
-            exactPass(surface, curves, pass, span);
+            exactPass(batch, curves, pass, span);
         else
-            thinnedPass(surface, curves, pass, span, mapping);
+            thinnedPass(batch, curves, pass, span, mapping);
     }
 }
 
@@ -184,7 +215,7 @@ void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view fil
     const double span = design.TimeSpan;
     const bool exact = span <= limits.longestExactSpan;
     const UserCoordinates coordinates{(-span) / 10, 120, span + span / 5, -240};
-    const PixelMapping mapping{coordinates, surface.pixelColumns(), surface.pixelRows()};
+    const PixelMapping mapping(coordinates, surface.pixelColumns(), surface.pixelRows());
     surface.setUserCoordinates(coordinates);
     surface.clear();
 
