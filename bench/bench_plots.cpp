@@ -1,6 +1,7 @@
 // Each plot drawn by its button's handler in a real window onto the pane's QImage, against its
 // floor: the same samples computed by the same code with nothing drawn.
 #include "app/form1.h"
+#include "default_request.h"
 #include "design/calculate.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/open_loop_plot.h"
@@ -35,20 +36,8 @@ public:
 };
 
 marrowick::LoopDesign defaultDesign() {
-    marrowick::CalculateRequest request;
-    request.dampingFactor = "0.707";
-    request.freqTolerance = "1000";
-    request.chargePump = "2500";
-    request.refFreq = "1000";
-    request.vcoStartFreq = "2400";
-    request.vcoStopFreq = "2500";
-    request.vcoGain = "115";
-    request.lockTime = "0.13762";
-    request.mode = marrowick::DesignMode::FromLockTime;
-    request.filterOrder = "2nd-Order Filter";
-    request.detectorType = "PFD:  -2pi <-----> +2pi";
     marrowick::LoopDesign design;
-    marrowick::Calculate(request, design);
+    marrowick::Calculate(marrowick::bench::defaultRequest(), design);
     return design;
 }
 

@@ -4,6 +4,7 @@
 #include "app/panel.h"
 #include "app_tests.h"
 #include "modal_catcher.h"
+#include "test_colours.h"
 #include "window_fixture.h"
 
 #include <QComboBox>
@@ -17,8 +18,6 @@
 namespace marrowick::testing {
 
 namespace {
-
-const QColor kLightGrey(192, 192, 192);
 
 /// Whether `box` shows all of its text, without scrolling it.
 bool ShowsWholeText(const QLineEdit* box) {

@@ -2,6 +2,7 @@
 // colours, the styles of boxes, and captions that fit their controls.
 #include "app/panel.h"
 #include "app_tests.h"
+#include "test_colours.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -18,18 +19,6 @@
 namespace marrowick::testing {
 
 namespace {
-
-const QColor kDarkRed(192, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kBlue(0, 0, 255);
-const QColor kLightGrey(192, 192, 192);
-const QColor kGreen(0, 192, 0);
-const QColor kRed(255, 0, 0);
-const QColor kTeal(0, 128, 128);
-const QColor kMaroon(128, 0, 0);
-const QColor kDarkGrey(64, 64, 64);
-const QColor kPaleGreen(192, 255, 192);
-const QColor kBlack(0, 0, 0);
 
 QColor faceColour() {
     return QApplication::palette().color(QPalette::Button);

@@ -5,6 +5,7 @@
 #include "app/plot_pane.h"
 #include "app_tests.h"
 #include "modal_catcher.h"
+#include "test_colours.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -15,10 +16,6 @@
 namespace marrowick::testing {
 
 namespace {
-
-const QColor kGreen(0, 192, 0);
-const QColor kLightGrey(192, 192, 192);
-const QRgb kBlue = qRgb(0, 0, 255);
 
 int countPixels(const QImage& image, QRgb colour) {
     int count = 0;
@@ -68,7 +65,7 @@ private slots:
         }
         QCOMPARE(find<Panel>(frame)->backgroundColor(), kGreen);
         FIND_CHILD(drawn, PlotPane, pane);
-        QVERIFY(countPixels(drawn->image(), kBlue) > 100);
+        QVERIFY(countPixels(drawn->image(), kBlue.rgb()) > 100);
     }
 
     void laterCalculateGreysTheLitFrame() {
@@ -169,11 +166,11 @@ private slots:
         design();
         CLICK("Command2");
         FIND_CHILD(pane, PlotPane, "Picture19");
-        QVERIFY(countPixels(pane->image(), kBlue) > 100);
+        QVERIFY(countPixels(pane->image(), kBlue.rgb()) > 100);
         // An order the plots do not know: the pane is cleared and gridded, and no curve is left.
         EDIT(QStringList{"Combo1=5th-Order Filter"});
         CLICK("Command2");
-        QCOMPARE(countPixels(pane->image(), kBlue), 0);
+        QCOMPARE(countPixels(pane->image(), kBlue.rgb()), 0);
         QVERIFY(countPixels(pane->image(), qRgb(128, 128, 128)) > 1000);
     }
 };

@@ -3,6 +3,7 @@
 #include "app/panel.h"
 #include "app_tests.h"
 #include "modal_catcher.h"
+#include "test_colours.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -17,12 +18,6 @@ Q_DECLARE_METATYPE(marrowick::DesignMode)
 namespace marrowick::testing {
 
 namespace {
-
-const QColor kDarkRed(192, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kBlue(0, 0, 255);
-const QColor kLightGrey(192, 192, 192);
-const QColor kGreen(0, 192, 0);
 
 class StatesTest : public WindowFixture {
     Q_OBJECT
