@@ -49,7 +49,7 @@ InputProblem problem(const char* box, std::string_view message) {
 
 /// The empty and zero tests shared by every box but the damping factor's, then the range guard.
 std::optional<InputProblem> checkNonZero(const char* box, const std::string& text, double value,
-                                             const char* emptyMessage, const char* zeroMessage) {
+                                         const char* emptyMessage, const char* zeroMessage) {
     if (text.empty())
         return problem(box, emptyMessage);
     if (value == 0)
@@ -83,7 +83,7 @@ std::optional<InputProblem> RunCheckChain(const CalculateRequest& request, LoopD
 }
 
 std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request,
-                                                   LoopDesign& design) {
+                                               LoopDesign& design) {
     if (request.mode == DesignMode::FromBandwidth) {
         const double value = ReadBoxNumber(request.bandwidth);
         design.Bandwidth3dB = value * 1000;

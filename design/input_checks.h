@@ -13,8 +13,7 @@ namespace marrowick {
 std::optional<InputProblem> RunCheckChain(const CalculateRequest& request, LoopDesign& design);
 
 /// Reads the quantity the user gives by `request.mode` (LockTime or Bandwidth3dB), stored first.
-std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request,
-                                                   LoopDesign& design);
+std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request, LoopDesign& design);
 
 /// Refuses a zero frequency jump and a negative frequency error, for which the lock-time
 /// relation has no value.
