@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kGreen = 0x00C000;     ///< the chosen mode, a cu
 inline constexpr std::uint32_t kRed = 0x0000FF;       ///< "Agree" while agreement is outstanding
 inline constexpr std::uint32_t kTeal = 0x808000;      ///< plot area, diagram and loop panels
 inline constexpr std::uint32_t kMaroon = 0x000080;    ///< title and headings
+inline constexpr std::uint32_t kDarkBlue = 0xC00000;  ///< the About panel's title
 inline constexpr std::uint32_t kDarkGrey = 0x404040;  ///< component and oscillator boxes
 inline constexpr std::uint32_t kPaleGreen = 0xC0FFC0; ///< names on dark grey, labels on teal
 inline constexpr std::uint32_t kBlack = 0x000000;

@@ -2,11 +2,13 @@
 // what Calculate decides. The window holds no formula: the core computes, the window shows.
 #include "app/form1.h"
 
+#include "app/application_title.h"
 #include "app/colours.h"
 #include "app/panel.h"
 #include "app/plot_pane.h"
 #include "design/calculate.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,8 +21,6 @@
 namespace marrowick {
 
 namespace {
-
-const QString kApplicationTitle = QStringLiteral("Marrowick");
 
 std::string TextOf(const QLineEdit* box) {
     return box->text().toStdString();
@@ -48,6 +48,9 @@ Form1::Form1(QWidget* parent)
     connect(m_closedLoopButton, &QPushButton::clicked, this, &Form1::ClosedLoopClicked);
     connect(m_lockTimeButton, &QPushButton::clicked, this, &Form1::LockTimeClicked);
     connect(m_phaseMarginButton, &QPushButton::clicked, this, &Form1::PhaseMarginClicked);
+    connect(m_about, &QAction::triggered, this, &Form1::AboutClicked);
+    connect(m_aboutOk, &QPushButton::clicked, this, &Form1::AboutOkClicked);
+    connect(m_print, &QAction::triggered, this, &Form1::PrintClicked);
 }
 
 void Form1::Load() {
@@ -211,7 +214,7 @@ void Form1::ReportInputError(QLineEdit* box, const QString& message) {
 }
 
 void Form1::ShowExclamation(const QString& message) {
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, message, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), message, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -15,6 +15,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 
 namespace marrowick {
@@ -31,10 +32,16 @@ public:
 
     DesignMode designMode() const { return m_designMode; }
 
+    /// What "Print" does, on `printer`: landscape, then the image of the client area scaled to
+    /// fill the page. Each of the two steps that fails is reported and printing goes on; the
+    /// window itself is left as it was. The menu command hands it the system's default printer.
+    void PrintOn(QPrinter& printer);
+
 private:
     // Layout, in form1_layout.cpp.
     void BuildWindow();
     void BuildPlotArea(QWidget* client);
+    void BuildAboutPanel(Panel* about);
     void BuildDiagramPanel(QWidget* client);
     void BuildFilterDrawings(Panel* diagram);
     void BuildLoopPanel(QWidget* client);
@@ -61,6 +68,12 @@ private:
     void PhaseMarginClicked();
     void ShowPlotPane(PlotKind kind);
 
+    // The menu commands and the About panel, in form1_menu.cpp.
+    void AboutClicked();
+    void AboutOkClicked();
+    void PrintClicked();
+    void ReportPrintFailure();
+
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;
 
@@ -69,6 +82,7 @@ private:
     PlotPane* m_openLoopPane = nullptr;         // Picture24
     PlotPane* m_settlingPane = nullptr;         // Picture25
     Panel* m_aboutPanel = nullptr;              // Picture27
+    QPushButton* m_aboutOk = nullptr;           // Command7
     std::vector<QLabel*> m_closedLoopLabels;    // Label81 to Label89
     QPushButton* m_closedLoopButton = nullptr;  // Command2
     QPushButton* m_lockTimeButton = nullptr;    // Command3

@@ -218,6 +218,7 @@ void Form1::BuildPlotArea(QWidget* client) {
 
     // Above the panes.
     m_aboutPanel = place(AddPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);
+    BuildAboutPanel(m_aboutPanel);
 
     Panel* buttonRow = place(AddPanel(plotArea, "Picture18"), 70, 5280, 6975, 1815);
     const QFont buttonFace = SansFace(8.25, Weight::Bold);
@@ -234,6 +235,31 @@ void Form1::BuildPlotArea(QWidget* client) {
         place(AddButton(buttonRow, "Command3", QStringLiteral("LockTime"), buttonFace), 2640, 720,
               1695, 375);
     m_busySquare = place(AddPanel(buttonRow, "Picture36", kDarkRed), 2760, 840, 135, 135);
+}
+
+void Form1::BuildAboutPanel(Panel* about) {
+    auto* banner = place(Named(new QLabel(about), "Image2"), 360, 120, 3375, 465);
+    banner->setPixmap(Banner(QSize(225, 31)));
+    banner->setAlignment(Qt::AlignCenter);
+    place(AddLabel(about, "Label64", QStringLiteral("Marrowick"), kDarkBlue,
+                   TitleFace(14.25, Weight::Bold), kTopCentre),
+          360, 600, 3375, 375);
+    place(AddLabel(about, "Label14", QStringLiteral("Version: 1.0"), kBlack, TitleFace(8.25)), 1560,
+          960, 855, 255);
+    // The script face stands taller than the one it replaces: at 12 points its descenders
+    // would fall below the line's 255 twips, so it is set at 10.5.
+    place(AddLabel(about, "Label65", QStringLiteral("The Marrowick developers"), kMaroon,
+                   ScriptFace(10.5, Weight::Bold), kTopCentre),
+          360, 1200, 3375, 255);
+    place(AddLabel(about, "Label66", QStringLiteral("marrowick@example.org"), kMaroon,
+                   SansFace(8.25, Weight::Bold), kTopCentre),
+          360, 1440, 3375, 255);
+    place(AddLabel(about, "Label67", QStringLiteral("December 2001"), kMaroon,
+                   SerifFace(8.25, Weight::Bold), kTopCentre),
+          360, 1680, 3375, 255);
+    m_aboutOk =
+        place(AddButton(about, "Command7", QStringLiteral("OK"), SansFace(8.25, Weight::Bold)),
+              1680, 1920, 735, 255);
 }
 
 void Form1::BuildDiagramPanel(QWidget* client) {

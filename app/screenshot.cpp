@@ -1,9 +1,10 @@
 // marrowick_screenshot DIR: drives a window through its stages (loaded, agreed, mode chosen,
 // designed with the second-order filter, its three plots, designed with the third-order
-// filter) and saves a
-// picture of each into DIR. Run it on any platform, the offscreen one included.
+// filter, the About panel open over the open-loop plot) and saves a picture of each into DIR.
+// Run it on any platform, the offscreen one included.
 #include "app/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -57,5 +58,7 @@ int main(int argc, char* argv[]) {
     window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
     Click(window, "Command1");
     saved = Save(window, dir, "designed-third-order.png") && saved;
+    window.findChild<QAction*>(QStringLiteral("About"))->trigger();
+    saved = Save(window, dir, "about.png") && saved;
     return saved ? 0 : 1;
 }

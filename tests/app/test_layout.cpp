@@ -112,6 +112,14 @@ private slots:
                                                 << "Picture4" << QRect(136, 40, 49, 15);
         QTest::newRow("Command8 5760,1560 855x375") << "Command8"
                                                     << "Picture35" << QRect(384, 104, 57, 25);
+        QTest::newRow("Picture27 1680,1440 4095x2415") << "Picture27"
+                                                       << "Picture2" << QRect(112, 96, 273, 161);
+        QTest::newRow("Image2 360,120 3375x465") << "Image2"
+                                                 << "Picture27" << QRect(24, 8, 225, 31);
+        QTest::newRow("Label14 1560,960 855x255") << "Label14"
+                                                  << "Picture27" << QRect(104, 64, 57, 17);
+        QTest::newRow("Command7 1680,1920 735x255") << "Command7"
+                                                    << "Picture27" << QRect(112, 128, 49, 17);
     }
 
     void geometryFollowsTwips() {
@@ -278,6 +286,18 @@ private slots:
                                     << "Liberation Sans" << 11 << false << false;
         QTest::newRow("divider narrow") << "Label9"
                                         << "Liberation Sans Narrow" << 11 << false << false;
+        QTest::newRow("About title 14.25 bold") << "Label64"
+                                                << "Comic Neue" << 19 << true << false;
+        QTest::newRow("About version") << "Label14"
+                                       << "Comic Neue" << 11 << false << false;
+        QTest::newRow("About author 10.5 bold") << "Label65"
+                                                << "Dancing Script" << 14 << true << false;
+        QTest::newRow("About contact bold") << "Label66"
+                                            << "Liberation Sans" << 11 << true << false;
+        QTest::newRow("About date serif bold") << "Label67"
+                                               << "Liberation Serif" << 11 << true << false;
+        QTest::newRow("About OK bold") << "Command7"
+                                       << "Liberation Sans" << 11 << true << false;
     }
 
     void faces() {
@@ -320,6 +340,16 @@ private slots:
             << "** Select the \"red\" text parameter(s) for editing\n"
                "** Select the -3dB Bandwidth or the Locktime to start the calculation\n"
                "**Click on the \"Calculate\" button to obtain the value(s) of the filter.";
+        QTest::newRow("About title") << "Label64"
+                                     << "Marrowick";
+        QTest::newRow("About version") << "Label14"
+                                       << "Version: 1.0";
+        QTest::newRow("About author") << "Label65"
+                                      << "The Marrowick developers";
+        QTest::newRow("About date") << "Label67"
+                                    << "December 2001";
+        QTest::newRow("About OK") << "Command7"
+                                  << "OK";
     }
 
     void texts() {
@@ -377,6 +407,11 @@ private slots:
         QTest::newRow("lock-time indicator") << "Picture31" << none << kGreen;
         QTest::newRow("Agree frame at load") << "Picture26" << none << kRed;
         QTest::newRow("title") << "Label20" << kMaroon << none;
+        QTest::newRow("About panel") << "Picture27" << none << kLightGrey;
+        QTest::newRow("About title") << "Label64" << kDarkBlue << none;
+        QTest::newRow("About author") << "Label65" << kMaroon << none;
+        QTest::newRow("About contact") << "Label66" << kMaroon << none;
+        QTest::newRow("About date") << "Label67" << kMaroon << none;
         QTest::newRow("heading") << "Label118" << kMaroon << none;
         QTest::newRow("instructions text") << "Label119" << kBlue << none;
         QTest::newRow("input caption") << "Label11" << kDarkRed << none;

@@ -1,0 +1,31 @@
+// Printing an image of the window: landscape, as large as the page allows, proportions kept.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace marrowick {
+
+/// The two steps of printing whose failure the user is told of.
+enum class PrintStep { Orientation, Image };
+
+/// What `widget` shows now, its shown children included, drawn at `scale` image pixels per
+/// pixel so that text stays sharp on paper.
+QImage ImageOfWidget(QWidget& widget, int scale);
+
+/// Where an image of `image` size goes on `page`: as large as fits with its proportions kept,
+/// centred.
+QRect FitCentred(QSize image, const QRect& page);
+
+/// Sets `printer` to landscape, then prints `image` on one page. A step that fails is handed to
+/// `reportFailure` and printing goes on with the next step; nothing is retried.
+void PrintLandscape(QPrinter& printer, const QImage& image,
+                    const std::function<void(PrintStep)>& reportFailure);
+
+} // namespace marrowick
