@@ -33,6 +33,7 @@ void Form1::AboutOkClicked() {
 
 void Form1::PrintClicked() {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
     PrintOn(printer);
 }
 

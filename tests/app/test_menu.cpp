@@ -3,6 +3,7 @@
 #include "app/print_image.h"
 #include "app_tests.h"
 #include "modal_catcher.h"
+#include "pdf_pages.h"
 #include "test_colours.h"
 #include "window_fixture.h"
 
@@ -12,9 +13,6 @@
 #include <QMenuBar>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,18 +29,6 @@ bool closeTo(QColor actual, QColor expected, int tolerance = 16) {
     return std::abs(actual.red() - expected.red()) <= tolerance &&
            std::abs(actual.green() - expected.green()) <= tolerance &&
            std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
-
-/// Runs a poppler tool; its standard output, or a null array when it cannot run or fails.
-QByteArray runTool(const QString& tool, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(tool).isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    QByteArray output = process.readAllStandardOutput();
-    return output.isNull() ? QByteArray("") : output;
 }
 
 class MenuTest : public WindowFixture {
@@ -65,23 +51,15 @@ class MenuTest : public WindowFixture {
         QVERIFY(find<QWidget>("Command2")->isEnabled());
     }
 
-    /// Prints the window onto a PDF file and renders its pages; the printer is handed back so
-    /// its page layout can be read.
-    void printToPdf(QPrinter& printer, const QString& pdf, QImage& page, QByteArray& info) {
+    /// Prints the window onto a PDF file and reads it back.
+    PdfPages printToPdf(QPrinter& printer, const QString& pdf) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         ModalCatcher catcher;
         window()->PrintOn(printer);
-        QVERIFY2(catcher.caught().isEmpty(), "printing onto a PDF file reported a failure");
-        info = runTool(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY2(!info.isNull(), "pdfinfo (poppler-utils) is needed and could not read the file");
-        const QString stem = pdf + QStringLiteral("-page");
-        QVERIFY2(!runTool(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QString::number(kRenderDpi),
-                           QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem})
-                      .isNull(),
-                 "pdftoppm (poppler-utils) could not render the file");
-        QVERIFY(page.load(stem + QStringLiteral(".png")));
+        if (!catcher.caught().isEmpty())
+            return {0, {}, QStringLiteral("printing onto a PDF file reported a failure")};
+        return ReadPdf(pdf, kRenderDpi);
     }
 
     /// Where a point of the client area lands on the rendered page.
@@ -174,15 +152,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QPrinter printer(QPrinter::HighResolution);
-        QImage page;
-        QByteArray info;
-        printToPdf(printer, dir.filePath(QStringLiteral("window.pdf")), page, info);
-        if (QTest::currentTestFailed())
-            return;
-
-        const QRegularExpression onePage(QStringLiteral("^Pages:\\s+1$"),
-                                         QRegularExpression::MultilineOption);
-        QVERIFY2(onePage.match(QString::fromUtf8(info)).hasMatch(), info.constData());
+        const PdfPages printed = printToPdf(printer, dir.filePath(QStringLiteral("window.pdf")));
+        QVERIFY2(printed.problem.isEmpty(), qPrintable(printed.problem));
+        QCOMPARE(printed.pages, 1);
+        const QImage& page = printed.firstPage;
         QVERIFY2(page.width() > page.height(), "the page is not landscape");
         QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
 
@@ -202,11 +175,11 @@ private slots:
         };
         for (const Spot& spot : spots) {
             QCOMPARE(before.pixelColor(spot.point.toPoint()), spot.colour);
-            const QColor printed = page.pixelColor(onPage(printer, client->size(), spot.point));
-            QVERIFY2(closeTo(printed, spot.colour),
+            const QColor onPaper = page.pixelColor(onPage(printer, client->size(), spot.point));
+            QVERIFY2(closeTo(onPaper, spot.colour),
                      qPrintable(
                          QStringLiteral("%1: printed %2, expected %3")
-                             .arg(QLatin1String(spot.where), printed.name(), spot.colour.name())));
+                             .arg(QLatin1String(spot.where), onPaper.name(), spot.colour.name())));
         }
         QCOMPARE(client->grab().toImage(), before);
     }
