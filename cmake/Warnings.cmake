@@ -5,6 +5,8 @@ target_compile_options(marrowick_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion>
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>)
 if(MARROWICK_SANITIZE)
-  target_compile_options(marrowick_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops the program, so a report fails its test rather than scrolling by.
+  target_compile_options(marrowick_warnings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(marrowick_warnings INTERFACE -fsanitize=address,undefined)
 endif()
