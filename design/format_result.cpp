@@ -1,8 +1,8 @@
 // Renders a result by its number pattern.
 #include "design/format_result.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace marrowick {
@@ -28,10 +28,13 @@ PatternShape shapeOf(std::string_view pattern) {
 }
 
 /// The exact decimal expansion of |value|: every double has a finite one, at most 1074 decimals.
+/// Written with the full stop whatever the C library's locale (a window program takes the
+/// user's, where the point may be a comma).
 std::string exactDecimal(double magnitude) {
     char buffer[1500];
-    std::snprintf(buffer, sizeof buffer, "%.1100f", magnitude);
-    return buffer;
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 1100);
+    return std::string(buffer, written.ptr);
 }
 
 /// Adds one unit in the last place of a string of decimal digits, growing it on a carry.

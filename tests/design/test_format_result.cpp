@@ -1,8 +1,15 @@
 // Rendering results by their number patterns.
 #include "design/format_result.h"
+#include "design/read_box_number.h"
 #include "design_tests.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <clocale>
+#include <cstdio>
 
 namespace {
 
@@ -70,6 +77,32 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(QString::fromStdString(marrowick::FormatResult(value, pattern.toStdString())),
                  expected);
+    }
+
+    // A Qt program takes the user's locale for the C library, where the decimal point may be a
+    // comma: results and readings keep the full stop all the same.
+    void keepsTheFullStopInACommaLocale() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+        QVERIFY2(localedef.waitForFinished(120000) && QDir(dir.filePath("de_DE.UTF-8")).exists(),
+                 "localedef (Debian's locales) could not make a German locale");
+        qputenv("LOCPATH", dir.path().toLocal8Bit());
+        const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        const bool commaLocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        char probe[8] = {};
+        std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+        const std::string formatted = marrowick::FormatResult(123.82, marrowick::kPatternNatural);
+        const double read = marrowick::ReadBoxNumber("0.707");
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        qunsetenv("LOCPATH");
+
+        QVERIFY(commaLocale);
+        QCOMPARE(QByteArray(probe), QByteArray("1,5"));
+        QCOMPARE(QString::fromStdString(formatted), QStringLiteral("123.82"));
+        QCOMPARE(read, 0.707);
     }
 };
 

@@ -1,0 +1,153 @@
+// The drawing surface on a QImage. A user coordinate maps to the pixel whose square contains it;
+// pens of width 2 add the pixel to the right and below. Points are the hot path (millions on a
+// long settling plot): one multiply-add per axis, a range test that also refuses NaN, a store.
+#include "render/qimage_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace marrowick {
+
+namespace {
+
+/// A mapped coordinate as a pixel index, kept well inside the range of long so that a line end
+/// far outside the pane stays outside it.
+long pixelIndex(double mapped) {
+    return long(std::floor(std::clamp(mapped, -1e9, 1e9)));
+}
+
+} // namespace
+
+QImageSurface::QImageSurface(QImage& image, QRgb background, QRgb foreground)
+    : m_image(image)
+    , m_bits(reinterpret_cast<QRgb*>(image.bits()))
+    , m_stride(image.bytesPerLine() / long(sizeof(QRgb)))
+    , m_background(background)
+    , m_foreground(foreground)
+    , m_columns(image.width())
+    , m_rows(image.height())
+    , m_mapping({}, m_columns, m_rows) {
+    Q_ASSERT(image.format() == QImage::Format_RGB32);
+}
+
+QRgb QImageSurface::toRgb(Colour colour) {
+    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+void QImageSurface::setUserCoordinates(const UserCoordinates& coordinates) {
+    m_mapping = PixelMapping(coordinates, m_columns, m_rows);
+}
+
+void QImageSurface::clear() {
+    m_lastLine.reset();
+    m_image.fill(m_background);
+}
+
+void QImageSurface::setPenWidth(int pixels) {
+    m_penWidth = std::max(1, pixels);
+}
+
+void QImageSurface::line(double x1, double y1, double x2, double y2, Colour colour) {
+    drawLine(x1, y1, x2, y2, toRgb(colour));
+}
+
+void QImageSurface::line(double x1, double y1, double x2, double y2) {
+    drawLine(x1, y1, x2, y2, m_foreground);
+}
+
+void QImageSurface::point(double x, double y, Colour colour) {
+    m_lastLine.reset();
+    const double column = m_mapping.column(x);
+    const double row = m_mapping.row(y);
+    if (m_penWidth == 1) {
+        // Inside the pane truncation is rounding down; the comparisons fail for NaN too.
+        if (column >= 0 && column < m_columns && row >= 0 && row < m_rows)
+            m_bits[long(row) * m_stride + long(column)] = toRgb(colour);
+        return;
+    }
+    if (std::isfinite(column) && std::isfinite(row))
+        setPen(pixelIndex(column), pixelIndex(row), toRgb(colour));
+}
+
+void QImageSurface::points(const UserPoint* points, std::size_t count, Colour colour) {
+    m_lastLine.reset();
+    if (m_penWidth != 1) {
+        DrawSurface::points(points, count, colour);
+        return;
+    }
+    // Locals, as a store through the pixel pointer could alias the members.
+    const QRgb rgb = toRgb(colour);
+    const PixelMapping mapping = m_mapping;
+    const double columns = m_columns, rows = m_rows;
+    QRgb* const bits = m_bits;
+    const long stride = m_stride;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double column = mapping.column(points[i].x);
+        const double row = mapping.row(points[i].y);
+        if (column >= 0 && column < columns && row >= 0 && row < rows)
+            bits[long(row) * stride + long(column)] = rgb;
+    }
+}
+
+void QImageSurface::setPen(long column, long row, QRgb rgb) {
+    fillRect(column, row, column + m_penWidth - 1, row + m_penWidth - 1, rgb);
+}
+
+void QImageSurface::fillRect(long left, long top, long right, long bottom, QRgb rgb) {
+    left = std::max(left, 0L);
+    top = std::max(top, 0L);
+    right = std::min(right, long(m_columns) - 1);
+    bottom = std::min(bottom, long(m_rows) - 1);
+    if (left > right)
+        return;
+    if (left == right) {
+        for (long row = top; row <= bottom; ++row)
+            m_bits[row * m_stride + left] = rgb;
+        return;
+    }
+    for (long row = top; row <= bottom; ++row)
+        std::fill(m_bits + row * m_stride + left, m_bits + row * m_stride + right + 1, rgb);
+}
+
+void QImageSurface::drawLine(double x1, double y1, double x2, double y2, QRgb rgb) {
+    const double c1 = m_mapping.column(x1), r1 = m_mapping.row(y1);
+    const double c2 = m_mapping.column(x2), r2 = m_mapping.row(y2);
+    if (!std::isfinite(c1) || !std::isfinite(r1) || !std::isfinite(c2) || !std::isfinite(r2))
+        return;
+    long column1 = pixelIndex(c1), row1 = pixelIndex(r1);
+    const long column2 = pixelIndex(c2), row2 = pixelIndex(r2);
+    const long extra = m_penWidth - 1;
+
+    // The grids are all horizontal and vertical lines: fill them as rows and columns.
+    if (column1 == column2 || row1 == row2) {
+        const Fill fill{std::min(column1, column2), std::min(row1, row2),
+                        std::max(column1, column2) + extra, std::max(row1, row2) + extra, rgb};
+        if (fill == m_lastLine)
+            return;
+        m_lastLine = fill;
+        fillRect(fill.left, fill.top, fill.right, fill.bottom, rgb);
+        return;
+    }
+    m_lastLine.reset();
+    // Any other line, by Bresenham's steps, clipped pixel by pixel.
+    const long dx = std::labs(column2 - column1), dy = -std::labs(row2 - row1);
+    const long stepX = column1 < column2 ? 1 : -1, stepY = row1 < row2 ? 1 : -1;
+    long error = dx + dy;
+    for (long steps = 0; steps <= dx - dy; ++steps) {
+        setPen(column1, row1, rgb);
+        if (column1 == column2 && row1 == row2)
+            break;
+        const long twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            column1 += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            row1 += stepY;
+        }
+    }
+}
+
+} // namespace marrowick
