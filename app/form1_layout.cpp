@@ -8,6 +8,7 @@
 #include "app/pictures.h"
 #include "app/plot_pane.h"
 #include "app/twips.h"
+#include "render/pane_picture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,9 +41,8 @@ Panel* AddPanel(QWidget* parent, const char* name,
     return Named(new Panel(parent, bgr ? std::optional(BgrColor(*bgr)) : std::nullopt), name);
 }
 
-PlotPane* AddPane(QWidget* parent, const char* name,
-                  std::optional<std::uint32_t> bgr = std::nullopt) {
-    return Named(new PlotPane(parent, bgr ? std::optional(BgrColor(*bgr)) : std::nullopt), name);
+PlotPane* AddPane(QWidget* parent, const char* name, PlotKind kind) {
+    return Named(new PlotPane(parent, PaneBackground(kind)), name);
 }
 
 QLabel* AddLabel(QWidget* parent, const char* name, const QString& text,
@@ -169,7 +169,7 @@ void Form1::BuildWindow() {
 void Form1::BuildPlotArea(QWidget* client) {
     Panel* plotArea = place(AddPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
 
-    m_closedLoopPane = place(AddPane(plotArea, "Picture19", kLightGrey), 70, 120, 6975, 5055);
+    m_closedLoopPane = place(AddPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
     PlotPane* closedLoop = m_closedLoopPane;
     m_closedLoopLabels = {
         place(AddLabel(closedLoop, "Label88", QStringLiteral("10dB/div")), 240, 70, 735, 255),
@@ -184,7 +184,7 @@ void Form1::BuildPlotArea(QWidget* client) {
         place(AddLabel(closedLoop, "Label81", QStringLiteral("1MHz")), 6240, 4680, 495, 255),
     };
 
-    m_openLoopPane = place(AddPane(plotArea, "Picture24"), 70, 120, 6975, 5055);
+    m_openLoopPane = place(AddPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
     PlotPane* openLoop = m_openLoopPane;
     place(AddLabel(openLoop, "Label96", QStringLiteral("10dB/div")), 240, 120, 735, 255);
     place(AddLabel(openLoop, "Label102", QStringLiteral("+100dB")), 0, 360, 615, 255);
@@ -204,7 +204,7 @@ void Form1::BuildPlotArea(QWidget* client) {
           4680, 375, 255);
     place(AddLabel(openLoop, "Label95", QStringLiteral("1MHz")), 6240, 4680, 495, 255);
 
-    m_settlingPane = place(AddPane(plotArea, "Picture25"), 70, 120, 6975, 5055);
+    m_settlingPane = place(AddPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
     PlotPane* settling = m_settlingPane;
     place(AddLabel(settling, "Label77", QStringLiteral("+5kHz")), 50, 320, 495, 255);
     place(AddLabel(settling, "Label68", QStringLiteral("+1kHz")), 50, 1990, 495, 255);

@@ -1,7 +1,7 @@
 // A plot pane: a persistent image under the pane's labels.
 #include "app/plot_pane.h"
 
-#include "app/qimage_surface.h"
+#include "render/qimage_surface.h"
 
 #include <QPaintEvent>
 #include <QPainter>

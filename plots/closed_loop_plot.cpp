@@ -11,14 +11,12 @@ namespace marrowick {
 
 namespace {
 
-template <typename Ratio> void drawGain(DrawSurface& surface, LoopDesign& design, Ratio gainRatio) {
-    for (const SweepSample& sample : FrequencySweep()) {
-        const double gain = 20 * Log10(gainRatio(sample.frequency));
-        design.LastGainSample = gain;
-        const SampleColours colours = ClosedLoopSampleColours(gain);
-        for (int i = 0; i < colours.count; ++i)
-            surface.point(sample.x, gain, colours.colours[i]);
-    }
+template <typename Ratio> std::vector<double> gainsOver(Ratio gainRatio) {
+    const std::vector<SweepSample>& sweep = FrequencySweep();
+    std::vector<double> gains(sweep.size());
+    for (std::size_t i = 0; i < sweep.size(); ++i)
+        gains[i] = 20 * Log10(gainRatio(sweep[i].frequency));
+    return gains;
 }
 
 } // namespace
@@ -35,9 +33,7 @@ SampleColours ClosedLoopSampleColours(double gain) {
     return result;
 }
 
-void DrawClosedLoopGain(DrawSurface& surface, LoopDesign& design, std::string_view filterOrder) {
-    PrepareFrequencyPane(surface, FrequencyPane::ClosedLoop);
-
+std::vector<double> ClosedLoopGains(const LoopDesign& design, std::string_view filterOrder) {
     const double fn = design.NaturalFreq / 6.2832;
     const double zeta = design.DampingFactor;
     const double b = design.PoleRatio;
@@ -45,22 +41,36 @@ void DrawClosedLoopGain(DrawSurface& surface, LoopDesign& design, std::string_vi
     const double dampingTerm = 4 * std::pow(zeta, 2);
 
     if (filterOrder == kSecondOrderFilter) {
-        drawGain(surface, design, [&](double f) {
+        return gainsOver([&](double f) {
             const double k2 = std::pow(f, 2) / std::pow(fn, 2);
             const double n = std::sqrt(1 + zeroFactor * k2);
             const double d = std::sqrt(1 + k2) * std::sqrt(std::pow(1 - k2, 2) + dampingTerm * k2);
             return n / d;
         });
-    } else if (filterOrder == kThirdOrderFilter) {
+    }
+    if (filterOrder == kThirdOrderFilter) {
         const double c = std::pow(b * (2 * zeta + 1) + 1, 2) / std::pow(b, 2);
         const double b2 = std::pow(b, 2);
-        drawGain(surface, design, [&](double f) {
+        return gainsOver([&](double f) {
             const double k2 = std::pow(f, 2) / std::pow(fn, 2);
             const double n = std::sqrt(1 + c * k2);
             const double d = std::sqrt(1 + k2) * std::sqrt(1 + k2 / b2) *
                              std::sqrt(std::pow(1 - k2, 2) + dampingTerm * k2);
             return n / d;
         });
+    }
+    return {};
+}
+
+void DrawClosedLoopGain(DrawSurface& surface, LoopDesign& design, std::string_view filterOrder) {
+    PrepareFrequencyPane(surface, FrequencyPane::ClosedLoop);
+    const std::vector<SweepSample>& sweep = FrequencySweep();
+    const std::vector<double> gains = ClosedLoopGains(design, filterOrder);
+    for (std::size_t i = 0; i < gains.size(); ++i) {
+        design.LastGainSample = gains[i];
+        const SampleColours colours = ClosedLoopSampleColours(gains[i]);
+        for (int c = 0; c < colours.count; ++c)
+            surface.point(sweep[i].x, gains[i], colours.colours[c]);
     }
 }
 

@@ -12,28 +12,26 @@ namespace marrowick {
 
 namespace {
 
-void drawGain(DrawSurface& surface, const LoopDesign& design) {
+void addGains(std::vector<OpenLoopSample>& samples, const LoopDesign& design) {
     const double fn = design.NaturalFreq / 6.2832;
     const double a = 1 + 2 * design.DampingFactor;
     const double fn2 = std::pow(fn, 2);
     const double zero2 = std::pow(fn / a, 2);
     const double pole2 = std::pow(fn * a, 2);
-    for (const SweepSample& sample : FrequencySweep()) {
-        const double f2 = std::pow(sample.frequency, 2);
+    const std::vector<SweepSample>& sweep = FrequencySweep();
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
+        const double f2 = std::pow(sweep[i].frequency, 2);
         const double ratio = (fn2 / f2) * a * std::sqrt(f2 + zero2) / std::sqrt(f2 + pole2);
-        const double gain = 20 * Log10(ratio);
-        const SampleColours colours = OpenLoopGainSampleColours(gain);
-        for (int i = 0; i < colours.count; ++i)
-            surface.point(sample.x, gain, colours.colours[i]);
+        samples[i].gain = 20 * Log10(ratio);
     }
 }
 
-void drawPhase(DrawSurface& surface, double lead, double lag) {
-    for (const SweepSample& sample : FrequencySweep()) {
-        const double omega = sample.frequency * 2 * kPi;
-        const double y = (std::atan(omega * lead) - std::atan(omega * lag)) * (180 / kPi) - 90;
-        if (std::isfinite(y))
-            surface.point(sample.x, y, kPhaseGreen);
+void addPhases(std::vector<OpenLoopSample>& samples, double lead, double lag) {
+    const std::vector<SweepSample>& sweep = FrequencySweep();
+    for (std::size_t i = 0; i < sweep.size(); ++i) {
+        const double omega = sweep[i].frequency * 2 * kPi;
+        samples[i].shiftedPhase =
+            (std::atan(omega * lead) - std::atan(omega * lag)) * (180 / kPi) - 90;
     }
 }
 
@@ -50,16 +48,34 @@ SampleColours OpenLoopGainSampleColours(double gain) {
     return result;
 }
 
+std::vector<OpenLoopSample> OpenLoopSamples(const LoopDesign& design,
+                                            std::string_view filterOrder) {
+    std::vector<OpenLoopSample> samples;
+    if (filterOrder != kSecondOrderFilter && filterOrder != kThirdOrderFilter)
+        return samples;
+    samples.resize(FrequencySweep().size());
+    addGains(samples, design);
+    if (filterOrder == kSecondOrderFilter)
+        addPhases(samples, design.SecondT2, design.SecondT1);
+    else
+        addPhases(samples, design.ThirdT2, design.ThirdT1 + design.ThirdT3);
+    return samples;
+}
+
 void DrawOpenLoopGainAndPhase(DrawSurface& surface, const LoopDesign& design,
                               std::string_view filterOrder) {
     PrepareFrequencyPane(surface, FrequencyPane::OpenLoop);
-    if (filterOrder == kSecondOrderFilter) {
-        drawGain(surface, design);
-        drawPhase(surface, design.SecondT2, design.SecondT1);
-    } else if (filterOrder == kThirdOrderFilter) {
-        drawGain(surface, design);
-        drawPhase(surface, design.ThirdT2, design.ThirdT1 + design.ThirdT3);
+    const std::vector<SweepSample>& sweep = FrequencySweep();
+    const std::vector<OpenLoopSample> samples = OpenLoopSamples(design, filterOrder);
+    // The whole gain curve first, then the phase over it.
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const SampleColours colours = OpenLoopGainSampleColours(samples[i].gain);
+        for (int c = 0; c < colours.count; ++c)
+            surface.point(sweep[i].x, samples[i].gain, colours.colours[c]);
     }
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::isfinite(samples[i].shiftedPhase))
+            surface.point(sweep[i].x, samples[i].shiftedPhase, kPhaseGreen);
 }
 
 } // namespace marrowick

@@ -1,0 +1,48 @@
+// Frequency-domain analysis of the loop as built: the filter network evaluated part by part,
+// independent of the closed-form design relations, so that the two can check each other.
+#pragma once
+
+#include "design/loop_design.h"
+
+#include <complex>
+#include <optional>
+
+namespace marrowick {
+
+/// The filter's parts, in farads and ohms. Second order: C1 from the pump output to ground,
+/// beside R2 in series with C2. Third order adds R3 from that node to C3, whose voltage drives
+/// the VCO.
+struct FilterParts {
+    bool thirdOrder = false;
+    double c1 = 0, c2 = 0, r2 = 0;
+    double r3 = 0, c3 = 0; // third order only
+};
+
+struct LoopGains {
+    double detectorGain = 0; // A/rad
+    double vcoGain = 0; // Hz/V (the record's unit); the analysis turns it into rad/s/V with 2*pi
+    double divideRatio = 0; // N
+};
+
+FilterParts SecondOrderParts(const LoopDesign& design);
+FilterParts ThirdOrderParts(const LoopDesign& design);
+LoopGains GainsOf(const LoopDesign& design);
+
+/// The filter's transimpedance (V/A) from the pump current to the VCO's control voltage at
+/// s = j*omega.
+std::complex<double> FilterTransimpedance(const FilterParts& parts, double omega);
+
+/// Charge pump, filter, VCO (Kvco/s) and divider (1/N) at s = j*omega.
+std::complex<double> OpenLoopGain(const FilterParts& parts, const LoopGains& gains, double omega);
+
+struct LoopAnalysis {
+    double crossoverHz = 0;    // where |open-loop gain| = 1
+    double phaseMarginDeg = 0; // 180 + arg(open-loop gain) there, in degrees
+    double bandwidth3dBHz = 0; // highest frequency where |G/(1+G)| falls through 1/sqrt(2)
+};
+
+/// Empty when the parts or gains are not finite and positive, or no crossing (of |G| through 1,
+/// or of |G/(1+G)| through 1/sqrt(2)) is found between 1e-3 Hz and 1e12 Hz.
+std::optional<LoopAnalysis> AnalyseLoop(const FilterParts& parts, const LoopGains& gains);
+
+} // namespace marrowick

@@ -1,0 +1,31 @@
+// The command-line tool's tests: the built executable run as a user runs it, beside a real
+// window where the two must agree.
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace marrowick::testing {
+std::unique_ptr<QObject> makeToolAgreesWithWindowTest();
+std::unique_ptr<QObject> makeToolInputTest();
+std::unique_ptr<QObject> makeToolAnalysisTest();
+std::unique_ptr<QObject> makeToolExportTest();
+} // namespace marrowick::testing
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QLocale::setDefault(QLocale::c());
+    using namespace marrowick::testing;
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(makeToolAgreesWithWindowTest());
+    tests.push_back(makeToolInputTest());
+    tests.push_back(makeToolAnalysisTest());
+    tests.push_back(makeToolExportTest());
+    int failures = 0;
+    for (auto& test : tests)
+        failures += QTest::qExec(test.get(), argc, argv);
+    return failures == 0 ? 0 : 1;
+}

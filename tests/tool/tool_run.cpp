@@ -1,0 +1,24 @@
+#include "tool_run.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace marrowick::testing {
+
+QJsonArray ToolRun::designs() const {
+    return QJsonDocument::fromJson(out).array();
+}
+
+ToolRun RunDesignTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(MARROWICK_DESIGN_TOOL), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace marrowick::testing

@@ -1,0 +1,87 @@
+#include "tool/design_file.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+namespace marrowick::tool {
+
+namespace {
+
+/// A value as the text a box would hold: numbers in full precision, so they read back exactly.
+std::optional<QString> TextOf(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 17);
+    return std::nullopt;
+}
+
+std::optional<DesignInput> DesignOf(const QJsonValue& entry, QString& error) {
+    if (!entry.isObject()) {
+        error = QStringLiteral("a design must be an object of names and values");
+        return std::nullopt;
+    }
+    const QJsonObject object = entry.toObject();
+    QMap<QString, QString> values;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const auto text = TextOf(it.value());
+        if (!text) {
+            error = QStringLiteral("\"%1\" must be a number or a text").arg(it.key());
+            return std::nullopt;
+        }
+        values.insert(it.key(), *text);
+    }
+    return DesignInputFrom(values, error);
+}
+
+} // namespace
+
+std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QString& error) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (document.isNull()) {
+        error = QStringLiteral("not JSON (%1 at offset %2)")
+                    .arg(parseError.errorString())
+                    .arg(parseError.offset);
+        return std::nullopt;
+    }
+    QJsonArray entries;
+    if (document.isArray())
+        entries = document.array();
+    else
+        entries.append(document.object());
+    if (entries.isEmpty()) {
+        error = QStringLiteral("the file lists no design");
+        return std::nullopt;
+    }
+
+    QList<DesignInput> designs;
+    designs.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString fault;
+        auto design = DesignOf(entries.at(i), fault);
+        if (!design) {
+            error = QStringLiteral("design %1: %2").arg(i + 1).arg(fault);
+            return std::nullopt;
+        }
+        designs.append(std::move(*design));
+    }
+    return designs;
+}
+
+std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    auto designs = ParseDesignFile(file.readAll(), error);
+    if (!designs)
+        error = path + QStringLiteral(": ") + error;
+    return designs;
+}
+
+} // namespace marrowick::tool

@@ -1,0 +1,46 @@
+#include "tool/design_report.h"
+
+#include "design/constants.h"
+
+namespace marrowick::tool {
+
+FilterParts RoundedParts(const FilterParts& parts, ESeries series) {
+    FilterParts rounded = parts;
+    for (double FilterParts::*part :
+         {&FilterParts::c1, &FilterParts::c2, &FilterParts::r2, &FilterParts::r3, &FilterParts::c3})
+        rounded.*part = NearestStandardValue(parts.*part, series);
+    return rounded;
+}
+
+DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) {
+    DesignReport report;
+    report.input = input;
+    report.outcome = Calculate(input.request, report.design);
+    const bool thirdOrder = input.request.filterOrder == kThirdOrderFilter;
+    if (report.outcome.problem)
+        return report;
+
+    report.exact.parts =
+        thirdOrder ? ThirdOrderParts(report.design) : SecondOrderParts(report.design);
+    const LoopGains gains = GainsOf(report.design);
+    report.exact.loop = AnalyseLoop(report.exact.parts, gains);
+    if (series) {
+        report.series = series;
+        report.rounded.parts = RoundedParts(report.exact.parts, *series);
+        report.rounded.loop = AnalyseLoop(report.rounded.parts, gains);
+    }
+    return report;
+}
+
+QString ProblemOf(const DesignReport& report) {
+    if (!report.outcome.problem)
+        return {};
+    const InputProblem& problem = *report.outcome.problem;
+    QString text = QString::fromStdString(problem.message);
+    const QString option = OptionForBox(problem.box);
+    if (!option.isEmpty())
+        text += QStringLiteral(" (%1 %2)").arg(QString::fromStdString(problem.box), option);
+    return text;
+}
+
+} // namespace marrowick::tool

@@ -1,0 +1,80 @@
+#include "tool/plot_export.h"
+
+#include "plots/plot_samples.h"
+#include "plots/settling_plot.h"
+#include "render/pane_picture.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace marrowick::tool {
+
+namespace {
+
+/// The record as the plot button finds it: the last Calculate's, with the time scale read.
+LoopDesign RecordFor(PlotKind kind, const DesignReport& report) {
+    LoopDesign design = report.design;
+    if (kind == PlotKind::SettlingPlot)
+        CheckTimeScale(report.input.timeScale, design);
+    return design;
+}
+
+} // namespace
+
+std::optional<PlotKind> PlotKindNamed(const QString& name) {
+    if (name == QLatin1String("closed-loop"))
+        return PlotKind::ClosedLoopPlot;
+    if (name == QLatin1String("settling"))
+        return PlotKind::SettlingPlot;
+    if (name == QLatin1String("open-loop"))
+        return PlotKind::OpenLoopPlot;
+    return std::nullopt;
+}
+
+QString PlotProblem(PlotKind kind, const DesignReport& report) {
+    if (kind != PlotKind::SettlingPlot)
+        return {};
+    LoopDesign design = report.design;
+    const auto problem = CheckTimeScale(report.input.timeScale, design);
+    if (!problem)
+        return {};
+    return QStringLiteral("%1 (Text19 --time-scale-ms)")
+        .arg(QString::fromStdString(problem->message));
+}
+
+QImage PlotPicture(PlotKind kind, const DesignReport& report) {
+    LoopDesign design = RecordFor(kind, report);
+    return DrawPanePicture(kind, design, report.input.request.filterOrder);
+}
+
+QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
+    LoopDesign design = RecordFor(kind, report);
+    const SampleTable table = PlottedSamples(kind, design, report.input.request.filterOrder);
+    QByteArray csv;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (c > 0)
+            csv += ',';
+        csv += table.columns[c].c_str();
+    }
+    csv += '\n';
+    csv.reserve(static_cast<qsizetype>(table.cells.size() * 24 + csv.size()));
+    char cell[32];
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (c > 0)
+                csv += ',';
+            const double value = table.at(r, c);
+            // Seventeen significant digits read back to the very double that was plotted; the
+            // full stop is the point whatever the user's locale.
+            if (std::isfinite(value)) {
+                const auto written =
+                    std::to_chars(cell, cell + sizeof cell, value, std::chars_format::general, 17);
+                csv.append(cell, written.ptr - cell);
+            }
+        }
+        csv += '\n';
+    }
+    return csv;
+}
+
+} // namespace marrowick::tool

@@ -1,0 +1,29 @@
+// The plots out of the window: a pane's picture as an image file, its samples as CSV.
+#pragma once
+
+#include "plots/plot_kind.h"
+#include "tool/design_report.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace marrowick::tool {
+
+/// "closed-loop", "settling" or "open-loop".
+std::optional<PlotKind> PlotKindNamed(const QString& name);
+
+/// The time-scale check the settling plot needs, in the window's words; empty when the plot
+/// can be drawn.
+QString PlotProblem(PlotKind kind, const DesignReport& report);
+
+/// The picture the window's pane shows for this design, pixel for pixel.
+QImage PlotPicture(PlotKind kind, const DesignReport& report);
+
+/// The plotted samples with a header line, comma separated; a cell the plot leaves empty is
+/// empty here.
+QByteArray PlotCsv(PlotKind kind, const DesignReport& report);
+
+} // namespace marrowick::tool
