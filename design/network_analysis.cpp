@@ -3,8 +3,8 @@
 #include "design/network_analysis.h"
 
 #include <cmath>
-#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace marrowick {
 
@@ -15,11 +15,12 @@ using Complex = std::complex<double>;
 constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 
-// The scanned range, as log10 of hertz. A hundred points a decade resolve every crossing of
-// these smooth, at most third-order responses; bisection then refines it.
+// The scanned range, as log10 of hertz. Twenty points a decade resolve every crossing of these
+// smooth, at most third-order responses (the closed loop's peak spans most of a decade);
+// bisection then refines it.
 constexpr double kLowestExponent = -3;
 constexpr double kHighestExponent = 12;
-constexpr int kPointsPerDecade = 100;
+constexpr int kPointsPerDecade = 20;
 constexpr int kGridPoints = int((kHighestExponent - kLowestExponent) * kPointsPerDecade) + 1;
 
 bool positiveFinite(double value) {
@@ -68,23 +69,27 @@ double omegaAt(double exponent) {
     return kTwoPi * std::pow(10.0, exponent);
 }
 
-/// The log10 frequency of the last place where `above` turns false on the scanned grid,
-/// bisected until the bracketing exponents are neighbouring doubles. Empty without such a
-/// place, or when `above` cannot be judged somewhere on the grid.
-std::optional<double> lastFallThrough(const std::function<std::optional<bool>(double)>& above) {
+/// The grid's angular frequencies, formed once.
+const std::vector<double>& gridOmegas() {
+    static const std::vector<double> omegas = [] {
+        std::vector<double> list(kGridPoints);
+        for (int i = 0; i < kGridPoints; ++i)
+            list[i] = omegaAt(kLowestExponent + double(i) / kPointsPerDecade);
+        return list;
+    }();
+    return omegas;
+}
+
+/// The log10 frequency of the last place where `above` turns false for the `measure` of the
+/// open-loop gain, on the scanned grid (whose measures are `grid`), bisected with `gainAt` until
+/// the bracketing exponents are neighbouring doubles. Empty without such a place.
+template <typename Measure, typename Above, typename GainAt>
+std::optional<double> lastFallThrough(Measure measure, const std::vector<double>& grid, Above above,
+                                      GainAt gainAt) {
     std::optional<double> low;
-    std::optional<bool> previous = above(kLowestExponent);
-    if (!previous)
-        return std::nullopt;
-    for (int i = 1; i < kGridPoints; ++i) {
-        const double exponent = kLowestExponent + double(i) / kPointsPerDecade;
-        const std::optional<bool> current = above(exponent);
-        if (!current)
-            return std::nullopt;
-        if (*previous && !*current)
+    for (int i = 1; i < kGridPoints; ++i)
+        if (above(grid[i - 1]) && !above(grid[i]))
             low = kLowestExponent + double(i - 1) / kPointsPerDecade;
-        previous = current;
-    }
     if (!low)
         return std::nullopt;
 
@@ -94,7 +99,8 @@ std::optional<double> lastFallThrough(const std::function<std::optional<bool>(do
         const double mid = lo + (hi - lo) / 2;
         if (mid <= lo || mid >= hi)
             break;
-        if (above(mid).value_or(false))
+        const Complex g = gainAt(mid);
+        if (finite(g) && above(measure(g)))
             lo = mid;
         else
             hi = mid;
@@ -168,7 +174,7 @@ std::optional<LoopAnalysis> AnalyseLoop(const FilterParts& givenParts,
                                         const LoopGains& givenGains) {
     if (!validInputs(givenParts, givenGains))
         return std::nullopt;
-    // Named copies rather than a structured binding: the lambdas below capture them.
+    // Named rather than a structured binding: the lambdas below capture them.
     const ScaledLoop scaled = scaledToUnitC1(givenParts, givenGains);
     const FilterParts& parts = scaled.parts;
     const LoopGains& gains = scaled.gains;
@@ -176,25 +182,37 @@ std::optional<LoopAnalysis> AnalyseLoop(const FilterParts& givenParts,
         return std::nullopt;
 
     // A gain that still overflows somewhere on the scan cannot be judged, and ends the analysis.
-    const auto openAboveUnity = [&](double exponent) -> std::optional<bool> {
-        const Complex g = OpenLoopGain(parts, gains, omegaAt(exponent));
-        const double magnitude = std::abs(g);
-        if (!finite(g) || !std::isfinite(magnitude))
+    const auto openMagnitude = [](Complex g) {
+        return std::abs(g);
+    };
+    const auto closedMagnitude = [](Complex g) {
+        return std::abs(g) / std::abs(1.0 + g);
+    };
+    std::vector<double> open(kGridPoints);
+    std::vector<double> closed(kGridPoints);
+    for (int i = 0; i < kGridPoints; ++i) {
+        const Complex g = OpenLoopGain(parts, gains, gridOmegas()[i]);
+        open[i] = openMagnitude(g);
+        closed[i] = open[i] / std::abs(1.0 + g);
+        if (!finite(g) || !std::isfinite(open[i]) || std::isnan(closed[i]))
             return std::nullopt;
+    }
+    const auto gainAt = [&](double exponent) {
+        return OpenLoopGain(parts, gains, omegaAt(exponent));
+    };
+    const auto aboveUnity = [](double magnitude) {
         return magnitude >= 1;
     };
-    const auto closedAboveHalfPower = [&](double exponent) -> std::optional<bool> {
-        const Complex g = OpenLoopGain(parts, gains, omegaAt(exponent));
-        const double closed = std::abs(g) / std::abs(1.0 + g);
-        if (!finite(g) || std::isnan(closed))
-            return std::nullopt;
-        return closed >= std::numbers::sqrt2 / 2;
+    const auto aboveHalfPower = [](double magnitude) {
+        return magnitude >= std::numbers::sqrt2 / 2;
     };
 
-    const std::optional<double> crossover = lastFallThrough(openAboveUnity);
+    const std::optional<double> crossover =
+        lastFallThrough(openMagnitude, open, aboveUnity, gainAt);
     if (!crossover)
         return std::nullopt;
-    const std::optional<double> bandwidth = lastFallThrough(closedAboveHalfPower);
+    const std::optional<double> bandwidth =
+        lastFallThrough(closedMagnitude, closed, aboveHalfPower, gainAt);
     if (!bandwidth)
         return std::nullopt;
 

@@ -63,9 +63,13 @@ std::span<const int> mantissas(ESeries series) {
 std::optional<double> decimal(int mantissa, int exponent) {
     std::array<char, 32> text{};
     char* end = text.data() + text.size();
-    auto written = std::to_chars(text.data(), end, mantissa);
-    *written.ptr++ = 'e';
-    written = std::to_chars(written.ptr, end, exponent);
+    auto written = std::to_chars(text.data(), end - 1, mantissa);
+    if (written.ec != std::errc())
+        return std::nullopt;
+    *written.ptr = 'e';
+    written = std::to_chars(written.ptr + 1, end, exponent);
+    if (written.ec != std::errc())
+        return std::nullopt;
     double value = 0;
     const auto read = std::from_chars(text.data(), written.ptr, value);
     if (read.ec != std::errc() || !std::isfinite(value) || value == 0)
