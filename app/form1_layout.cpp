@@ -10,7 +10,9 @@
 #include "app/twips.h"
 #include "render/pane_picture.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -139,10 +141,13 @@ void Form1::BuildWindow() {
     setWindowIcon(WindowIcon());
     setFont(SansFace());
 
+    // The commands keep their plain captions; the keyboard reaches them by the usual keys.
     m_print = menuBar()->addAction(QStringLiteral("Print"));
     m_print->setObjectName(QStringLiteral("Print"));
+    m_print->setShortcut(QKeySequence::Print);
     m_about = menuBar()->addAction(QStringLiteral("About"));
     m_about->setObjectName(QStringLiteral("About"));
+    m_about->setShortcut(QKeySequence::HelpContents);
     menuBar()->setNativeMenuBar(false);
 
     // The client area has a fixed size and the window's frame follows it: nothing reacts to a
@@ -169,7 +174,8 @@ void Form1::BuildWindow() {
 void Form1::BuildPlotArea(QWidget* client) {
     Panel* plotArea = place(AddPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
 
-    m_closedLoopPane = place(AddPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
+    m_closedLoopPane =
+        place(AddPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
     PlotPane* closedLoop = m_closedLoopPane;
     m_closedLoopLabels = {
         place(AddLabel(closedLoop, "Label88", QStringLiteral("10dB/div")), 240, 70, 735, 255),
@@ -184,7 +190,8 @@ void Form1::BuildPlotArea(QWidget* client) {
         place(AddLabel(closedLoop, "Label81", QStringLiteral("1MHz")), 6240, 4680, 495, 255),
     };
 
-    m_openLoopPane = place(AddPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
+    m_openLoopPane =
+        place(AddPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
     PlotPane* openLoop = m_openLoopPane;
     place(AddLabel(openLoop, "Label96", QStringLiteral("10dB/div")), 240, 120, 735, 255);
     place(AddLabel(openLoop, "Label102", QStringLiteral("+100dB")), 0, 360, 615, 255);
@@ -204,7 +211,8 @@ void Form1::BuildPlotArea(QWidget* client) {
           4680, 375, 255);
     place(AddLabel(openLoop, "Label95", QStringLiteral("1MHz")), 6240, 4680, 495, 255);
 
-    m_settlingPane = place(AddPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
+    m_settlingPane =
+        place(AddPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
     PlotPane* settling = m_settlingPane;
     place(AddLabel(settling, "Label77", QStringLiteral("+5kHz")), 50, 320, 495, 255);
     place(AddLabel(settling, "Label68", QStringLiteral("+1kHz")), 50, 1990, 495, 255);
@@ -504,12 +512,13 @@ void Form1::BuildInstructionsPanel(QWidget* client) {
 }
 
 void Form1::SetTabOrder() {
-    // Down the diagram's inputs, through the loop panel's rows, then the buttons.
+    // In reading order: the diagram's boxes, the loop panel's rows, the two lists and
+    // "Calculate", then the other buttons, the time scale and the About panel's "OK".
     const std::vector<QWidget*> order = {
-        m_chargePump,       m_refFreq,        m_vcoStartFreq,      m_vcoStopFreq,   m_vcoGain,
-        m_detectorType,     m_freqTolerance,  m_dampingFactor,     m_bandwidthMode, m_bandwidth,
-        m_lockTimeMode,     m_lockTime,       m_filterOrder,       m_calculate,     m_agree,
-        m_closedLoopButton, m_lockTimeButton, m_phaseMarginButton, m_timeScale,
+        m_chargePump,       m_refFreq,        m_vcoStartFreq,      m_vcoStopFreq, m_vcoGain,
+        m_freqTolerance,    m_dampingFactor,  m_bandwidthMode,     m_bandwidth,   m_lockTimeMode,
+        m_lockTime,         m_detectorType,   m_filterOrder,       m_calculate,   m_agree,
+        m_closedLoopButton, m_lockTimeButton, m_phaseMarginButton, m_timeScale,   m_aboutOk,
     };
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

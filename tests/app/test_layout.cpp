@@ -211,7 +211,7 @@ private slots:
         QFETCH(QColor, colour);
         FIND_CHILD(panel, QWidget, container);
         const QImage image = panel->grab().toImage();
-        QCOMPARE(image.pixelColor(pixel), colour);
+        QCOMPARE(colourAt(image, pixel), colour);
     }
 
     void stackingOrder_data() {

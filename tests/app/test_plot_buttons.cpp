@@ -162,6 +162,25 @@ private slots:
         QCOMPARE(pane->grab().toImage(), before);
     }
 
+    // On a scaled screen each pixel of the picture shows as a square of device pixels of its own
+    // colour, unsmoothed, so curves and grid stay sharp.
+    void paneShowsItsPictureUnsmoothed() {
+        design();
+        CLICK("Command4");
+        FIND_CHILD(pane, PlotPane, "Picture24");
+        const qreal ratio = pane->devicePixelRatioF();
+        QImage shown(pane->size() * ratio, QImage::Format_RGB32);
+        shown.setDevicePixelRatio(ratio);
+        pane->render(&shown, {}, {}, QWidget::DrawWindowBackground); // the pane without its labels
+        const QImage& picture = pane->image();
+        const int step = qRound(ratio);
+        QCOMPARE(shown.size(), picture.size() * step);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != picture.pixel(x / step, y / step))
+                    QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 differs").arg(x).arg(y)));
+    }
+
     void pressingAgainRedrawsFromScratch() {
         design();
         CLICK("Command2");

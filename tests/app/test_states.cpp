@@ -6,8 +6,10 @@
 #include "test_colours.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -226,20 +228,24 @@ private slots:
     void tabOrder_data() {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("order");
-        const QStringList inputs{"Text1",  "Text2",  "Text8",  "Text9",
-                                 "Text10", "Combo2", "Text14", "Text15"};
+        const QStringList inputs{"Text1", "Text2", "Text8", "Text9", "Text10", "Text14", "Text15"};
         QTest::newRow("at load") << QStringList{}
-                                 << inputs + QStringList{"Text11", "Text16", "Combo1", "Command8",
-                                                         "Text1"};
+                                 << inputs + QStringList{"Text11", "Text16",   "Combo2",
+                                                         "Combo1", "Command8", "Text1"};
         QTest::newRow("mode chosen")
             << QStringList{"Command8", "Command9"}
-            << inputs + QStringList{"Command6", "Text11",   "Command9", "Text16",
-                                    "Combo1",   "Command1", "Text1"};
+            << inputs + QStringList{"Command6", "Text11", "Command9", "Text16",
+                                    "Combo2",   "Combo1", "Command1", "Text1"};
         QTest::newRow("designed") << QStringList{"Command8", "Command9", "Command1"}
                                   << inputs + QStringList{"Command6", "Text11",   "Command9",
-                                                          "Text16",   "Combo1",   "Command1",
-                                                          "Command2", "Command3", "Command4",
-                                                          "Text1"};
+                                                          "Text16",   "Combo2",   "Combo1",
+                                                          "Command1", "Command2", "Command3",
+                                                          "Command4", "Text1"};
+        QTest::newRow("settling on view")
+            << QStringList{"Command8", "Command9", "Command1", "Command3"}
+            << inputs + QStringList{"Command6", "Text11",   "Command9", "Text16",
+                                    "Combo2",   "Combo1",   "Command1", "Command2",
+                                    "Command3", "Command4", "Text19",   "Text1"};
     }
 
     void tabOrder() {
@@ -265,6 +271,35 @@ private slots:
             visited << focusName();
         }
         QCOMPARE(visited, order);
+    }
+
+    // Every button takes the keyboard's focus and is pressed with the space bar; the menu
+    // commands have their usual keys.
+    void everythingWorksFromTheKeyboard() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        for (const QPushButton* button : window()->findChildren<QPushButton*>())
+            QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(button->objectName()));
+
+        const auto press = [this](const QString& name) {
+            auto* button = find<QPushButton>(name);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        };
+        press("Command8");
+        QVERIFY(find<QWidget>("Command9")->isEnabled());
+        press("Command9");
+        QVERIFY(find<QWidget>("Command1")->isEnabled());
+        press("Command1");
+        QCOMPARE(textOf("Text13"), QStringLiteral("123.82"));
+        press("Command4");
+        QVERIFY(find<QWidget>("Picture24")->isVisible());
+
+        QCOMPARE(find<QAction>("Print")->shortcut(), QKeySequence(QKeySequence::Print));
+        QTest::keyClick(window(), Qt::Key_F1);
+        QVERIFY(find<QWidget>("Picture27")->isVisible());
+        press("Command7");
+        QVERIFY(!find<QWidget>("Picture27")->isVisible());
     }
 
     void listKeepsTypedText_data() {

@@ -3,7 +3,10 @@
 
 #include "app/form1.h"
 
+#include <QColor>
+#include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +33,18 @@ namespace marrowick::testing {
         const QString editProblem = applyEdits(edits);                                             \
         QVERIFY2(editProblem.isEmpty(), qPrintable(editProblem));                                  \
     } while (false)
+
+/// The colour a grabbed image shows at `point`, given in the widget's own (device-independent)
+/// pixels, so that pixel checks hold on a scaled screen too.
+inline QColor colourAt(const QImage& grabbed, QPoint point) {
+    return grabbed.pixelColor(point * grabbed.devicePixelRatio());
+}
+
+/// The part of a grabbed image under `rect`, given in device-independent pixels.
+inline QImage partOf(const QImage& grabbed, const QRect& rect) {
+    const double ratio = grabbed.devicePixelRatio();
+    return grabbed.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+}
 
 class WindowFixture : public QObject {
     Q_OBJECT
