@@ -39,7 +39,9 @@ void DrawSettling(QPainter& painter, const QRect& area, QColor curve) {
     painter.drawPolyline(points);
 }
 
-QPixmap IconPicture(int size) {
+} // namespace
+
+QImage IconImage(int size) {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(kTealPicture);
     QPainter painter(&image);
@@ -51,15 +53,13 @@ QPixmap IconPicture(int size) {
     painter.drawLine(inset, inset, inset, size - 1 - inset);
     DrawSettling(painter, QRect(inset + 1, inset, size - 2 * inset - 1, size - 2 * inset - 1),
                  kYellow);
-    return QPixmap::fromImage(image);
+    return image;
 }
-
-} // namespace
 
 QIcon WindowIcon() {
     QIcon icon;
-    icon.addPixmap(IconPicture(32));
-    icon.addPixmap(IconPicture(16));
+    icon.addPixmap(QPixmap::fromImage(IconImage(32)));
+    icon.addPixmap(QPixmap::fromImage(IconImage(16)));
     return icon;
 }
 

@@ -336,7 +336,8 @@ private slots:
                                 "c3", "detectorGain", "vcoGain", "divideRatio"};
         for (const char* field : fields)
             for (double value : {0.0, -1e-9, kNan, kInf, -kInf})
-                QTest::addRow("%s = %g", field, value) << QString(field) << value;
+                QTest::newRow(qPrintable(QStringLiteral("%1 = %2").arg(field).arg(value)))
+                    << QString(field) << value;
         // Valid but out of reach: the crossover lies below 1e-3 Hz, or above 1e12 Hz.
         QTest::newRow("tiny detector gain") << "detectorGain" << 1e-30;
         QTest::newRow("huge VCO gain") << "vcoGain" << 1e40;
@@ -397,7 +398,8 @@ private slots:
         QTest::addColumn<double>("value");
         for (const char* field : {"c1", "c2", "r2", "r3", "c3", "detectorGain"})
             for (double value : {1e-300, 5e-324, 1e300, std::numeric_limits<double>::max()})
-                QTest::addRow("%s = %g", field, value) << QString(field) << value;
+                QTest::newRow(qPrintable(QStringLiteral("%1 = %2").arg(field).arg(value)))
+                    << QString(field) << value;
     }
     void inconsistentExtremesGiveNoNaN() {
         // One part far off alone: whether a loop is found or not, nothing comes back undefined.
