@@ -7,6 +7,7 @@
 #include "app/panel.h"
 #include "app/plot_pane.h"
 #include "design/calculate.h"
+#include "design/default_inputs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -80,18 +81,22 @@ void Form1::Load() {
     for (QLabel* label : m_closedLoopLabels)
         label->hide();
 
-    SetListText(m_filterOrder, QStringLiteral("2nd-Order Filter"));
-    SetListText(m_detectorType, QStringLiteral("PFD:  -2pi <-----> +2pi"));
-    m_chargePump->setText(QStringLiteral("2500"));
-    m_refFreq->setText(QStringLiteral("1000"));
-    m_vcoStartFreq->setText(QStringLiteral("2400"));
-    m_vcoStopFreq->setText(QStringLiteral("2500"));
-    m_vcoGain->setText(QStringLiteral("115"));
-    m_bandwidth->setText(QStringLiteral("32.65"));
-    m_freqTolerance->setText(QStringLiteral("1000"));
-    m_dampingFactor->setText(QStringLiteral("0.707"));
-    m_lockTime->setText(QStringLiteral("0.13762"));
-    m_timeScale->setText(QStringLiteral("0.5"));
+    const CalculateRequest defaults = DefaultInputs();
+    const auto text = [](std::string_view value) {
+        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    };
+    SetListText(m_filterOrder, text(defaults.filterOrder));
+    SetListText(m_detectorType, text(defaults.detectorType));
+    m_chargePump->setText(text(defaults.chargePump));
+    m_refFreq->setText(text(defaults.refFreq));
+    m_vcoStartFreq->setText(text(defaults.vcoStartFreq));
+    m_vcoStopFreq->setText(text(defaults.vcoStopFreq));
+    m_vcoGain->setText(text(defaults.vcoGain));
+    m_bandwidth->setText(text(defaults.bandwidth));
+    m_freqTolerance->setText(text(defaults.freqTolerance));
+    m_dampingFactor->setText(text(defaults.dampingFactor));
+    m_lockTime->setText(text(defaults.lockTime));
+    m_timeScale->setText(text(kDefaultTimeScale));
 }
 
 void Form1::CentreOnScreen() {

@@ -2,6 +2,7 @@
 // it: no coordinate that is not finite, a bounded number of primitives, and every call returns
 // (libFuzzer's -timeout catches one that does not).
 #include "design/calculate.h"
+#include "design/default_inputs.h"
 #include "fuzz_check.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/draw_surface.h"
@@ -71,18 +72,9 @@ private:
 const LoopDesign& DefaultDesign() {
     static const LoopDesign design = [] {
         LoopDesign d;
-        CalculateRequest request{"0.707",
-                                 "1000",
-                                 "2500",
-                                 "1000",
-                                 "2400",
-                                 "2500",
-                                 "115",
-                                 "0.13762",
-                                 "32.65",
-                                 DesignMode::FromLockTime,
-                                 "3rd-Order Filter",
-                                 "PFD:  -2pi <-----> +2pi"};
+        CalculateRequest request = DefaultInputs();
+        request.mode = DesignMode::FromLockTime;
+        request.filterOrder = "3rd-Order Filter";
         Calculate(request, d);
         request.filterOrder = "2nd-Order Filter";
         Calculate(request, d);

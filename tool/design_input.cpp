@@ -1,6 +1,7 @@
 #include "tool/design_input.h"
 
 #include "design/constants.h"
+#include "design/default_inputs.h"
 
 #include <QStringList>
 
@@ -32,10 +33,8 @@ std::optional<std::string> OrderText(const QString& value) {
 
 std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values, QString& error) {
     DesignInput input;
-    input.request.detectorType = kPfdDetector;
-    input.request.filterOrder = kSecondOrderFilter;
-    for (const BoxOption& option : kBoxOptions)
-        input.request.*option.field = option.windowDefault;
+    input.request = DefaultInputs();
+    input.timeScale = kDefaultTimeScale;
 
     QStringList known{kDetectorOption, kOrderOption, kTimeScaleOption, kNameOption};
     for (const BoxOption& option : kBoxOptions)

@@ -17,23 +17,22 @@ struct BoxOption {
     const char* box;
     const char* description;
     std::string CalculateRequest::*field;
-    const char* windowDefault;
 };
 
 /// The boxes every design reads, in the window's check order, then the two given quantities.
 inline const BoxOption kBoxOptions[] = {
-    {"damping", "Text15", "damping factor", &CalculateRequest::dampingFactor, "0.707"},
+    {"damping", "Text15", "damping factor", &CalculateRequest::dampingFactor},
     {"tolerance-hz", "Text14", "frequency error allowed at the lock time, Hz",
-     &CalculateRequest::freqTolerance, "1000"},
-    {"icp-ua", "Text1", "charge-pump current, uA", &CalculateRequest::chargePump, "2500"},
-    {"fref-khz", "Text2", "reference frequency, kHz", &CalculateRequest::refFreq, "1000"},
-    {"fstart-mhz", "Text8", "VCO start frequency, MHz", &CalculateRequest::vcoStartFreq, "2400"},
-    {"fstop-mhz", "Text9", "VCO stop frequency, MHz", &CalculateRequest::vcoStopFreq, "2500"},
-    {"kvco-mhz-per-v", "Text10", "VCO sensitivity, MHz/V", &CalculateRequest::vcoGain, "115"},
+     &CalculateRequest::freqTolerance},
+    {"icp-ua", "Text1", "charge-pump current, uA", &CalculateRequest::chargePump},
+    {"fref-khz", "Text2", "reference frequency, kHz", &CalculateRequest::refFreq},
+    {"fstart-mhz", "Text8", "VCO start frequency, MHz", &CalculateRequest::vcoStartFreq},
+    {"fstop-mhz", "Text9", "VCO stop frequency, MHz", &CalculateRequest::vcoStopFreq},
+    {"kvco-mhz-per-v", "Text10", "VCO sensitivity, MHz/V", &CalculateRequest::vcoGain},
     {"lock-time-ms", "Text16", "lock time given, ms (or --bandwidth-khz)",
-     &CalculateRequest::lockTime, "0.13762"},
+     &CalculateRequest::lockTime},
     {"bandwidth-khz", "Text11", "closed-loop -3 dB bandwidth given, kHz (or --lock-time-ms)",
-     &CalculateRequest::bandwidth, "32.65"},
+     &CalculateRequest::bandwidth},
 };
 
 inline constexpr const char* kDetectorOption = "detector";
@@ -44,7 +43,7 @@ inline constexpr const char* kNameOption = "name";
 struct DesignInput {
     QString name; ///< a label of the user's, or empty
     CalculateRequest request;
-    std::string timeScale = "0.5"; ///< Text19, ms
+    std::string timeScale; ///< Text19, ms
 };
 
 /// The design that `values` (option or key name -> text) describe; the window's default for
