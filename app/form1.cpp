@@ -6,6 +6,7 @@
 #include "app/colours.h"
 #include "app/panel.h"
 #include "app/plot_pane.h"
+#include "design/box_catalogue.h"
 #include "design/calculate.h"
 #include "design/default_inputs.h"
 
@@ -23,12 +24,12 @@ namespace marrowick {
 
 namespace {
 
-std::string TextOf(const QLineEdit* box) {
-    return box->text().toStdString();
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 /// Shows `text` in an editable list, selecting the entry of that text if there is one.
-void SetListText(QComboBox* list, const QString& text) {
+void setListText(QComboBox* list, const QString& text) {
     const int entry = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (entry >= 0)
         list->setCurrentIndex(entry);
@@ -82,21 +83,10 @@ void Form1::Load() {
         label->hide();
 
     const CalculateRequest defaults = DefaultInputs();
-    const auto text = [](std::string_view value) {
-        return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-    };
-    SetListText(m_filterOrder, text(defaults.filterOrder));
-    SetListText(m_detectorType, text(defaults.detectorType));
-    m_chargePump->setText(text(defaults.chargePump));
-    m_refFreq->setText(text(defaults.refFreq));
-    m_vcoStartFreq->setText(text(defaults.vcoStartFreq));
-    m_vcoStopFreq->setText(text(defaults.vcoStopFreq));
-    m_vcoGain->setText(text(defaults.vcoGain));
-    m_bandwidth->setText(text(defaults.bandwidth));
-    m_freqTolerance->setText(text(defaults.freqTolerance));
-    m_dampingFactor->setText(text(defaults.dampingFactor));
-    m_lockTime->setText(text(defaults.lockTime));
-    m_timeScale->setText(text(kDefaultTimeScale));
+    setListText(m_filterOrder, qText(defaults.filterOrder));
+    setListText(m_detectorType, qText(defaults.detectorType));
+    for (const InputBox& box : kInputBoxes)
+        Box(box.name)->setText(qText(box.defaultText));
 }
 
 void Form1::CentreOnScreen() {
@@ -158,15 +148,9 @@ void Form1::CalculateClicked() {
     if (!m_calculate->isEnabled())
         return;
     CalculateRequest request;
-    request.dampingFactor = TextOf(m_dampingFactor);
-    request.freqTolerance = TextOf(m_freqTolerance);
-    request.chargePump = TextOf(m_chargePump);
-    request.refFreq = TextOf(m_refFreq);
-    request.vcoStartFreq = TextOf(m_vcoStartFreq);
-    request.vcoStopFreq = TextOf(m_vcoStopFreq);
-    request.vcoGain = TextOf(m_vcoGain);
-    request.lockTime = TextOf(m_lockTime);
-    request.bandwidth = TextOf(m_bandwidth);
+    for (const InputBox& box : kInputBoxes)
+        if (box.text)
+            request.*box.text = Box(box.name)->text().toStdString();
     request.mode = m_designMode;
     request.filterOrder = m_filterOrder->currentText().toStdString();
     request.detectorType = m_detectorType->currentText().toStdString();
@@ -223,9 +207,9 @@ void Form1::ShowExclamation(const QString& message) {
     box.exec();
 }
 
-QLineEdit* Form1::Box(const std::string& name) const {
-    auto* box = findChild<QLineEdit*>(QString::fromStdString(name));
-    Q_ASSERT_X(box, "Form1::Box", name.c_str());
+QLineEdit* Form1::Box(std::string_view name) const {
+    auto* box = findChild<QLineEdit*>(qText(name));
+    Q_ASSERT_X(box, "Form1::Box", std::string(name).c_str());
     return box;
 }
 

@@ -8,7 +8,9 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -60,13 +62,16 @@ private:
     void MarkPlotsStale();
     void ReportInputError(QLineEdit* box, const QString& message);
     void ShowExclamation(const QString& message);
-    QLineEdit* Box(const std::string& name) const;
+    QLineEdit* Box(std::string_view name) const;
 
     // The plot buttons, in form1_plots.cpp.
     void ClosedLoopClicked();
     void LockTimeClicked();
     void PhaseMarginClicked();
     void ShowPlotPane(PlotKind kind);
+    /// Redraws `pane` with the plot of `kind`, from the record and the list's filter order now.
+    void DrawOnPane(PlotKind kind, PlotPane* pane,
+                    const std::function<void()>& hideBusySquare = {});
 
     // The menu commands and the About panel, in form1_menu.cpp.
     void AboutClicked();

@@ -4,9 +4,9 @@
 #include "app/form1.h"
 #include "app/panel.h"
 #include "app/plot_pane.h"
-#include "plots/closed_loop_plot.h"
-#include "plots/open_loop_plot.h"
-#include "plots/settling_plot.h"
+#include "design/input_checks.h"
+#include "plots/draw_plot.h"
+#include "plots/draw_surface.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,9 +40,7 @@ void Form1::ClosedLoopClicked() {
     if (!m_closedLoopButton->isEnabled())
         return;
     ShowPlotPane(PlotKind::ClosedLoopPlot);
-    DrawClosedLoopGain(*m_closedLoopPane->surface(), m_design,
-                       m_filterOrder->currentText().toStdString());
-    m_closedLoopPane->update();
+    DrawOnPane(PlotKind::ClosedLoopPlot, m_closedLoopPane);
 }
 
 void Form1::LockTimeClicked() {
@@ -56,19 +54,21 @@ void Form1::LockTimeClicked() {
     // A long time scale takes a while: show the busy square now, not when the handler ends.
     m_busySquare->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    DrawSettling(*m_settlingPane->surface(), m_design, m_filterOrder->currentText().toStdString(),
-                 [this] { m_busySquare->hide(); });
+    DrawOnPane(PlotKind::SettlingPlot, m_settlingPane, [this] { m_busySquare->hide(); });
     QApplication::restoreOverrideCursor();
-    m_settlingPane->update();
 }
 
 void Form1::PhaseMarginClicked() {
     if (!m_phaseMarginButton->isEnabled())
         return;
     ShowPlotPane(PlotKind::OpenLoopPlot);
-    DrawOpenLoopGainAndPhase(*m_openLoopPane->surface(), m_design,
-                             m_filterOrder->currentText().toStdString());
-    m_openLoopPane->update();
+    DrawOnPane(PlotKind::OpenLoopPlot, m_openLoopPane);
+}
+
+void Form1::DrawOnPane(PlotKind kind, PlotPane* pane, const std::function<void()>& hideBusySquare) {
+    DrawPlot(kind, *pane->surface(), m_design, m_filterOrder->currentText().toStdString(),
+             hideBusySquare);
+    pane->update();
 }
 
 } // namespace marrowick

@@ -2,9 +2,11 @@
 // floor: the same samples computed by the same code with nothing drawn.
 #include "app/form1.h"
 #include "default_request.h"
+#include "design/box_catalogue.h"
 #include "design/calculate.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/open_loop_plot.h"
+#include "plots/pane_size.h"
 #include "plots/settling_plot.h"
 
 #include <QApplication>
@@ -31,8 +33,8 @@ public:
     void points(const marrowick::UserPoint* points, std::size_t, marrowick::Colour) override {
         benchmark::DoNotOptimize(points);
     }
-    int pixelColumns() const override { return 465; }
-    int pixelRows() const override { return 337; }
+    int pixelColumns() const override { return marrowick::kPaneColumns; }
+    int pixelRows() const override { return marrowick::kPaneRows; }
 };
 
 marrowick::LoopDesign defaultDesign() {
@@ -55,7 +57,9 @@ marrowick::Form1& designedWindow() {
 
 void clickRepeatedly(benchmark::State& state, const char* button, const char* timeScale) {
     auto& window = designedWindow();
-    window.findChild<QLineEdit*>("Text19")->setText(timeScale);
+    const auto& timeScaleBox = marrowick::boxes::kTimeScale;
+    window.findChild<QLineEdit*>(QString::fromLatin1(timeScaleBox.data(), timeScaleBox.size()))
+        ->setText(timeScale);
     auto* plotButton = window.findChild<QPushButton*>(button);
     for (auto _ : state)
         plotButton->click();
@@ -89,7 +93,7 @@ void settlingFloor(benchmark::State& state, double timeScale) {
     design.TimeScale = timeScale;
     NullSurface surface;
     for (auto _ : state)
-        marrowick::DrawSettling(surface, design, "2nd-Order Filter", [] {});
+        marrowick::DrawSettling(surface, design, "2nd-Order Filter", {});
 }
 
 BENCHMARK(closedLoopHandler)->Unit(benchmark::kMillisecond);

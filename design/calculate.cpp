@@ -1,4 +1,5 @@
-// Calculate: the check chain, then the synthesis that the filter-order list names.
+// Calculate's step order: the check chain, the plot buttons, the filter order's drawing, the
+// divide ratio and the jump, the given quantity and its guards, then the filter's formulas.
 #include "design/calculate.h"
 
 #include "design/constants.h"
@@ -12,13 +13,29 @@ CalculateOutcome Calculate(const CalculateRequest& request, LoopDesign& design) 
     CalculateOutcome outcome;
     if ((outcome.problem = RunCheckChain(request, design)))
         return outcome;
-
     outcome.plotsEnabled = true;
-    if (request.filterOrder == kSecondOrderFilter)
-        SynthesizeSecondOrder(request, design, outcome);
-    else if (request.filterOrder == kThirdOrderFilter)
-        SynthesizeThirdOrder(request, design, outcome);
-    // Any other text, typed into the list, ends Calculate here with no result.
+
+    const bool secondOrder = request.filterOrder == kSecondOrderFilter;
+    if (!secondOrder && request.filterOrder != kThirdOrderFilter)
+        return outcome; // any other text, typed into the list, ends Calculate with no result
+    outcome.drawing = secondOrder ? FilterDrawing::SecondOrder : FilterDrawing::ThirdOrder;
+    design.DivideRatio = design.VcoStopFreq / design.RefFreq;
+    design.FreqStep = design.VcoStopFreq - design.VcoStartFreq;
+
+    if (request.mode == DesignMode::Unset)
+        return outcome;
+    if ((outcome.problem = CheckGivenQuantity(request, design)))
+        return outcome;
+    if ((outcome.problem = CheckJumpAndTolerance(design)))
+        return outcome;
+
+    const SynthesisOutcome synthesis =
+        secondOrder ? SynthesizeSecondOrder(request.mode, request.detectorType, design)
+                    : SynthesizeThirdOrder(request.mode, request.detectorType, design);
+    if (synthesis.finite)
+        outcome.results = synthesis.results;
+    else
+        outcome.problem = InputProblem{"", "These Values Give No Filter!"};
     return outcome;
 }
 

@@ -1,9 +1,11 @@
 // The texts the window's boxes and lists hold when it opens: the defaults of every front end.
 #pragma once
 
-#include "design/calculate.h"
+#include "design/box_catalogue.h"
+#include "design/calculate_types.h"
 #include "design/constants.h"
 
+#include <string>
 #include <string_view>
 
 namespace marrowick {
@@ -11,21 +13,15 @@ namespace marrowick {
 /// The window's inputs at load, with no design mode chosen yet.
 inline CalculateRequest DefaultInputs() {
     CalculateRequest request;
-    request.dampingFactor = "0.707";
-    request.freqTolerance = "1000";
-    request.chargePump = "2500";
-    request.refFreq = "1000";
-    request.vcoStartFreq = "2400";
-    request.vcoStopFreq = "2500";
-    request.vcoGain = "115";
-    request.lockTime = "0.13762";
-    request.bandwidth = "32.65";
+    for (const InputBox& box : kInputBoxes)
+        if (box.text)
+            request.*box.text = std::string(box.defaultText);
     request.filterOrder = kSecondOrderFilter;
     request.detectorType = kPfdDetector;
     return request;
 }
 
 /// The settling plot's time scale at load, ms.
-inline constexpr std::string_view kDefaultTimeScale = "0.5";
+inline constexpr std::string_view kDefaultTimeScale = InputBoxNamed(boxes::kTimeScale).defaultText;
 
 } // namespace marrowick

@@ -1,10 +1,13 @@
-// The checks of Calculate's inputs: the chain of general parameters, the given lock time or
-// bandwidth, and the guards that keep the lock-time relation defined.
+// The checks of the window's inputs: Calculate's chain of general parameters, the given lock time
+// or bandwidth, the guards that keep the lock-time relation defined, and the settling plot's time
+// scale.
 #pragma once
 
-#include "design/calculate.h"
+#include "design/calculate_types.h"
+#include "design/loop_design.h"
 
 #include <optional>
+#include <string_view>
 
 namespace marrowick {
 
@@ -18,5 +21,8 @@ std::optional<InputProblem> CheckGivenQuantity(const CalculateRequest& request, 
 /// Refuses a zero frequency jump and a negative frequency error, for which the lock-time
 /// relation has no value.
 std::optional<InputProblem> CheckJumpAndTolerance(const LoopDesign& design);
+
+/// Reads the time scale (ms) into `design.TimeScale`, stored before it is tested.
+std::optional<InputProblem> CheckTimeScale(std::string_view text, LoopDesign& design);
 
 } // namespace marrowick

@@ -2,10 +2,10 @@
 // results are defined to the last digit by it (and by pi = 3.1416).
 #include "design/second_order.h"
 
+#include "design/box_catalogue.h"
 #include "design/constants.h"
 #include "design/detector_gain.h"
 #include "design/format_result.h"
-#include "design/input_checks.h"
 #include "design/synthesis_result.h"
 
 #include <cmath>
@@ -24,60 +24,49 @@ double LockTimeFromNaturalFreq(const LoopDesign& d) {
            std::log(((d.FreqTolerance / std::fabs(d.FreqStep)) * 2) * (1 - zeta));
 }
 
-void SynthesizeSecondOrder(const CalculateRequest& request, LoopDesign& d,
-                           CalculateOutcome& outcome) {
-    outcome.drawing = FilterDrawing::SecondOrder;
-    d.DivideRatio = d.VcoStopFreq / d.RefFreq;
-    d.FreqStep = d.VcoStopFreq - d.VcoStartFreq;
-
-    if (request.mode == DesignMode::Unset)
-        return;
-    if ((outcome.problem = CheckGivenQuantity(request, d)))
-        return;
-    if ((outcome.problem = CheckJumpAndTolerance(d)))
-        return;
-
+SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
+                                       LoopDesign& d) {
     SynthesisResult result;
     const double zeta = d.DampingFactor;
     const double zeta2 = std::pow(zeta, 2);
-    if (request.mode == DesignMode::FromLockTime) {
+    if (mode == DesignMode::FromLockTime) {
         d.NaturalFreq = NaturalFreqFromLockTime(d);
-        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        result.add(boxes::kNaturalFreq, d.NaturalFreq / 1000, kPatternNatural);
         // The fourth root is taken as a square root of a square root here.
         d.Bandwidth3dB =
             (d.NaturalFreq / (2 * kPi)) * std::pow(std::pow(4 * zeta2 + 8 * zeta + 3, 0.5), 0.5);
-        result.add("Text11", d.Bandwidth3dB / 1000, kPatternComponent);
+        result.add(boxes::kBandwidth, d.Bandwidth3dB / 1000, kPatternComponent);
     } else {
         d.NaturalFreq = (d.Bandwidth3dB * (2 * kPi)) / std::pow(4 * zeta2 + 8 * zeta + 3, 0.25);
-        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        result.add(boxes::kNaturalFreq, d.NaturalFreq / 1000, kPatternNatural);
         d.LockTime = LockTimeFromNaturalFreq(d);
-        result.add("Text16", d.LockTime * 1000, kPatternNatural);
+        result.add(boxes::kLockTime, d.LockTime * 1000, kPatternNatural);
     }
 
-    ApplyDetectorGain(request.detectorType, d);
+    ApplyDetectorGain(detectorType, d);
     result.check(d.DetectorGain);
     const double wn = d.NaturalFreq;
 
     d.SecondC1 = (d.DetectorGain * ((2 * kPi) * d.VcoGain)) /
                  ((d.DivideRatio * std::pow(wn, 2)) * (2 * zeta + 1));
-    result.add("Text29", d.SecondC1 * 1e9, kPatternComponent);
+    result.add(boxes::kSecondC1, d.SecondC1 * 1e9, kPatternComponent);
 
     d.SecondC2 = d.SecondC1 * (std::pow(2 * zeta + 1, 2) - 1);
-    result.add("Text30", d.SecondC2 * 1e9, kPatternComponent);
+    result.add(boxes::kSecondC2, d.SecondC2 * 1e9, kPatternComponent);
 
     d.SecondT2 = (2 * zeta + 1) / wn;
     result.check(d.SecondT2);
     d.SecondR2 = d.SecondT2 / d.SecondC2;
-    result.add("Text31", d.SecondR2 / 1000, kPatternComponent);
+    result.add(boxes::kSecondR2, d.SecondR2 / 1000, kPatternComponent);
 
     d.SecondT1 = 1 / (wn * (2 * zeta + 1));
     result.check(d.SecondT1);
 
     const double phaseMargin =
         (std::atan(wn * d.SecondT2) - std::atan(wn * d.SecondT1)) * (180 / kPi);
-    result.add("Text12", phaseMargin, kPatternDegrees);
+    result.add(boxes::kPhaseMargin, phaseMargin, kPatternDegrees);
 
-    result.finish(outcome);
+    return result.finish();
 }
 
 } // namespace marrowick

@@ -1,14 +1,19 @@
 // Synthesis of the passive second-order loop filter (C1 beside C2 in series with R2).
 #pragma once
 
-#include "design/calculate.h"
+#include "design/design_mode.h"
+#include "design/loop_design.h"
+#include "design/synthesis_result.h"
+
+#include <string_view>
 
 namespace marrowick {
 
-/// Runs after the check chain passed: derives the loop from the given lock time or bandwidth,
-/// the filter's C1, C2, R2 and the phase margin, and adds their box texts to `outcome`.
-void SynthesizeSecondOrder(const CalculateRequest& request, LoopDesign& design,
-                           CalculateOutcome& outcome);
+/// Runs once the given quantity passed its checks (`design` holds it, the divide ratio and the
+/// jump): derives the loop from the lock time or bandwidth that `mode` names, the filter's C1,
+/// C2, R2 and the phase margin, and gives their box texts.
+SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
+                                       LoopDesign& design);
 
 /// The lock-time relation, shared with the third order: the natural frequency from a lock time,
 /// and (the same bracketing) the lock time from a natural frequency.

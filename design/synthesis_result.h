@@ -1,26 +1,32 @@
 // Collects a synthesis's box texts and refuses the whole design if any value is not finite.
 #pragma once
 
-#include "design/calculate.h"
+#include "design/calculate_types.h"
 
 #include <string_view>
 #include <vector>
 
 namespace marrowick {
 
+/// What a synthesis gives: its result boxes' texts, or, when any value it computed is not
+/// finite, none.
+struct SynthesisOutcome {
+    bool finite = true;
+    std::vector<BoxText> results;
+};
+
 class SynthesisResult {
 public:
     /// A value for a result box, rendered by `pattern` when the design is accepted.
-    void add(const char* box, double value, std::string_view pattern);
+    void add(std::string_view box, double value, std::string_view pattern);
     /// A computed value that is stored but not shown; it must be finite too.
     void check(double value);
-    /// Writes every box text into `outcome`, or, if any value was not finite, only the message
-    /// that these values give no filter: then no box changes.
-    void finish(CalculateOutcome& outcome) const;
+    /// Every box's text, or, if any value was not finite, no text at all.
+    SynthesisOutcome finish() const;
 
 private:
     struct Entry {
-        const char* box;
+        std::string_view box;
         double value;
         std::string_view pattern;
     };

@@ -2,10 +2,10 @@
 // results are defined to the last digit by it (and by pi = 3.1416).
 #include "design/third_order.h"
 
+#include "design/box_catalogue.h"
 #include "design/constants.h"
 #include "design/detector_gain.h"
 #include "design/format_result.h"
-#include "design/input_checks.h"
 #include "design/second_order.h"
 #include "design/synthesis_result.h"
 
@@ -33,38 +33,27 @@ double PoleRatioFor(double zeta) {
     return ((2 * zeta) + 1) + std::pow((8 * zeta) + 4, 0.5);
 }
 
-void SynthesizeThirdOrder(const CalculateRequest& request, LoopDesign& d,
-                          CalculateOutcome& outcome) {
-    outcome.drawing = FilterDrawing::ThirdOrder;
-    d.DivideRatio = d.VcoStopFreq / d.RefFreq;
-    d.FreqStep = d.VcoStopFreq - d.VcoStartFreq;
-
-    if (request.mode == DesignMode::Unset)
-        return;
-    if ((outcome.problem = CheckGivenQuantity(request, d)))
-        return;
-    if ((outcome.problem = CheckJumpAndTolerance(d)))
-        return;
-
+SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
+                                      LoopDesign& d) {
     SynthesisResult result;
     const double zeta = d.DampingFactor;
-    if (request.mode == DesignMode::FromLockTime) {
+    if (mode == DesignMode::FromLockTime) {
         d.NaturalFreq = NaturalFreqFromLockTime(d);
-        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        result.add(boxes::kNaturalFreq, d.NaturalFreq / 1000, kPatternNatural);
         d.PoleRatio = PoleRatioFor(zeta);
         d.Bandwidth3dB =
             (d.NaturalFreq / (2 * kPi)) * std::pow(bandwidthRatio(zeta, d.PoleRatio), 0.25);
-        result.add("Text11", d.Bandwidth3dB / 1000, kPatternComponent);
+        result.add(boxes::kBandwidth, d.Bandwidth3dB / 1000, kPatternComponent);
     } else {
         d.PoleRatio = PoleRatioFor(zeta);
         d.NaturalFreq =
             (d.Bandwidth3dB * (2 * kPi)) / std::pow(bandwidthRatio(zeta, d.PoleRatio), 0.25);
-        result.add("Text13", d.NaturalFreq / 1000, kPatternNatural);
+        result.add(boxes::kNaturalFreq, d.NaturalFreq / 1000, kPatternNatural);
         d.LockTime = LockTimeFromNaturalFreq(d);
-        result.add("Text16", d.LockTime * 1000, kPatternNatural);
+        result.add(boxes::kLockTime, d.LockTime * 1000, kPatternNatural);
     }
 
-    ApplyDetectorGain(request.detectorType, d);
+    ApplyDetectorGain(detectorType, d);
     result.check(d.DetectorGain);
 
     d.PoleRatio = PoleRatioFor(zeta);
@@ -82,26 +71,26 @@ void SynthesizeThirdOrder(const CalculateRequest& request, LoopDesign& d,
 
     d.ThirdC1 = ((d.ThirdPoleFreq * d.DetectorGain) * ((2 * kPi) * d.VcoGain)) /
                 ((d.DivideRatio * std::pow(wn, 3)) * k);
-    result.add("Text3", d.ThirdC1 * 1e9, kPatternComponent);
+    result.add(boxes::kThirdC1, d.ThirdC1 * 1e9, kPatternComponent);
 
     d.ThirdC2 =
         d.ThirdC1 * (((((((2 * zeta) * wn) + wn) + (b * wn)) - d.ThirdPoleFreq) * d.ThirdT2) - 1);
-    result.add("Text4", d.ThirdC2 * 1e9, kPatternComponent);
+    result.add(boxes::kThirdC2, d.ThirdC2 * 1e9, kPatternComponent);
 
     d.ThirdR2 = d.ThirdT2 / d.ThirdC2;
-    result.add("Text5", d.ThirdR2 / 1000, kPatternComponent);
+    result.add(boxes::kThirdR2, d.ThirdR2 / 1000, kPatternComponent);
 
     d.ThirdR3 = 2 * d.ThirdR2;
-    result.add("Text6", d.ThirdR3 / 1000, kPatternComponent);
+    result.add(boxes::kThirdR3, d.ThirdR3 / 1000, kPatternComponent);
 
     d.ThirdC3 = 1 / (d.ThirdR3 * d.ThirdPoleFreq);
-    result.add("Text7", d.ThirdC3 * 1e9, kPatternComponent);
+    result.add(boxes::kThirdC3, d.ThirdC3 * 1e9, kPatternComponent);
 
     const double phaseMargin =
         (std::atan(wn * d.ThirdT2) - std::atan(wn * (d.ThirdT1 + d.ThirdT3))) * (180 / kPi);
-    result.add("Text12", phaseMargin, kPatternDegrees);
+    result.add(boxes::kPhaseMargin, phaseMargin, kPatternDegrees);
 
-    result.finish(outcome);
+    return result.finish();
 }
 
 } // namespace marrowick

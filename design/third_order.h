@@ -2,15 +2,19 @@
 // the rail and C3 to ground behind it).
 #pragma once
 
-#include "design/calculate.h"
+#include "design/design_mode.h"
+#include "design/loop_design.h"
+#include "design/synthesis_result.h"
+
+#include <string_view>
 
 namespace marrowick {
 
-/// Runs after the check chain passed: derives the loop from the given lock time or bandwidth,
-/// the pole ratio, the five components and the phase margin, and adds their box texts to
-/// `outcome`.
-void SynthesizeThirdOrder(const CalculateRequest& request, LoopDesign& design,
-                          CalculateOutcome& outcome);
+/// Runs once the given quantity passed its checks (`design` holds it, the divide ratio and the
+/// jump): derives the loop from the lock time or bandwidth that `mode` names, the pole ratio, the
+/// five components and the phase margin, and gives their box texts.
+SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
+                                      LoopDesign& design);
 
 /// b, the ratio that places the filter's two poles above the natural frequency; zeta alone.
 double PoleRatioFor(double zeta);

@@ -2,7 +2,9 @@
 // several times in a row on one record as a user presses "Calculate" again and again. Each call
 // either reports one problem with a message the program defines, or writes result boxes that
 // each hold a finite number in the box's pattern; never "nan" or "inf".
+#include "design/box_catalogue.h"
 #include "design/calculate.h"
+#include "design/constants.h"
 #include "fuzz_check.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -10,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -43,39 +46,50 @@ const std::set<std::string>& Messages() {
     return messages;
 }
 
-const std::set<std::string> kInputBoxes = {"Text15", "Text14", "Text1",  "Text2", "Text8",
-                                           "Text9",  "Text10", "Text11", "Text16"};
+/// The boxes Calculate reads, the only ones it may report a problem in.
+const std::set<std::string>& CheckedBoxes() {
+    static const std::set<std::string> checked = [] {
+        std::set<std::string> names;
+        for (const InputBox& box : kInputBoxes)
+            if (box.text)
+                names.emplace(box.name);
+        return names;
+    }();
+    return checked;
+}
 
 /// The shape of each result box's text: the natural frequency and lock time "##0.00#", the
 /// bandwidth and components "#0.00#", the phase margin "#00.#".
 const std::regex& ShapeOf(const std::string& box) {
     static const std::regex twoOrThree(R"(^-?(0|[1-9]\d*)\.\d\d([1-9])?$)");
     static const std::regex degrees(R"(^-?(\d\d|[1-9]\d\d+)\.([1-9])?$)");
-    return box == "Text12" ? degrees : twoOrThree;
+    return box == boxes::kPhaseMargin ? degrees : twoOrThree;
 }
 
-const std::set<std::string> kResultBoxes = {"Text13", "Text11", "Text16", "Text12",
-                                            "Text29", "Text30", "Text31", "Text3",
-                                            "Text4",  "Text5",  "Text6",  "Text7"};
+const std::set<std::string, std::less<>> kResultBoxes = {
+    boxes::kNaturalFreq, boxes::kBandwidth, boxes::kLockTime, boxes::kPhaseMargin,
+    boxes::kSecondC1,    boxes::kSecondC2,  boxes::kSecondR2, boxes::kThirdC1,
+    boxes::kThirdC2,     boxes::kThirdR2,   boxes::kThirdR3,  boxes::kThirdC3};
 
 /// A box's text: mostly a number near a sensible value, sometimes anything at all.
-std::string TextFor(FuzzedDataProvider& input, const char* sensible) {
+std::string TextFor(FuzzedDataProvider& input, std::string_view sensible) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
     case 0:
-        return sensible;
+        return std::string(sensible);
     case 1:
         return std::to_string(input.ConsumeFloatingPoint<double>());
     case 2:
-        return std::to_string(std::stod(sensible) * input.ConsumeFloatingPointInRange(-4.0, 4.0));
+        return std::to_string(std::stod(std::string(sensible)) *
+                              input.ConsumeFloatingPointInRange(-4.0, 4.0));
     default:
         return input.ConsumeRandomLengthString(40);
     }
 }
 
-std::string ListText(FuzzedDataProvider& input, std::initializer_list<const char*> entries) {
+std::string ListText(FuzzedDataProvider& input, std::initializer_list<std::string_view> entries) {
     const auto pick = input.ConsumeIntegralInRange<std::size_t>(0, entries.size());
     if (pick < entries.size())
-        return *(entries.begin() + pick);
+        return std::string(*(entries.begin() + pick));
     return input.ConsumeRandomLengthString(30);
 }
 
@@ -87,20 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoopDesign design;
     for (int press = 0; press < 6 && input.remaining_bytes() > 0; ++press) {
         CalculateRequest request;
-        request.dampingFactor = TextFor(input, "0.707");
-        request.freqTolerance = TextFor(input, "1000");
-        request.chargePump = TextFor(input, "2500");
-        request.refFreq = TextFor(input, "1000");
-        request.vcoStartFreq = TextFor(input, "2400");
-        request.vcoStopFreq = TextFor(input, "2500");
-        request.vcoGain = TextFor(input, "115");
-        request.lockTime = TextFor(input, "0.13762");
-        request.bandwidth = TextFor(input, "32.65");
+        for (const InputBox& box : kInputBoxes)
+            if (box.text)
+                request.*box.text = TextFor(input, box.defaultText);
         request.mode = static_cast<DesignMode>(input.ConsumeIntegralInRange(0, 2));
-        request.filterOrder = ListText(input, {"2nd-Order Filter", "3rd-Order Filter"});
-        request.detectorType =
-            ListText(input, {"EXOR: -pi/2 <--> +pi/2", "JK-FF:  -pi <------> +pi",
-                             "PFD:  -2pi <-----> +2pi"});
+        request.filterOrder = ListText(input, {kSecondOrderFilter, kThirdOrderFilter});
+        request.detectorType = ListText(input, {kExorDetector, kJkFlipFlopDetector, kPfdDetector});
 
         const CalculateOutcome outcome = Calculate(request, design);
         if (outcome.problem) {
@@ -108,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (problem.box.empty())
                 FUZZ_CHECK(problem.message == "These Values Give No Filter!");
             else
-                FUZZ_CHECK(kInputBoxes.count(problem.box) == 1 &&
+                FUZZ_CHECK(CheckedBoxes().count(problem.box) == 1 &&
                            Messages().count(problem.message) == 1);
         }
         std::set<std::string> written;

@@ -3,11 +3,11 @@
 // (libFuzzer's -timeout catches one that does not).
 #include "design/calculate.h"
 #include "design/default_inputs.h"
+#include "design/input_checks.h"
 #include "fuzz_check.h"
-#include "plots/closed_loop_plot.h"
+#include "plots/draw_plot.h"
 #include "plots/draw_surface.h"
-#include "plots/open_loop_plot.h"
-#include "plots/settling_plot.h"
+#include "plots/pane_size.h"
 
 #include <cmath>
 #include <cstring>
@@ -55,8 +55,8 @@ public:
             checkFinite(batch[i].x, batch[i].y);
         count(n);
     }
-    int pixelColumns() const override { return 465; }
-    int pixelRows() const override { return 337; }
+    int pixelColumns() const override { return kPaneColumns; }
+    int pixelRows() const override { return kPaneRows; }
 
 private:
     static void checkFinite(double x, double y) {
@@ -74,9 +74,9 @@ const LoopDesign& DefaultDesign() {
         LoopDesign d;
         CalculateRequest request = DefaultInputs();
         request.mode = DesignMode::FromLockTime;
-        request.filterOrder = "3rd-Order Filter";
+        request.filterOrder = kThirdOrderFilter;
         Calculate(request, d);
-        request.filterOrder = "2nd-Order Filter";
+        request.filterOrder = kSecondOrderFilter;
         Calculate(request, d);
         return d;
     }();
@@ -107,7 +107,7 @@ void Perturb(FuzzedDataProvider& input, double& field) {
 std::string TimeScaleText(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
     case 0:
-        return "0.5";
+        return std::string(kDefaultTimeScale);
     case 1:
         return std::to_string(std::pow(10.0, input.ConsumeFloatingPointInRange(-6.0, 3.2)));
     case 2:
@@ -140,24 +140,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Perturb(input, design.*field);
 
     const int orders = input.ConsumeIntegralInRange(0, 2);
-    const std::string order = orders == 0   ? "2nd-Order Filter"
-                              : orders == 1 ? "3rd-Order Filter"
+    const std::string order = orders == 0   ? std::string(kSecondOrderFilter)
+                              : orders == 1 ? std::string(kThirdOrderFilter)
                                             : input.ConsumeRandomLengthString(20);
 
     // The buttons in any order, several times, on one record, as the window presses them.
     for (int press = 0; press < 4 && input.remaining_bytes() > 0; ++press) {
         CountingSurface surface;
-        switch (input.ConsumeIntegralInRange(0, 2)) {
-        case 0:
-            DrawClosedLoopGain(surface, design, order);
-            break;
-        case 1:
-            DrawOpenLoopGainAndPhase(surface, design, order);
-            break;
-        default:
-            if (!CheckTimeScale(TimeScaleText(input), design))
-                DrawSettling(surface, design, order, [] {});
-        }
+        // In the order the seeds were written for.
+        constexpr PlotKind kinds[] = {PlotKind::ClosedLoopPlot, PlotKind::OpenLoopPlot,
+                                      PlotKind::SettlingPlot};
+        const PlotKind kind = kinds[input.ConsumeIntegralInRange(0, 2)];
+        if (kind != PlotKind::SettlingPlot || !CheckTimeScale(TimeScaleText(input), design))
+            DrawPlot(kind, surface, design, order);
     }
     return 0;
 }

@@ -34,7 +34,7 @@ SampleColours ClosedLoopSampleColours(double gain) {
 }
 
 std::vector<double> ClosedLoopGains(const LoopDesign& design, std::string_view filterOrder) {
-    const double fn = design.NaturalFreq / 6.2832;
+    const double fn = design.NaturalFreq / (2 * kPi);
     const double zeta = design.DampingFactor;
     const double b = design.PoleRatio;
     const double zeroFactor = std::pow(1 + 2 * zeta, 2);

@@ -13,7 +13,7 @@ namespace marrowick {
 namespace {
 
 void addGains(std::vector<OpenLoopSample>& samples, const LoopDesign& design) {
-    const double fn = design.NaturalFreq / 6.2832;
+    const double fn = design.NaturalFreq / (2 * kPi);
     const double a = 1 + 2 * design.DampingFactor;
     const double fn2 = std::pow(fn, 2);
     const double zero2 = std::pow(fn / a, 2);

@@ -7,6 +7,7 @@
 #include "plots/draw_surface.h"
 #include "plots/frequency_axis.h"
 #include "plots/open_loop_plot.h"
+#include "plots/pane_size.h"
 #include "plots/settling_plot.h"
 
 #include <cmath>
@@ -69,15 +70,15 @@ public:
     int pixelColumns() const override { return columns; }
     int pixelRows() const override { return rows; }
 
-    int columns = 465;
-    int rows = 337;
+    int columns = kPaneColumns;
+    int rows = kPaneRows;
 };
 
 SampleTable settlingSamples(LoopDesign& design, std::string_view filterOrder) {
     SampleTable table{{"time_s", "frequency_error_hz", "upper_envelope_hz", "lower_envelope_hz"},
                       {}};
     CurvePoints curves;
-    DrawSettling(curves, design, filterOrder, [] {});
+    DrawSettling(curves, design, filterOrder, {});
     // The envelope pass gives the upper point of each time, then the lower one unless both are
     // the same; the response pass gives one point for each of the same times.
     std::size_t e = 0;

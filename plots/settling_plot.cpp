@@ -6,7 +6,6 @@
 #include "plots/settling_plot.h"
 
 #include "design/constants.h"
-#include "design/read_box_number.h"
 
 #include <algorithm>
 #include <array>
@@ -198,17 +197,6 @@ void verticalMarks(double span, double step, const PixelMapping& mapping, bool e
 
 } // namespace
 
-std::optional<InputProblem> CheckTimeScale(std::string_view text, LoopDesign& design) {
-    design.TimeScale = ReadBoxNumber(text);
-    if (text.empty())
-        return InputProblem{"Text19", "Define The Time Scale Value!"};
-    if (!(design.TimeScale > 0))
-        return InputProblem{"Text19", "Time Scale Must Be > 0"};
-    if (!std::isfinite(design.TimeScale))
-        return InputProblem{"Text19", std::string(kValueOutOfRange)};
-    return std::nullopt;
-}
-
 void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view filterOrder,
                   const std::function<void()>& hideBusySquare, const SettlingLimits& limits) {
     design.TimeSpan = design.TimeScale * 0.001;
@@ -237,7 +225,8 @@ void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view fil
 
     if (filterOrder == kSecondOrderFilter)
         drawCurves(surface, design, mapping, exact);
-    hideBusySquare();
+    if (hideBusySquare)
+        hideBusySquare();
     if (filterOrder == kThirdOrderFilter)
         drawCurves(surface, design, mapping, exact);
 }

@@ -1,18 +1,13 @@
 // The frequency error after the jump, settling over the user's time scale.
 #pragma once
 
-#include "design/calculate.h"
 #include "design/loop_design.h"
 #include "plots/draw_surface.h"
 
 #include <functional>
-#include <optional>
 #include <string_view>
 
 namespace marrowick {
-
-/// Reads the time scale (ms) into `design.TimeScale`, stored before it is tested.
-std::optional<InputProblem> CheckTimeScale(std::string_view text, LoopDesign& design);
 
 /// Up to this span (s), 2,000,000 samples a pass, every sample, grid line and tick is drawn where
 /// its accumulated counter puts it; beyond, the passes and the vertical grid are thinned to the
@@ -22,8 +17,8 @@ struct SettlingLimits {
 };
 
 /// Sets `design.TimeSpan`, the pane's coordinates and grid, and draws the two decay envelopes and
-/// the response; `hideBusySquare` runs after the second-order curves and before the third-order
-/// ones, as the busy square on the button is hidden then.
+/// the response; `hideBusySquare`, if given, runs after the second-order curves and before the
+/// third-order ones, as the busy square on the button is hidden then.
 void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view filterOrder,
                   const std::function<void()>& hideBusySquare, const SettlingLimits& limits = {});
 

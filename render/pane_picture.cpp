@@ -1,8 +1,8 @@
+// The panes' pictures: their colours, a blank picture, and a picture drawn by the plots'
+// dispatch on the same surface the window's panes draw on.
 #include "render/pane_picture.h"
 
-#include "plots/closed_loop_plot.h"
-#include "plots/open_loop_plot.h"
-#include "plots/settling_plot.h"
+#include "plots/draw_plot.h"
 #include "render/qimage_surface.h"
 
 #include <QGuiApplication>
@@ -29,17 +29,7 @@ QImage BlankPanePicture(PlotKind kind) {
 QImage DrawPanePicture(PlotKind kind, LoopDesign& design, std::string_view filterOrder) {
     QImage picture = BlankPanePicture(kind);
     QImageSurface surface(picture, PaneBackground(kind).rgb(), PaneForeground().rgb());
-    switch (kind) {
-    case PlotKind::ClosedLoopPlot:
-        DrawClosedLoopGain(surface, design, filterOrder);
-        break;
-    case PlotKind::SettlingPlot:
-        DrawSettling(surface, design, filterOrder, [] {});
-        break;
-    case PlotKind::OpenLoopPlot:
-        DrawOpenLoopGainAndPhase(surface, design, filterOrder);
-        break;
-    }
+    DrawPlot(kind, surface, design, filterOrder);
     return picture;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "design/loop_design.h"
+#include "plots/pane_size.h"
 #include "plots/plot_kind.h"
 
 #include <QColor>
@@ -13,8 +14,7 @@
 
 namespace marrowick {
 
-/// A pane's picture: 6975 x 5055 twips, one pixel for each 15 twips.
-inline constexpr QSize kPanePictureSize{465, 337};
+inline constexpr QSize kPanePictureSize{kPaneColumns, kPaneRows};
 
 /// The closed-loop pane is light grey; the other two show the toolkit's face colour.
 QColor PaneBackground(PlotKind kind);

@@ -1,3 +1,5 @@
+// marrowick-design's command line: options to designs, designs to reports, reports to the
+// table or JSON on standard output and to the exported files.
 #include "tool/command_line.h"
 
 #include "tool/design_file.h"
@@ -34,8 +36,23 @@ struct Export {
     QString file;
 };
 
+/// The option for `box`: "frequency error allowed at the lock time, Hz [Text14]"; a given
+/// quantity names the other one as the alternative.
+QCommandLineOption boxOption(const InputBox& box) {
+    QString description = qText(box.quantity);
+    if (!box.unit.empty())
+        description += QStringLiteral(", ") + qText(box.unit);
+    if (box.role == BoxRole::GivenQuantity) {
+        const InputBox& other =
+            InputBoxNamed(box.name == boxes::kLockTime ? boxes::kBandwidth : boxes::kLockTime);
+        description += QStringLiteral(" (or --%1)").arg(qText(other.option));
+    }
+    return {qText(box.option), QStringLiteral("%1 [%2]").arg(description, qText(box.name)),
+            QStringLiteral("value")};
+}
+
 /// "--png KIND FILE" takes two values, which the option parser does not: join them into one.
-QStringList JoinTwoValueOptions(const QStringList& arguments) {
+QStringList joinTwoValueOptions(const QStringList& arguments) {
     QStringList joined;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -49,7 +66,7 @@ QStringList JoinTwoValueOptions(const QStringList& arguments) {
     return joined;
 }
 
-void Write(QIODevice& device, const QString& text) {
+void writeText(QIODevice& device, const QString& text) {
     device.write(text.toUtf8());
 }
 
@@ -61,19 +78,22 @@ struct Request {
 };
 
 /// The request, or the text to show and the status to end with.
-std::variant<Request, std::pair<QString, int>> ParseArguments(const QStringList& arguments) {
+std::variant<Request, std::pair<QString, int>> parseArguments(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Designs the passive loop filter of a charge-pump PLL as the Marrowick window does, "
         "analyses the loop from its parts, and exports the window's plots.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     parser.addOption(help);
-    for (const BoxOption& option : kBoxOptions)
-        parser.addOption({option.option,
-                          QStringLiteral("%1 [%2]").arg(option.description, option.box), "value"});
+    // The boxes Calculate reads, the two lists, then the plot's time scale.
+    for (const InputBox& box : kInputBoxes)
+        if (box.role != BoxRole::PlotSetting)
+            parser.addOption(boxOption(box));
     parser.addOption({kDetectorOption, "phase-detector type: pfd, jk-ff or exor [Combo2]", "type"});
     parser.addOption({kOrderOption, "filter order: 2 or 3 [Combo1]", "order"});
-    parser.addOption({kTimeScaleOption, "time scale of the settling plot, ms [Text19]", "value"});
+    for (const InputBox& box : kInputBoxes)
+        if (box.role == BoxRole::PlotSetting)
+            parser.addOption(boxOption(box));
     const QCommandLineOption designFile("design",
                                         "Designs from a JSON design file (one or a list), "
                                         "instead of the options above.",
@@ -92,7 +112,7 @@ std::variant<Request, std::pair<QString, int>> ParseArguments(const QStringList&
     for (const QCommandLineOption& option : {designFile, json, round, png, csv})
         parser.addOption(option);
 
-    if (!parser.parse(JoinTwoValueOptions(arguments)))
+    if (!parser.parse(joinTwoValueOptions(arguments)))
         return std::pair{parser.errorText() + "\n", kBadInput};
     if (parser.isSet(help))
         return std::pair{parser.helpText() + kExample, 0};
@@ -154,7 +174,7 @@ std::variant<Request, std::pair<QString, int>> ParseArguments(const QStringList&
     return request;
 }
 
-QString DesignLabel(const DesignReport& report, qsizetype index) {
+QString designLabel(const DesignReport& report, qsizetype index) {
     return report.input.name.isEmpty()
                ? QStringLiteral("design %1").arg(index + 1)
                : QStringLiteral("design %1 (%2)").arg(index + 1).arg(report.input.name);
@@ -163,11 +183,11 @@ QString DesignLabel(const DesignReport& report, qsizetype index) {
 } // namespace
 
 int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, bool progress) {
-    auto parsed = ParseArguments(arguments);
+    auto parsed = parseArguments(arguments);
     if (auto* message = std::get_if<std::pair<QString, int>>(&parsed)) {
-        Write(message->second == 0 ? out : err,
-              message->second == 0 ? message->first
-                                   : QStringLiteral("marrowick-design: ") + message->first);
+        writeText(message->second == 0 ? out : err,
+                  message->second == 0 ? message->first
+                                       : QStringLiteral("marrowick-design: ") + message->first);
         return message->second;
     }
     const Request& request = std::get<Request>(parsed);
@@ -182,22 +202,22 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         const QString problem = ProblemOf(reports.back());
         if (!problem.isEmpty()) {
             if (progress && count > 1)
-                Write(err, QStringLiteral("\n"));
-            Write(err, QStringLiteral("marrowick-design: %1: %2\n")
-                           .arg(DesignLabel(reports.back(), i), problem));
+                writeText(err, QStringLiteral("\n"));
+            writeText(err, QStringLiteral("marrowick-design: %1: %2\n")
+                               .arg(designLabel(reports.back(), i), problem));
             return kBadInput;
         }
         if (progress && count > 1 && (i % progressStep == 0 || i + 1 == count))
-            Write(err, QStringLiteral("\rdesign %1 of %2").arg(i + 1).arg(count) +
-                           (i + 1 == count ? QStringLiteral("\n") : QString()));
+            writeText(err, QStringLiteral("\rdesign %1 of %2").arg(i + 1).arg(count) +
+                               (i + 1 == count ? QStringLiteral("\n") : QString()));
     }
 
     QList<std::pair<QString, QByteArray>> files;
     for (const Export& file : request.exports) {
         const QString problem = PlotProblem(file.kind, reports.front());
         if (!problem.isEmpty()) {
-            Write(err, QStringLiteral("marrowick-design: %1: %2\n")
-                           .arg(DesignLabel(reports.front(), 0), problem));
+            writeText(err, QStringLiteral("marrowick-design: %1: %2\n")
+                               .arg(designLabel(reports.front(), 0), problem));
             return kBadInput;
         }
         QByteArray content;
@@ -215,15 +235,15 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
             !file.commit()) {
-            Write(err, QStringLiteral("marrowick-design: cannot write %1: %2\n")
-                           .arg(path, file.errorString()));
+            writeText(err, QStringLiteral("marrowick-design: cannot write %1: %2\n")
+                               .arg(path, file.errorString()));
             return kCannotWrite;
         }
     }
     if (request.json)
         out.write(FormatJson(reports));
     else
-        Write(out, FormatTable(reports));
+        writeText(out, FormatTable(reports));
     return 0;
 }
 

@@ -1,49 +1,26 @@
 // One design as the command-line tool takes it: the window's inputs as texts, named by option.
 #pragma once
 
-#include "design/calculate.h"
+#include "design/box_catalogue.h"
+#include "design/calculate_types.h"
 
 #include <QMap>
 #include <QString>
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace marrowick::tool {
 
-/// An input box of the window and the option (and design-file key) that fills it.
-struct BoxOption {
-    const char* option;
-    const char* box;
-    const char* description;
-    std::string CalculateRequest::*field;
-};
-
-/// The boxes every design reads, in the window's check order, then the two given quantities.
-inline const BoxOption kBoxOptions[] = {
-    {"damping", "Text15", "damping factor", &CalculateRequest::dampingFactor},
-    {"tolerance-hz", "Text14", "frequency error allowed at the lock time, Hz",
-     &CalculateRequest::freqTolerance},
-    {"icp-ua", "Text1", "charge-pump current, uA", &CalculateRequest::chargePump},
-    {"fref-khz", "Text2", "reference frequency, kHz", &CalculateRequest::refFreq},
-    {"fstart-mhz", "Text8", "VCO start frequency, MHz", &CalculateRequest::vcoStartFreq},
-    {"fstop-mhz", "Text9", "VCO stop frequency, MHz", &CalculateRequest::vcoStopFreq},
-    {"kvco-mhz-per-v", "Text10", "VCO sensitivity, MHz/V", &CalculateRequest::vcoGain},
-    {"lock-time-ms", "Text16", "lock time given, ms (or --bandwidth-khz)",
-     &CalculateRequest::lockTime},
-    {"bandwidth-khz", "Text11", "closed-loop -3 dB bandwidth given, kHz (or --lock-time-ms)",
-     &CalculateRequest::bandwidth},
-};
-
 inline constexpr const char* kDetectorOption = "detector";
 inline constexpr const char* kOrderOption = "order";
-inline constexpr const char* kTimeScaleOption = "time-scale-ms";
 inline constexpr const char* kNameOption = "name";
 
 struct DesignInput {
     QString name; ///< a label of the user's, or empty
     CalculateRequest request;
-    std::string timeScale; ///< Text19, ms
+    std::string timeScale; ///< the time scale box's text
 };
 
 /// The design that `values` (option or key name -> text) describe; the window's default for
@@ -51,7 +28,20 @@ struct DesignInput {
 /// of the choices, or not exactly one of the lock time and the bandwidth is given.
 std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values, QString& error);
 
-/// The option that fills `box` ("--damping" for "Text15"), or an empty text.
-QString OptionForBox(const std::string& box);
+/// The option that fills `box` ("--damping" for the damping factor's box), or an empty text.
+QString OptionForBox(std::string_view box);
+
+/// A problem in the window's words, with the box and the option to correct where it has one:
+/// "LockTime Value Can Not Be 0 (Text16 --lock-time-ms)".
+QString ProblemText(const InputProblem& problem);
+
+/// `text` as a QString; the catalogue's texts are UTF-8.
+inline QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// The text `input` holds for `box`, one of the catalogue's.
+const std::string& InputText(const DesignInput& input, const InputBox& box);
+std::string& InputText(DesignInput& input, const InputBox& box);
 
 } // namespace marrowick::tool

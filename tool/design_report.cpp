@@ -1,3 +1,4 @@
+// One design worked through as the window would, then its parts analysed.
 #include "tool/design_report.h"
 
 #include "design/constants.h"
@@ -33,14 +34,7 @@ DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) 
 }
 
 QString ProblemOf(const DesignReport& report) {
-    if (!report.outcome.problem)
-        return {};
-    const InputProblem& problem = *report.outcome.problem;
-    QString text = QString::fromStdString(problem.message);
-    const QString option = OptionForBox(problem.box);
-    if (!option.isEmpty())
-        text += QStringLiteral(" (%1 %2)").arg(QString::fromStdString(problem.box), option);
-    return text;
+    return report.outcome.problem ? ProblemText(*report.outcome.problem) : QString();
 }
 
 } // namespace marrowick::tool

@@ -1,7 +1,9 @@
+// The plots out of the tool: the window's pane picture, and the samples it plots as CSV, each
+// from the record as the plot button would find it.
 #include "tool/plot_export.h"
 
+#include "design/input_checks.h"
 #include "plots/plot_samples.h"
-#include "plots/settling_plot.h"
 #include "render/pane_picture.h"
 
 #include <charconv>
@@ -12,7 +14,7 @@ namespace marrowick::tool {
 namespace {
 
 /// The record as the plot button finds it: the last Calculate's, with the time scale read.
-LoopDesign RecordFor(PlotKind kind, const DesignReport& report) {
+LoopDesign recordFor(PlotKind kind, const DesignReport& report) {
     LoopDesign design = report.design;
     if (kind == PlotKind::SettlingPlot)
         CheckTimeScale(report.input.timeScale, design);
@@ -36,19 +38,16 @@ QString PlotProblem(PlotKind kind, const DesignReport& report) {
         return {};
     LoopDesign design = report.design;
     const auto problem = CheckTimeScale(report.input.timeScale, design);
-    if (!problem)
-        return {};
-    return QStringLiteral("%1 (Text19 --time-scale-ms)")
-        .arg(QString::fromStdString(problem->message));
+    return problem ? ProblemText(*problem) : QString();
 }
 
 QImage PlotPicture(PlotKind kind, const DesignReport& report) {
-    LoopDesign design = RecordFor(kind, report);
+    LoopDesign design = recordFor(kind, report);
     return DrawPanePicture(kind, design, report.input.request.filterOrder);
 }
 
 QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
-    LoopDesign design = RecordFor(kind, report);
+    LoopDesign design = recordFor(kind, report);
     const SampleTable table = PlottedSamples(kind, design, report.input.request.filterOrder);
     QByteArray csv;
     for (std::size_t c = 0; c < table.columns.size(); ++c) {

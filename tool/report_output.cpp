@@ -1,5 +1,6 @@
 #include "tool/report_output.h"
 
+#include "design/box_catalogue.h"
 #include "design/format_result.h"
 
 #include <QJsonArray>
@@ -16,48 +17,48 @@ namespace {
 
 const QString kNone = QStringLiteral("-");
 
-QString ResultText(const DesignReport& report, const char* box) {
+QString resultText(const DesignReport& report, std::string_view box) {
     for (const BoxText& result : report.outcome.results)
         if (result.box == box)
             return QString::fromStdString(result.text);
     return kNone;
 }
 
-QString Formatted(double value, std::string_view pattern) {
+QString formatted(double value, std::string_view pattern) {
     return std::isfinite(value) ? QString::fromStdString(FormatResult(value, pattern)) : kNone;
 }
 
 struct Component {
     const char* name;
     const char* unit;
-    const char* secondOrderBox; ///< none for the third order's own parts
-    const char* thirdOrderBox;
+    std::string_view secondOrderBox; ///< none for the third order's own parts
+    std::string_view thirdOrderBox;
     double FilterParts::*part;
     double scale; ///< from base units to the box's unit
 };
 
 const Component kComponents[] = {
-    {"C1", "nF", "Text29", "Text3", &FilterParts::c1, 1e9},
-    {"C2", "nF", "Text30", "Text4", &FilterParts::c2, 1e9},
-    {"R2", "kohm", "Text31", "Text5", &FilterParts::r2, 1e-3},
-    {"R3", "kohm", nullptr, "Text6", &FilterParts::r3, 1e-3},
-    {"C3", "nF", nullptr, "Text7", &FilterParts::c3, 1e9},
+    {"C1", "nF", boxes::kSecondC1, boxes::kThirdC1, &FilterParts::c1, 1e9},
+    {"C2", "nF", boxes::kSecondC2, boxes::kThirdC2, &FilterParts::c2, 1e9},
+    {"R2", "kohm", boxes::kSecondR2, boxes::kThirdR2, &FilterParts::r2, 1e-3},
+    {"R3", "kohm", {}, boxes::kThirdR3, &FilterParts::r3, 1e-3},
+    {"C3", "nF", {}, boxes::kThirdC3, &FilterParts::c3, 1e9},
 };
 
-void AddAnalysisColumns(QList<QStringList>& lines, const QString& title,
+void addAnalysisColumns(QList<QStringList>& lines, const QString& title,
                         const QList<const PartsAnalysis*>& analyses) {
     lines[0] << QStringLiteral("fc kHz") << QStringLiteral("PM deg") << QStringLiteral("f-3dB kHz");
     lines[1] << title << title << title;
     for (qsizetype i = 0; i < analyses.size(); ++i) {
         const auto& loop = analyses[i]->loop;
         QStringList& row = lines[i + 2];
-        row << (loop ? Formatted(loop->crossoverHz / 1000, kPatternNatural) : kNone)
-            << (loop ? Formatted(loop->phaseMarginDeg, kPatternComponent) : kNone)
-            << (loop ? Formatted(loop->bandwidth3dBHz / 1000, kPatternNatural) : kNone);
+        row << (loop ? formatted(loop->crossoverHz / 1000, kPatternNatural) : kNone)
+            << (loop ? formatted(loop->phaseMarginDeg, kPatternComponent) : kNone)
+            << (loop ? formatted(loop->bandwidth3dBHz / 1000, kPatternNatural) : kNone);
     }
 }
 
-QJsonObject AnalysisJson(const PartsAnalysis& analysis) {
+QJsonObject analysisJson(const PartsAnalysis& analysis) {
     QJsonObject parts{
         {"C1", analysis.parts.c1}, {"C2", analysis.parts.c2}, {"R2", analysis.parts.r2}};
     if (analysis.parts.thirdOrder) {
@@ -73,7 +74,7 @@ QJsonObject AnalysisJson(const PartsAnalysis& analysis) {
     return object;
 }
 
-QJsonObject DesignJson(const LoopDesign& d) {
+QJsonObject designJson(const LoopDesign& d) {
     return {
         {"RefFreq", d.RefFreq},
         {"ChargePumpCurrent", d.ChargePumpCurrent},
@@ -132,41 +133,43 @@ QString FormatTable(const QList<DesignReport>& reports) {
 
     const struct {
         const char* header;
-        const char* box;
-    } loopColumns[] = {
-        {"wn krad/s", "Text13"}, {"BW kHz", "Text11"}, {"LT ms", "Text16"}, {"PM deg", "Text12"}};
+        std::string_view box;
+    } loopColumns[] = {{"wn krad/s", boxes::kNaturalFreq},
+                       {"BW kHz", boxes::kBandwidth},
+                       {"LT ms", boxes::kLockTime},
+                       {"PM deg", boxes::kPhaseMargin}};
     for (const auto& column : loopColumns) {
         lines[0] << QString::fromLatin1(column.header);
-        lines[1] << QString::fromLatin1(column.box);
+        lines[1] << qText(column.box);
         for (qsizetype i = 0; i < reports.size(); ++i)
-            lines[i + 2] << ResultText(reports[i], column.box);
+            lines[i + 2] << resultText(reports[i], column.box);
     }
 
     const bool rounded = !reports.isEmpty() && reports.front().series;
     const QString series =
         rounded ? QString::fromLatin1(ESeriesName(*reports.front().series).data()) : QString();
     for (const Component& component : kComponents) {
-        if (!component.secondOrderBox && !anyThird)
+        if (component.secondOrderBox.empty() && !anyThird)
             continue;
-        QStringList boxes;
-        if (anySecond && component.secondOrderBox)
-            boxes << QString::fromLatin1(component.secondOrderBox);
+        QStringList boxNames;
+        if (anySecond && !component.secondOrderBox.empty())
+            boxNames << qText(component.secondOrderBox);
         if (anyThird)
-            boxes << QString::fromLatin1(component.thirdOrderBox);
+            boxNames << qText(component.thirdOrderBox);
         lines[0] << QStringLiteral("%1 %2").arg(component.name, component.unit);
-        lines[1] << boxes.join('|');
+        lines[1] << boxNames.join('|');
         if (rounded) {
             lines[0] << QStringLiteral("%1 %2").arg(component.name, series);
             lines[1] << QString();
         }
         for (qsizetype i = 0; i < reports.size(); ++i) {
             const DesignReport& report = reports[i];
-            const char* box =
+            const std::string_view box =
                 report.thirdOrder() ? component.thirdOrderBox : component.secondOrderBox;
-            lines[i + 2] << (box ? ResultText(report, box) : kNone);
+            lines[i + 2] << (box.empty() ? kNone : resultText(report, box));
             if (rounded)
-                lines[i + 2] << (box && !report.outcome.problem
-                                     ? Formatted(report.rounded.parts.*component.part *
+                lines[i + 2] << (!box.empty() && !report.outcome.problem
+                                     ? formatted(report.rounded.parts.*component.part *
                                                      component.scale,
                                                  kPatternComponent)
                                      : kNone);
@@ -179,9 +182,9 @@ QString FormatTable(const QList<DesignReport>& reports) {
         exact << &report.exact;
         roundedAnalyses << &report.rounded;
     }
-    AddAnalysisColumns(lines, QStringLiteral("parts"), exact);
+    addAnalysisColumns(lines, QStringLiteral("parts"), exact);
     if (rounded)
-        AddAnalysisColumns(lines, series + QStringLiteral(" parts"), roundedAnalyses);
+        addAnalysisColumns(lines, series + QStringLiteral(" parts"), roundedAnalyses);
 
     QList<qsizetype> widths(lines[0].size(), 0);
     for (const QStringList& line : lines)
@@ -205,14 +208,11 @@ QByteArray FormatJson(const QList<DesignReport>& reports) {
     for (const DesignReport& report : reports) {
         const CalculateRequest& request = report.input.request;
         QJsonObject inputs;
-        for (const BoxOption& option : kBoxOptions)
-            inputs.insert(option.option, QString::fromStdString(request.*option.field));
+        for (const InputBox& box : kInputBoxes)
+            inputs.insert(qText(box.option), QString::fromStdString(InputText(report.input, box)));
         inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
         inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
-        inputs.insert(kTimeScaleOption, QString::fromStdString(report.input.timeScale));
-        inputs.insert("given", request.mode == DesignMode::FromLockTime
-                                   ? QStringLiteral("lock-time-ms")
-                                   : QStringLiteral("bandwidth-khz"));
+        inputs.insert("given", qText(GivenQuantityBox(request.mode).option));
 
         QJsonObject boxes;
         for (const BoxText& result : report.outcome.results)
@@ -220,12 +220,12 @@ QByteArray FormatJson(const QList<DesignReport>& reports) {
 
         QJsonObject object{{"inputs", inputs},
                            {"boxes", boxes},
-                           {"design", DesignJson(report.design)},
-                           {"analysis", AnalysisJson(report.exact)}};
+                           {"design", designJson(report.design)},
+                           {"analysis", analysisJson(report.exact)}};
         if (!report.input.name.isEmpty())
             object.insert(kNameOption, report.input.name);
         if (report.series) {
-            QJsonObject rounded = AnalysisJson(report.rounded);
+            QJsonObject rounded = analysisJson(report.rounded);
             rounded.insert("series", QString::fromLatin1(ESeriesName(*report.series).data()));
             object.insert("rounded", rounded);
         }

@@ -12,7 +12,6 @@ std::unique_ptr<QObject> makeLayoutTest();
 std::unique_ptr<QObject> makeStatesTest();
 std::unique_ptr<QObject> makeCalculateTest();
 std::unique_ptr<QObject> makePlotButtonsTest();
-std::unique_ptr<QObject> makeQImageSurfaceTest();
 std::unique_ptr<QObject> makeMenuTest();
 
 inline std::vector<std::unique_ptr<QObject>> windowTests() {
@@ -21,7 +20,6 @@ inline std::vector<std::unique_ptr<QObject>> windowTests() {
     tests.push_back(makeStatesTest());
     tests.push_back(makeCalculateTest());
     tests.push_back(makePlotButtonsTest());
-    tests.push_back(makeQImageSurfaceTest());
     tests.push_back(makeMenuTest());
     return tests;
 }

@@ -3,9 +3,9 @@
 // The core's own tables (number reading, every check, the formulas) are tested in tests/design.
 #include "app/panel.h"
 #include "app_tests.h"
-#include "modal_catcher.h"
 #include "test_colours.h"
-#include "window_fixture.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -151,6 +151,19 @@ private slots:
         QTest::newRow("VCO gain zero")
             << "Command6" << QStringList{"Text10=0"} << "Text10"
             << "VCO Sensitivity Value, Kvco, Can Not Be 0" << false << "Picture20";
+        // Every other box of the chain, so that each box's text reaches its own check.
+        QTest::newRow("frequency error empty")
+            << "Command9" << QStringList{"Text14="} << "Text14"
+            << "Define The Frequency Error at Defined LockTime!" << false << "Picture20";
+        QTest::newRow("charge-pump current empty")
+            << "Command9" << QStringList{"Text1="} << "Text1"
+            << "Define The Charge-Pump Current Value, Icp!" << false << "Picture20";
+        QTest::newRow("VCO start empty")
+            << "Command9" << QStringList{"Text8="} << "Text8"
+            << "Define The VCO Start Frequency Value, Freq_start!" << false << "Picture20";
+        QTest::newRow("VCO stop empty")
+            << "Command6" << QStringList{"Text9="} << "Text9"
+            << "Define The VCO Stop Frequency Value, Freq_stop!" << false << "Picture20";
         QTest::newRow("chain fails with the third order chosen")
             << "Command9" << QStringList{"Combo1=3rd-Order Filter", "Text2="} << "Text2"
             << "Define The Reference Frequency Value, Fref!" << false << "Picture20";

@@ -3,7 +3,7 @@
 #include "app/panel.h"
 #include "app_tests.h"
 #include "test_colours.h"
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>

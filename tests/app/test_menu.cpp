@@ -2,10 +2,10 @@
 // printer and onto one that cannot print.
 #include "app/print_image.h"
 #include "app_tests.h"
-#include "modal_catcher.h"
-#include "pdf_pages.h"
 #include "test_colours.h"
-#include "window_fixture.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/pdf_pages.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "app/panel.h"
 #include "app/plot_pane.h"
 #include "app_tests.h"
-#include "modal_catcher.h"
 #include "test_colours.h"
-#include "window_fixture.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,9 +2,9 @@
 // ignore clicks while disabled, the keyboard's way through the window and the editable lists.
 #include "app/panel.h"
 #include "app_tests.h"
-#include "modal_catcher.h"
 #include "test_colours.h"
-#include "window_fixture.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAction>
 #include <QApplication>

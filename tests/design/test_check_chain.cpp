@@ -1,12 +1,18 @@
-// Calculate's input checks: their order, messages, what is stored before a test, and the guards
-// against values that leave the lock-time relation without a result.
+// The input checks: Calculate's order, messages, what is stored before a test, and the guards
+// against values that leave the lock-time relation without a result; the settling plot's time
+// scale.
 #include "design/calculate.h"
-#include "design_fixture.h"
+#include "design/input_checks.h"
 #include "design_tests.h"
+#include "tests/support/design_fixture.h"
 
 #include <QTest>
 
+#include <cfloat>
+#include <cmath>
+
 using marrowick::DesignMode;
+using marrowick::LoopDesign;
 using namespace marrowick::testing;
 
 namespace {
@@ -189,6 +195,45 @@ private slots:
         QCOMPARE(design.LockTime, 0.0);
         QCOMPARE(design.NaturalFreq, naturalFreq);
         QCOMPARE(design.SecondC1, c1);
+    }
+
+    void checksTheTimeScale_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("empty") << ""
+                               << "Define The Time Scale Value!" << 0.0;
+        QTest::newRow("zero") << "0"
+                              << "Time Scale Must Be > 0" << 0.0;
+        QTest::newRow("0.0") << "0.0"
+                             << "Time Scale Must Be > 0" << 0.0;
+        QTest::newRow("negative") << "-1"
+                                  << "Time Scale Must Be > 0" << -1.0;
+        QTest::newRow("letters") << "abc"
+                                 << "Time Scale Must Be > 0" << 0.0;
+        QTest::newRow("one blank") << " "
+                                   << "Time Scale Must Be > 0" << 0.0;
+        QTest::newRow("error marker") << "error!"
+                                      << "Time Scale Must Be > 0" << 0.0;
+        QTest::newRow("too large") << "1e400"
+                                   << "Value Out Of Range!" << double(INFINITY);
+        QTest::newRow("unit typed after") << "2ms"
+                                          << "" << 2.0;
+        QTest::newRow("largest double") << "1.7976931348623157e308"
+                                        << "" << DBL_MAX;
+    }
+    void checksTheTimeScale() {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(double, stored);
+        LoopDesign design;
+        const auto problem = marrowick::CheckTimeScale(text.toStdString(), design);
+        QCOMPARE(design.TimeScale, stored);
+        QCOMPARE(problem.has_value(), !message.isEmpty());
+        if (problem) {
+            QCOMPARE(problem->box, std::string("Text19"));
+            QCOMPARE(QString::fromStdString(problem->message), message);
+        }
     }
 };
 

@@ -2,9 +2,9 @@
 // against the designs they came from, and inputs that have no loop.
 #include "design/calculate.h"
 #include "design/network_analysis.h"
-#include "design_fixture.h"
 #include "design_tests.h"
-#include "numeric_compare.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/numeric_compare.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Reading numbers from box texts.
 #include "design/read_box_number.h"
 #include "design_tests.h"
-#include "numeric_compare.h"
+#include "tests/support/numeric_compare.h"
 
 #include <QTest>
 

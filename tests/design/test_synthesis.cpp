@@ -2,9 +2,9 @@
 // and what happens where the formulas have no finite value.
 #include "design/calculate.h"
 #include "design/third_order.h"
-#include "design_fixture.h"
 #include "design_tests.h"
-#include "numeric_compare.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/numeric_compare.h"
 
 #include <QTest>
 
@@ -111,6 +111,42 @@ private slots:
         MARROWICK_COMPARE_CLOSE(design.ThirdR2 * design.ThirdC2, design.ThirdT2, 1e-12);
         MARROWICK_COMPARE_CLOSE(design.ThirdR3 * design.ThirdC3, design.ThirdT3, 1e-12);
         MARROWICK_COMPARE_CLOSE(design.ThirdPoleSum, -2 * design.ThirdPoleFreq, 1e-15);
+    }
+
+    // Worked by hand for zeta = 0.5 with pi = 3.1416, so that every other value of pi, or any
+    // change to a formula's constants, fails: 4 zeta^2 + 8 zeta + 3 = 8; a 1 kHz error after a
+    // 100 MHz jump in 0.1 ms gives wn = -ln(1e-5) / (0.5 * 1e-4) = 230258.5093 rad/s.
+    void loopToTheLastDigits_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("filterOrder");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<double>("naturalFreq");
+        QTest::addColumn<double>("bandwidth");
+        const int lock = int(DesignMode::FromLockTime);
+        const QStringList zetaHalf{"Text15=0.5", "Text16=0.1"};
+        // B = wn / (2 pi) * 8^(1/4).
+        QTest::newRow("2nd order, lock time given")
+            << lock << kSecond << zetaHalf << 230258.509299404568 << 61632.1476481835357;
+        // wn = B * 2 pi / 8^(1/4).
+        QTest::newRow("2nd order, bandwidth given")
+            << int(DesignMode::FromBandwidth) << kSecond << QStringList{"Text15=0.5", "Text11=10"}
+            << 37360.1307249254850 << 10e3;
+        // b = 2 + sqrt(8), k = 2 b + 1: B = wn / (2 pi) * 7.699747468305833^(1/4).
+        QTest::newRow("3rd order, lock time given")
+            << lock << kThird << zetaHalf << 230258.509299404568 << 61045.5379475815078;
+    }
+    void loopToTheLastDigits() {
+        QFETCH(int, mode);
+        QFETCH(QString, filterOrder);
+        QFETCH(QStringList, edits);
+        QFETCH(double, naturalFreq);
+        QFETCH(double, bandwidth);
+        LoopDesign design;
+        const auto outcome = marrowick::Calculate(
+            withEdits(defaultRequest(DesignMode(mode), qPrintable(filterOrder)), edits), design);
+        QVERIFY(!outcome.problem);
+        MARROWICK_COMPARE_CLOSE(design.NaturalFreq, naturalFreq, 1e-12);
+        MARROWICK_COMPARE_CLOSE(design.Bandwidth3dB, bandwidth, 1e-12);
     }
 
     void thirdOrderTimeConstantsMatch_data() {

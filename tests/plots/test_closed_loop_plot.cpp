@@ -2,10 +2,10 @@
 // plot does with a record that has no finite response.
 #include "design/calculate.h"
 #include "design/third_order.h"
-#include "numeric_compare.h"
 #include "plots/closed_loop_plot.h"
 #include "plots_tests.h"
-#include "recording_surface.h"
+#include "tests/support/numeric_compare.h"
+#include "tests/support/recording_surface.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The frequency sweep and the grids of the two frequency panes.
-#include "numeric_compare.h"
 #include "plots/frequency_axis.h"
 #include "plots/frequency_grid.h"
 #include "plots_tests.h"
-#include "recording_surface.h"
+#include "tests/support/numeric_compare.h"
+#include "tests/support/recording_surface.h"
 
 #include <QTest>
 
@@ -128,6 +128,36 @@ private slots:
         QCOMPARE(vertical.size(), std::size_t(55));
         QVERIFY(vertical.count(std::round(10 * std::log10(3.0) * 1e9) / 1e9));
         QVERIFY(vertical.count(std::round((50 + 10 * std::log10(9.0)) * 1e9) / 1e9));
+    }
+
+    // At a level on the 10 dB grid there are a grid line 60 units long and both ticks; on the
+    // 5 dB steps the 2-unit and the 1-unit tick; on the 2.5 dB steps the 1-unit tick alone.
+    void gridLinesAndTicksHaveTheirLengths_data() {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<QList<double>>("lengths");
+        const int closed = int(FrequencyPane::ClosedLoop);
+        const int open = int(FrequencyPane::OpenLoop);
+        QTest::newRow("closed loop, 10 dB line") << closed << -10.0 << QList<double>{1, 2, 60};
+        QTest::newRow("closed loop, 5 dB tick") << closed << 15.0 << QList<double>{1, 2};
+        QTest::newRow("closed loop, 2.5 dB tick") << closed << -2.5 << QList<double>{1};
+        QTest::newRow("closed loop, bottom") << closed << -100.0 << QList<double>{1, 2, 60};
+        QTest::newRow("open loop, 10 dB line") << open << 100.0 << QList<double>{1, 2, 60};
+        QTest::newRow("open loop, 5 dB tick") << open << -95.0 << QList<double>{1, 2};
+        QTest::newRow("open loop, 2.5 dB tick") << open << 52.5 << QList<double>{1};
+    }
+    void gridLinesAndTicksHaveTheirLengths() {
+        QFETCH(int, pane);
+        QFETCH(double, level);
+        QFETCH(QList<double>, lengths);
+        RecordingSurface surface;
+        PrepareFrequencyPane(surface, FrequencyPane(pane));
+        QList<double> drawn;
+        for (const Primitive& line : surface.of(Kind::Line))
+            if (line.y1 == level && line.y2 == level && line.x1 == 0 && line.colour == kGridGrey)
+                drawn << line.x2;
+        std::sort(drawn.begin(), drawn.end());
+        QCOMPARE(drawn, lengths);
     }
 
     void zeroDecibelAxisReachesLeftOfTheGrid() {

@@ -1,11 +1,11 @@
 // The open-loop gain and phase plot: colours by gain, the 0 dB crossing at the natural frequency,
 // the phase margin read off there, and the order of the two passes.
 #include "design/calculate.h"
-#include "design/design_fixture.h"
-#include "numeric_compare.h"
 #include "plots/open_loop_plot.h"
 #include "plots_tests.h"
-#include "recording_surface.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/numeric_compare.h"
+#include "tests/support/recording_surface.h"
 
 #include <QTest>
 

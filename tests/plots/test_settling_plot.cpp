@@ -1,11 +1,11 @@
-// The settling plot: the time-scale check, the pane's grid at several time scales, the two
+// The settling plot: the pane's grid at several time scales, the two
 // passes, the busy square's moment, and the bounds on its work.
 #include "design/calculate.h"
-#include "design/design_fixture.h"
-#include "numeric_compare.h"
 #include "plots/settling_plot.h"
 #include "plots_tests.h"
-#include "recording_surface.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/numeric_compare.h"
+#include "tests/support/recording_surface.h"
 
 #include <QTest>
 
@@ -57,45 +57,6 @@ class SettlingPlotTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void checksTheTimeScale_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<double>("stored");
-        QTest::newRow("empty") << ""
-                               << "Define The Time Scale Value!" << 0.0;
-        QTest::newRow("zero") << "0"
-                              << "Time Scale Must Be > 0" << 0.0;
-        QTest::newRow("0.0") << "0.0"
-                             << "Time Scale Must Be > 0" << 0.0;
-        QTest::newRow("negative") << "-1"
-                                  << "Time Scale Must Be > 0" << -1.0;
-        QTest::newRow("letters") << "abc"
-                                 << "Time Scale Must Be > 0" << 0.0;
-        QTest::newRow("one blank") << " "
-                                   << "Time Scale Must Be > 0" << 0.0;
-        QTest::newRow("error marker") << "error!"
-                                      << "Time Scale Must Be > 0" << 0.0;
-        QTest::newRow("too large") << "1e400"
-                                   << "Value Out Of Range!" << double(INFINITY);
-        QTest::newRow("unit typed after") << "2ms"
-                                          << "" << 2.0;
-        QTest::newRow("largest double") << "1.7976931348623157e308"
-                                        << "" << DBL_MAX;
-    }
-    void checksTheTimeScale() {
-        QFETCH(QString, text);
-        QFETCH(QString, message);
-        QFETCH(double, stored);
-        LoopDesign design;
-        const auto problem = CheckTimeScale(text.toStdString(), design);
-        QCOMPARE(design.TimeScale, stored);
-        QCOMPARE(problem.has_value(), !message.isEmpty());
-        if (problem) {
-            QCOMPARE(problem->box, std::string("Text19"));
-            QCOMPARE(QString::fromStdString(problem->message), message);
-        }
-    }
-
     void timeGrid_data() {
         QTest::addColumn<double>("timeScale");
         QTest::addColumn<int>("gridLines");

@@ -1,7 +1,7 @@
 // One test drives both: the same inputs typed into a real window and given to the tool give the
 // same result texts in the same boxes.
+#include "tests/support/window_fixture.h"
 #include "tool_run.h"
-#include "window_fixture.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

@@ -1,13 +1,14 @@
 // The plots out of the tool: the PNG is the window's pane pixel for pixel, and the CSV's rows
 // are the very samples the plot draws.
 #include "app/plot_pane.h"
-#include "design_fixture.h"
+#include "design/input_checks.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/open_loop_plot.h"
 #include "plots/settling_plot.h"
-#include "recording_surface.h"
+#include "tests/support/design_fixture.h"
+#include "tests/support/recording_surface.h"
+#include "tests/support/window_fixture.h"
 #include "tool_run.h"
-#include "window_fixture.h"
 
 #include <QFile>
 #include <QImage>

@@ -3,6 +3,7 @@
 #include "tool_run.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +90,94 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QVERIFY(!QFile::exists(picturePath));
         QVERIFY(!QFile::exists(dir.filePath("samples.csv")));
+    }
+
+    // Each box's option, written out here rather than read from the program's own table, so a
+    // box mapped to the wrong option, request text or record field fails its row.
+    void everyBoxHasItsOption_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("emptyMessage");
+        QTest::newRow("damping") << "damping"
+                                 << "Text15"
+                                 << "0.61"
+                                 << "DampingFactor" << 0.61 << "Define Damping Factor Value!";
+        QTest::newRow("tolerance")
+            << "tolerance-hz"
+            << "Text14"
+            << "1234"
+            << "FreqTolerance" << 1234.0 << "Define The Frequency Error at Defined LockTime!";
+        QTest::newRow("current") << "icp-ua"
+                                 << "Text1"
+                                 << "777"
+                                 << "ChargePumpCurrent" << 777.0
+                                 << "Define The Charge-Pump Current Value, Icp!";
+        QTest::newRow("reference")
+            << "fref-khz"
+            << "Text2"
+            << "200"
+            << "RefFreq" << 200e3 << "Define The Reference Frequency Value, Fref!";
+        QTest::newRow("start") << "fstart-mhz"
+                               << "Text8"
+                               << "2300"
+                               << "VcoStartFreq" << 2300e6
+                               << "Define The VCO Start Frequency Value, Freq_start!";
+        QTest::newRow("stop") << "fstop-mhz"
+                              << "Text9"
+                              << "2600"
+                              << "VcoStopFreq" << 2600e6
+                              << "Define The VCO Stop Frequency Value, Freq_stop!";
+        QTest::newRow("sensitivity") << "kvco-mhz-per-v"
+                                     << "Text10"
+                                     << "40"
+                                     << "VcoGain" << 40e6 << "Define The VCO Sensitivity, Kvco!";
+        QTest::newRow("lock time") << "lock-time-ms"
+                                   << "Text16"
+                                   << "0.25"
+                                   << "LockTime" << 0.25 / 1000 << "Define The LockTime Value!";
+        QTest::newRow("bandwidth") << "bandwidth-khz"
+                                   << "Text11"
+                                   << "20"
+                                   << "Bandwidth3dB" << 20e3 << "Define The Loop BandWidth Value!";
+    }
+    void everyBoxHasItsOption() {
+        QFETCH(QString, option);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(double, stored);
+        QFETCH(QString, emptyMessage);
+        const bool given = option == "lock-time-ms" || option == "bandwidth-khz";
+        const QStringList lockTime =
+            given ? QStringList{} : QStringList{"--lock-time-ms", "0.13762"};
+
+        const ToolRun run = RunDesignTool(QStringList{"--" + option, text, "--json"} + lockTime);
+        QCOMPARE(run.status, 0);
+        const QJsonObject design = run.designs().at(0).toObject();
+        QCOMPARE(design["inputs"].toObject()[option].toString(), text);
+        QCOMPARE(design["design"].toObject()[field].toDouble(), stored);
+
+        const ToolRun empty = RunDesignTool(QStringList{"--" + option, ""} + lockTime);
+        QCOMPARE(empty.status, 2);
+        const QString expected = QStringLiteral("%1 (%2 --%3)").arg(emptyMessage, box, option);
+        QVERIFY2(empty.err.contains(expected.toUtf8()), empty.err.constData());
+    }
+
+    void timeScaleOptionReachesTheSettlingPlot() {
+        QTemporaryDir dir;
+        const QString csvPath = dir.filePath("settling.csv");
+        const ToolRun run = RunDesignTool(
+            {"--lock-time-ms", "0.13762", "--time-scale-ms", "2", "--csv", "settling", csvPath});
+        QCOMPARE(run.status, 0);
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().trimmed().split('\n');
+        // Samples every 0.5 us up to the 2 ms span, the last one just short of it.
+        const double lastTime = lines.last().split(',').first().toDouble();
+        QVERIFY2(lastTime > 0.00199 && lastTime <= 0.002, lines.last().constData());
     }
 
     void helpListsEveryOptionWithAnExample() {

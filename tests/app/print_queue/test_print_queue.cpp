@@ -1,9 +1,9 @@
 // Printing as on a user's machine: a real window's "Print" clicked with the mouse, the job
 // going through the system's print queue (a private scheduler started around this program),
 // and the PDF that comes out of the queue read back.
-#include "../modal_catcher.h"
-#include "../pdf_pages.h"
 #include "app/form1.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/pdf_pages.h"
 
 #include <QAction>
 #include <QApplication>

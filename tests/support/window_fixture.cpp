@@ -1,5 +1,5 @@
 // The window fixture: a fresh, shown Form1 for every test function.
-#include "window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Polls for the active modal widget from the event loop that the message box runs.
-#include "modal_catcher.h"
+#include "tests/support/modal_catcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,5 @@
-#include "pdf_pages.h"
+// Runs pdfinfo for the page count and pdftoppm for a picture of the first page.
+#include "tests/support/pdf_pages.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The drawing surface on a QImage: where user coordinates land, what covers what, clipping, and
 // that the settling plot thinned to the pane's resolution looks as every sample would.
-#include "app_tests.h"
 #include "design/calculate.h"
-#include "design/design_fixture.h"
 #include "plots/settling_plot.h"
 #include "render/qimage_surface.h"
+#include "render_tests.h"
+#include "tests/support/design_fixture.h"
 
 #include <QTest>
 

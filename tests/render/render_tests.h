@@ -1,0 +1,19 @@
+// The test classes of the drawing on QImage, run together by one program.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace marrowick::testing {
+
+std::unique_ptr<QObject> makeQImageSurfaceTest();
+
+inline std::vector<std::unique_ptr<QObject>> renderTests() {
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(makeQImageSurfaceTest());
+    return tests;
+}
+
+} // namespace marrowick::testing
