@@ -1,4 +1,5 @@
-// The layout tables' 0xBBGGRR colours, and how boxes and labels show them (by palette).
+// The window's colours, each written 0xBBGGRR (red in the low byte), and how boxes and labels
+// show them (by palette).
 #include "app/colours.h"
 
 #include <QPalette>
@@ -14,7 +15,7 @@ QColor BgrColor(std::uint32_t bgr) {
 namespace {
 
 // Active and inactive only: a disabled control keeps the toolkit's disabled colours.
-void SetRoleColour(QWidget* widget, QPalette::ColorRole role, std::uint32_t bgr) {
+void setRoleColour(QWidget* widget, QPalette::ColorRole role, std::uint32_t bgr) {
     QPalette palette = widget->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, role, BgrColor(bgr));
@@ -25,12 +26,12 @@ void SetRoleColour(QWidget* widget, QPalette::ColorRole role, std::uint32_t bgr)
 
 void SetTextColour(QWidget* widget, std::uint32_t bgr) {
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        SetRoleColour(widget, role, bgr);
+        setRoleColour(widget, role, bgr);
 }
 
 void SetBoxColour(QWidget* widget, std::uint32_t bgr) {
     for (const auto role : {QPalette::Base, QPalette::Button})
-        SetRoleColour(widget, role, bgr);
+        setRoleColour(widget, role, bgr);
 }
 
 void ShowAsInput(QWidget* box) {

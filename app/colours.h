@@ -1,4 +1,5 @@
-// The window's colours, written as 0xBBGGRR like its layout tables.
+// The window's colours, written as 0xBBGGRR: blue in the high byte, red in the low one, as the
+// window's design gives them.
 #pragma once
 
 #include <QColor>

@@ -5,7 +5,7 @@ namespace marrowick {
 
 namespace {
 
-QFont Face(const QString& family, double points, Weight weight, Slant slant,
+QFont face(const QString& family, double points, Weight weight, Slant slant,
            QFont::StyleHint hint) {
     QFont font(family);
     font.setStyleHint(hint);
@@ -18,7 +18,7 @@ QFont Face(const QString& family, double points, Weight weight, Slant slant,
 } // namespace
 
 QFont SansFace(double points, Weight weight, Slant slant) {
-    return Face(QStringLiteral("Liberation Sans"), points, weight, slant, QFont::SansSerif);
+    return face(QStringLiteral("Liberation Sans"), points, weight, slant, QFont::SansSerif);
 }
 
 QFont CondensedSansFace(double points, Weight weight) {
@@ -28,20 +28,20 @@ QFont CondensedSansFace(double points, Weight weight) {
 }
 
 QFont NarrowSansFace(double points, Weight weight) {
-    return Face(QStringLiteral("Liberation Sans Narrow"), points, weight, Slant::Upright,
+    return face(QStringLiteral("Liberation Sans Narrow"), points, weight, Slant::Upright,
                 QFont::SansSerif);
 }
 
 QFont TitleFace(double points, Weight weight) {
-    return Face(QStringLiteral("Comic Neue"), points, weight, Slant::Upright, QFont::Decorative);
+    return face(QStringLiteral("Comic Neue"), points, weight, Slant::Upright, QFont::Decorative);
 }
 
 QFont ScriptFace(double points, Weight weight) {
-    return Face(QStringLiteral("Dancing Script"), points, weight, Slant::Upright, QFont::Cursive);
+    return face(QStringLiteral("Dancing Script"), points, weight, Slant::Upright, QFont::Cursive);
 }
 
 QFont SerifFace(double points, Weight weight) {
-    return Face(QStringLiteral("Liberation Serif"), points, weight, Slant::Upright, QFont::Serif);
+    return face(QStringLiteral("Liberation Serif"), points, weight, Slant::Upright, QFont::Serif);
 }
 
 QFont SymbolFace(double points, Weight weight) {

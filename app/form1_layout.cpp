@@ -1,6 +1,7 @@
-// The window's layout. Every position and size is in twips relative to the control's container,
-// as in the layout tables, so the numbers here can be held against them. Qt stacks a later
-// sibling above an earlier one, so overlapping siblings are created bottom first.
+// The window's layout. Every position and size is in twips (1/1440 inch) relative to the
+// control's container, as the window's design gives them, so each control's numbers can be read
+// off against it. Qt stacks a later sibling above an earlier one, so overlapping siblings are
+// created bottom first.
 #include "app/colours.h"
 #include "app/faces.h"
 #include "app/form1.h"
@@ -32,25 +33,25 @@ using namespace colours;
 constexpr Qt::Alignment kTopLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kTopCentre = Qt::AlignHCenter | Qt::AlignTop;
 
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
+template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
 /// Without a colour the panel shows the toolkit's standard face colour.
-Panel* AddPanel(QWidget* parent, const char* name,
+Panel* addPanel(QWidget* parent, const char* name,
                 std::optional<std::uint32_t> bgr = std::nullopt) {
-    return Named(new Panel(parent, bgr ? std::optional(BgrColor(*bgr)) : std::nullopt), name);
+    return named(new Panel(parent, bgr ? std::optional(BgrColor(*bgr)) : std::nullopt), name);
 }
 
-PlotPane* AddPane(QWidget* parent, const char* name, PlotKind kind) {
-    return Named(new PlotPane(parent, PaneBackground(kind)), name);
+PlotPane* addPane(QWidget* parent, const char* name, PlotKind kind) {
+    return named(new PlotPane(parent, PaneBackground(kind)), name);
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text,
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text,
                  std::uint32_t colour = kBlack, const QFont& font = SansFace(),
                  Qt::Alignment alignment = kTopLeft) {
-    auto* label = Named(new QLabel(text, parent), name);
+    auto* label = named(new QLabel(text, parent), name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment);
     label->setFont(font);
@@ -59,57 +60,57 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text,
 }
 
 /// A Greek letter in the symbol face.
-QLabel* AddSymbol(QWidget* parent, const char* name, const QString& letter, std::uint32_t colour,
+QLabel* addSymbol(QWidget* parent, const char* name, const QString& letter, std::uint32_t colour,
                   double points = 8.25, Weight weight = Weight::Plain) {
-    return AddLabel(parent, name, letter, colour, SymbolFace(points, weight));
+    return addLabel(parent, name, letter, colour, SymbolFace(points, weight));
 }
 
 /// Values use the narrow bold face: a seven-character result ("110.128") fits the loop panel's
 /// narrowest boxes.
-QLineEdit* AddBox(QWidget* parent, const char* name, Qt::Alignment alignment) {
-    auto* box = Named(new QLineEdit(parent), name);
+QLineEdit* addBox(QWidget* parent, const char* name, Qt::Alignment alignment) {
+    auto* box = named(new QLineEdit(parent), name);
     box->setFont(NarrowSansFace(8.25, Weight::Bold));
     box->setAlignment(alignment | Qt::AlignVCenter);
     return box;
 }
 
-QLineEdit* AddInputBox(QWidget* parent, const char* name) {
-    QLineEdit* box = AddBox(parent, name, Qt::AlignHCenter);
+QLineEdit* addInputBox(QWidget* parent, const char* name) {
+    QLineEdit* box = addBox(parent, name, Qt::AlignHCenter);
     ShowAsInput(box);
     return box;
 }
 
 /// A box that only shows results: it can be selected and copied but not edited, and the
 /// keyboard passes it by.
-QLineEdit* AddResultBox(QWidget* parent, const char* name, Qt::Alignment alignment) {
-    QLineEdit* box = AddBox(parent, name, alignment);
+QLineEdit* addResultBox(QWidget* parent, const char* name, Qt::Alignment alignment) {
+    QLineEdit* box = addBox(parent, name, alignment);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::ClickFocus);
     ShowAsResult(box);
     return box;
 }
 
-QLineEdit* AddLoopResultBox(QWidget* parent, const char* name) {
-    return AddResultBox(parent, name, Qt::AlignHCenter);
+QLineEdit* addLoopResultBox(QWidget* parent, const char* name) {
+    return addResultBox(parent, name, Qt::AlignHCenter);
 }
 
-QLineEdit* AddDrawingResultBox(QWidget* parent, const char* name) {
-    QLineEdit* box = AddResultBox(parent, name, Qt::AlignRight);
+QLineEdit* addDrawingResultBox(QWidget* parent, const char* name) {
+    QLineEdit* box = addResultBox(parent, name, Qt::AlignRight);
     box->setFrame(false);
     return box;
 }
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption,
+QPushButton* addButton(QWidget* parent, const char* name, const QString& caption,
                        const QFont& font = SansFace()) {
-    auto* button = Named(new QPushButton(caption, parent), name);
+    auto* button = named(new QPushButton(caption, parent), name);
     button->setFont(font);
     return button;
 }
 
 /// A drop-down list that also takes typed text, and keeps that text as typed: nothing is
 /// added to the entries and nothing completes or corrects it.
-QComboBox* AddList(QWidget* parent, const char* name, std::initializer_list<const char*> entries) {
-    auto* list = Named(new QComboBox(parent), name);
+QComboBox* addList(QWidget* parent, const char* name, std::initializer_list<const char*> entries) {
+    auto* list = named(new QComboBox(parent), name);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
     list->setCompleter(nullptr);
@@ -121,16 +122,16 @@ QComboBox* AddList(QWidget* parent, const char* name, std::initializer_list<cons
 }
 
 /// The name of a component, in pale green bold on its dark grey box.
-QLabel* AddName(QWidget* box, const char* name, const QString& component, Qt::Alignment alignment) {
-    return AddLabel(box, name, component, kPaleGreen, SansFace(8.25, Weight::Bold), alignment);
+QLabel* addName(QWidget* box, const char* name, const QString& component, Qt::Alignment alignment) {
+    return addLabel(box, name, component, kPaleGreen, SansFace(8.25, Weight::Bold), alignment);
 }
 
-QLabel* AddUnit(QWidget* parent, const char* name, const QString& unit) {
-    return AddLabel(parent, name, unit, kBlue, SansFace(8.25, Weight::Bold));
+QLabel* addUnit(QWidget* parent, const char* name, const QString& unit) {
+    return addLabel(parent, name, unit, kBlue, SansFace(8.25, Weight::Bold));
 }
 
-QLabel* AddOhm(QWidget* parent, const char* name) {
-    return AddSymbol(parent, name, QStringLiteral("\u03A9"), kBlue, 8.25, Weight::Bold);
+QLabel* addOhm(QWidget* parent, const char* name) {
+    return addSymbol(parent, name, QStringLiteral("\u03A9"), kBlue, 8.25, Weight::Bold);
 }
 
 } // namespace
@@ -152,15 +153,15 @@ void Form1::BuildWindow() {
 
     // The client area has a fixed size and the window's frame follows it: nothing reacts to a
     // change of size, so the window cannot be resized.
-    Panel* client = AddPanel(this, "Client", kLightGrey);
+    Panel* client = addPanel(this, "Client", kLightGrey);
     client->setFixedSize(TwipsRect(0, 0, 14775, 7935).size());
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    place(AddLabel(client, "Label20", QStringLiteral("Marrowick"), kMaroon,
+    place(addLabel(client, "Label20", QStringLiteral("Marrowick"), kMaroon,
                    TitleFace(18, Weight::Bold)),
           360, 0, 4095, 495);
-    auto* banner = place(Named(new QLabel(client), "Image1"), 11280, 0, 2985, 405);
+    auto* banner = place(named(new QLabel(client), "Image1"), 11280, 0, 2985, 405);
     banner->setPixmap(Banner(TwipsRect(0, 0, 2985, 405).size()));
 
     BuildPlotArea(client);
@@ -172,106 +173,106 @@ void Form1::BuildWindow() {
 }
 
 void Form1::BuildPlotArea(QWidget* client) {
-    Panel* plotArea = place(AddPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
+    Panel* plotArea = place(addPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
 
     m_closedLoopPane =
-        place(AddPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
+        place(addPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
     PlotPane* closedLoop = m_closedLoopPane;
     m_closedLoopLabels = {
-        place(AddLabel(closedLoop, "Label88", QStringLiteral("10dB/div")), 240, 70, 735, 255),
-        place(AddLabel(closedLoop, "Label87", QStringLiteral("0dB")), 120, 950, 375, 255),
-        place(AddLabel(closedLoop, "Label89", QStringLiteral("1")), 480, 4680, 255, 255),
-        place(AddLabel(closedLoop, "Label82", QStringLiteral("10")), 1440, 4680, 255, 255),
-        place(AddLabel(closedLoop, "Label83", QStringLiteral("100")), 2280, 4680, 375, 255),
-        place(AddLabel(closedLoop, "Label84", QStringLiteral("1K")), 3360, 4680, 255, 255),
-        place(AddLabel(closedLoop, "Label85", QStringLiteral("10K")), 4320, 4680, 375, 255),
-        place(AddLabel(closedLoop, "Label86", QStringLiteral("100K"), kBlack, CondensedSansFace()),
+        place(addLabel(closedLoop, "Label88", QStringLiteral("10dB/div")), 240, 70, 735, 255),
+        place(addLabel(closedLoop, "Label87", QStringLiteral("0dB")), 120, 950, 375, 255),
+        place(addLabel(closedLoop, "Label89", QStringLiteral("1")), 480, 4680, 255, 255),
+        place(addLabel(closedLoop, "Label82", QStringLiteral("10")), 1440, 4680, 255, 255),
+        place(addLabel(closedLoop, "Label83", QStringLiteral("100")), 2280, 4680, 375, 255),
+        place(addLabel(closedLoop, "Label84", QStringLiteral("1K")), 3360, 4680, 255, 255),
+        place(addLabel(closedLoop, "Label85", QStringLiteral("10K")), 4320, 4680, 375, 255),
+        place(addLabel(closedLoop, "Label86", QStringLiteral("100K"), kBlack, CondensedSansFace()),
               5280, 4680, 375, 255),
-        place(AddLabel(closedLoop, "Label81", QStringLiteral("1MHz")), 6240, 4680, 495, 255),
+        place(addLabel(closedLoop, "Label81", QStringLiteral("1MHz")), 6240, 4680, 495, 255),
     };
 
     m_openLoopPane =
-        place(AddPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
+        place(addPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
     PlotPane* openLoop = m_openLoopPane;
-    place(AddLabel(openLoop, "Label96", QStringLiteral("10dB/div")), 240, 120, 735, 255);
-    place(AddLabel(openLoop, "Label102", QStringLiteral("+100dB")), 0, 360, 615, 255);
-    place(AddLabel(openLoop, "Label97", QStringLiteral("0")), 120, 2400, 135, 255);
-    place(AddLabel(openLoop, "Label98", QStringLiteral("-90")), 6530, 2400, 255, 255);
-    place(AddLabel(openLoop, "Label101", QStringLiteral("o")), 6770, 2280, 135, 255);
-    place(AddLabel(openLoop, "Label103", QStringLiteral("-135")), 6450, 3360, 375, 255);
-    place(AddLabel(openLoop, "Label104", QStringLiteral("o")), 6765, 3225, 135, 270);
-    place(AddLabel(openLoop, "Label99", QStringLiteral("-180")), 6455, 4245, 375, 255);
-    place(AddLabel(openLoop, "Label100", QStringLiteral("o")), 6770, 4125, 135, 195);
-    place(AddLabel(openLoop, "Label21", QStringLiteral("1")), 480, 4680, 255, 255);
-    place(AddLabel(openLoop, "Label90", QStringLiteral("10")), 1440, 4680, 255, 255);
-    place(AddLabel(openLoop, "Label91", QStringLiteral("100")), 2280, 4680, 375, 255);
-    place(AddLabel(openLoop, "Label92", QStringLiteral("1K")), 3360, 4680, 255, 255);
-    place(AddLabel(openLoop, "Label93", QStringLiteral("10K")), 4320, 4680, 375, 255);
-    place(AddLabel(openLoop, "Label94", QStringLiteral("100K"), kBlack, CondensedSansFace()), 5280,
+    place(addLabel(openLoop, "Label96", QStringLiteral("10dB/div")), 240, 120, 735, 255);
+    place(addLabel(openLoop, "Label102", QStringLiteral("+100dB")), 0, 360, 615, 255);
+    place(addLabel(openLoop, "Label97", QStringLiteral("0")), 120, 2400, 135, 255);
+    place(addLabel(openLoop, "Label98", QStringLiteral("-90")), 6530, 2400, 255, 255);
+    place(addLabel(openLoop, "Label101", QStringLiteral("o")), 6770, 2280, 135, 255);
+    place(addLabel(openLoop, "Label103", QStringLiteral("-135")), 6450, 3360, 375, 255);
+    place(addLabel(openLoop, "Label104", QStringLiteral("o")), 6765, 3225, 135, 270);
+    place(addLabel(openLoop, "Label99", QStringLiteral("-180")), 6455, 4245, 375, 255);
+    place(addLabel(openLoop, "Label100", QStringLiteral("o")), 6770, 4125, 135, 195);
+    place(addLabel(openLoop, "Label21", QStringLiteral("1")), 480, 4680, 255, 255);
+    place(addLabel(openLoop, "Label90", QStringLiteral("10")), 1440, 4680, 255, 255);
+    place(addLabel(openLoop, "Label91", QStringLiteral("100")), 2280, 4680, 375, 255);
+    place(addLabel(openLoop, "Label92", QStringLiteral("1K")), 3360, 4680, 255, 255);
+    place(addLabel(openLoop, "Label93", QStringLiteral("10K")), 4320, 4680, 375, 255);
+    place(addLabel(openLoop, "Label94", QStringLiteral("100K"), kBlack, CondensedSansFace()), 5280,
           4680, 375, 255);
-    place(AddLabel(openLoop, "Label95", QStringLiteral("1MHz")), 6240, 4680, 495, 255);
+    place(addLabel(openLoop, "Label95", QStringLiteral("1MHz")), 6240, 4680, 495, 255);
 
     m_settlingPane =
-        place(AddPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
+        place(addPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
     PlotPane* settling = m_settlingPane;
-    place(AddLabel(settling, "Label77", QStringLiteral("+5kHz")), 50, 320, 495, 255);
-    place(AddLabel(settling, "Label68", QStringLiteral("+1kHz")), 50, 1990, 495, 255);
-    place(AddLabel(settling, "Label61", QStringLiteral("0")), 350, 2400, 135, 255);
-    place(AddLabel(settling, "Label76", QStringLiteral("-1kHz")), 50, 2830, 495, 255);
-    place(AddLabel(settling, "Label78", QStringLiteral("-5kHz")), 50, 4510, 495, 255);
-    m_timeScale = place(Named(new QLineEdit(settling), "Text19"), 6120, 2640, 375, 285);
+    place(addLabel(settling, "Label77", QStringLiteral("+5kHz")), 50, 320, 495, 255);
+    place(addLabel(settling, "Label68", QStringLiteral("+1kHz")), 50, 1990, 495, 255);
+    place(addLabel(settling, "Label61", QStringLiteral("0")), 350, 2400, 135, 255);
+    place(addLabel(settling, "Label76", QStringLiteral("-1kHz")), 50, 2830, 495, 255);
+    place(addLabel(settling, "Label78", QStringLiteral("-5kHz")), 50, 4510, 495, 255);
+    m_timeScale = place(named(new QLineEdit(settling), "Text19"), 6120, 2640, 375, 285);
     m_timeScale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetBoxColour(m_timeScale, kLightGrey);
-    place(AddLabel(settling, "Label58", QStringLiteral("ms")), 6555, 2640, 255, 255);
+    place(addLabel(settling, "Label58", QStringLiteral("ms")), 6555, 2640, 255, 255);
 
     // Above the panes.
-    m_aboutPanel = place(AddPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);
+    m_aboutPanel = place(addPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);
     BuildAboutPanel(m_aboutPanel);
 
-    Panel* buttonRow = place(AddPanel(plotArea, "Picture18"), 70, 5280, 6975, 1815);
+    Panel* buttonRow = place(addPanel(plotArea, "Picture18"), 70, 5280, 6975, 1815);
     const QFont buttonFace = SansFace(8.25, Weight::Bold);
-    m_closedLoopFrame = place(AddPanel(buttonRow, "Picture28"), 360, 600, 1935, 615);
-    m_lockTimeFrame = place(AddPanel(buttonRow, "Picture29"), 2520, 600, 1935, 615);
-    m_phaseMarginFrame = place(AddPanel(buttonRow, "Picture30"), 4680, 600, 1935, 615);
+    m_closedLoopFrame = place(addPanel(buttonRow, "Picture28"), 360, 600, 1935, 615);
+    m_lockTimeFrame = place(addPanel(buttonRow, "Picture29"), 2520, 600, 1935, 615);
+    m_phaseMarginFrame = place(addPanel(buttonRow, "Picture30"), 4680, 600, 1935, 615);
     m_closedLoopButton =
-        place(AddButton(buttonRow, "Command2", QStringLiteral("Closed-Loop Gain"), buttonFace), 480,
+        place(addButton(buttonRow, "Command2", QStringLiteral("Closed-Loop Gain"), buttonFace), 480,
               720, 1695, 375);
     m_phaseMarginButton =
-        place(AddButton(buttonRow, "Command4", QStringLiteral("Phase Margin"), buttonFace), 4800,
+        place(addButton(buttonRow, "Command4", QStringLiteral("Phase Margin"), buttonFace), 4800,
               720, 1695, 375);
     m_lockTimeButton =
-        place(AddButton(buttonRow, "Command3", QStringLiteral("LockTime"), buttonFace), 2640, 720,
+        place(addButton(buttonRow, "Command3", QStringLiteral("LockTime"), buttonFace), 2640, 720,
               1695, 375);
-    m_busySquare = place(AddPanel(buttonRow, "Picture36", kDarkRed), 2760, 840, 135, 135);
+    m_busySquare = place(addPanel(buttonRow, "Picture36", kDarkRed), 2760, 840, 135, 135);
 }
 
 void Form1::BuildAboutPanel(Panel* about) {
-    auto* banner = place(Named(new QLabel(about), "Image2"), 360, 120, 3375, 465);
+    auto* banner = place(named(new QLabel(about), "Image2"), 360, 120, 3375, 465);
     banner->setPixmap(Banner(QSize(225, 31)));
     banner->setAlignment(Qt::AlignCenter);
-    place(AddLabel(about, "Label64", QStringLiteral("Marrowick"), kDarkBlue,
+    place(addLabel(about, "Label64", QStringLiteral("Marrowick"), kDarkBlue,
                    TitleFace(14.25, Weight::Bold), kTopCentre),
           360, 600, 3375, 375);
-    place(AddLabel(about, "Label14", QStringLiteral("Version: 1.0"), kBlack, TitleFace(8.25)), 1560,
+    place(addLabel(about, "Label14", QStringLiteral("Version: 1.0"), kBlack, TitleFace(8.25)), 1560,
           960, 855, 255);
     // The script face stands taller than the one it replaces: at 12 points its descenders
     // would fall below the line's 255 twips, so it is set at 10.5.
-    place(AddLabel(about, "Label65", QStringLiteral("The Marrowick developers"), kMaroon,
+    place(addLabel(about, "Label65", QStringLiteral("The Marrowick developers"), kMaroon,
                    ScriptFace(10.5, Weight::Bold), kTopCentre),
           360, 1200, 3375, 255);
-    place(AddLabel(about, "Label66", QStringLiteral("marrowick@example.org"), kMaroon,
+    place(addLabel(about, "Label66", QStringLiteral("marrowick@example.org"), kMaroon,
                    SansFace(8.25, Weight::Bold), kTopCentre),
           360, 1440, 3375, 255);
-    place(AddLabel(about, "Label67", QStringLiteral("December 2001"), kMaroon,
+    place(addLabel(about, "Label67", QStringLiteral("December 2001"), kMaroon,
                    SerifFace(8.25, Weight::Bold), kTopCentre),
           360, 1680, 3375, 255);
     m_aboutOk =
-        place(AddButton(about, "Command7", QStringLiteral("OK"), SansFace(8.25, Weight::Bold)),
+        place(addButton(about, "Command7", QStringLiteral("OK"), SansFace(8.25, Weight::Bold)),
               1680, 1920, 735, 255);
 }
 
 void Form1::BuildDiagramPanel(QWidget* client) {
-    Panel* diagram = place(AddPanel(client, "Picture1", kTeal), 7440, 600, 7215, 3375);
+    Panel* diagram = place(addPanel(client, "Picture1", kTeal), 7440, 600, 7215, 3375);
     const QColor lightGrey = BgrColor(kLightGrey);
     diagram->addLine(QStringLiteral("Line52"), 1080, 510, 5640, 510, 3);
     diagram->addLine(QStringLiteral("Line21"), 360, 2880, 360, 2640, 2, lightGrey);
@@ -287,7 +288,7 @@ void Form1::BuildDiagramPanel(QWidget* client) {
     diagram->addLine(QStringLiteral("Line22"), 7080, 480, 6960, 600, 1, lightGrey);
 
     // Charge pump, detector and dividers.
-    Panel* detector = place(AddPanel(diagram, "Picture3"), 50, 120, 1060, 2535);
+    Panel* detector = place(addPanel(diagram, "Picture3"), 50, 120, 1060, 2535);
     detector->addLine(QStringLiteral("Line41"), 960, 360, 1080, 360, 3);
     detector->addLine(QStringLiteral("Line30"), 840, 1080, 840, 840, 1);
     detector->addLine(QStringLiteral("Line31"), 240, 1080, 240, 840, 1);
@@ -298,58 +299,58 @@ void Form1::BuildDiagramPanel(QWidget* client) {
     detector->addLine(QStringLiteral("Line34"), 600, 1920, 720, 1800, 1);
     detector->addLine(QStringLiteral("Line35"), 840, 1920, 720, 1800, 1);
 
-    Panel* chargePump = place(AddPanel(detector, "Picture7", kLightGrey), 70, 120, 855, 735);
+    Panel* chargePump = place(addPanel(detector, "Picture7", kLightGrey), 70, 120, 855, 735);
     chargePump->addLine(QStringLiteral("Line17"), 840, 240, 840, 120, 1);
-    place(AddLabel(chargePump, "Label7", QStringLiteral("Icp (uA)"), kDarkRed), 0, 45, 855, 255);
-    m_chargePump = place(AddInputBox(chargePump, "Text1"), 0, 300, 735, 315);
+    place(addLabel(chargePump, "Label7", QStringLiteral("Icp (uA)"), kDarkRed), 0, 45, 855, 255);
+    m_chargePump = place(addInputBox(chargePump, "Text1"), 0, 300, 735, 315);
 
-    Panel* reference = place(AddPanel(detector, "Picture8", kLightGrey), 70, 1080, 855, 735);
-    place(AddLabel(reference, "Label8", QStringLiteral("Fref (kHz)"), kDarkRed), 0, 45, 855, 255);
-    m_refFreq = place(AddInputBox(reference, "Text2"), 0, 300, 735, 285);
+    Panel* reference = place(addPanel(detector, "Picture8", kLightGrey), 70, 1080, 855, 735);
+    place(addLabel(reference, "Label8", QStringLiteral("Fref (kHz)"), kDarkRed), 0, 45, 855, 255);
+    m_refFreq = place(addInputBox(reference, "Text2"), 0, 300, 735, 285);
 
-    place(AddLabel(detector, "Label62", QStringLiteral("up-dn"), kBlack, SansFace(), kTopCentre),
+    place(addLabel(detector, "Label62", QStringLiteral("up-dn"), kBlack, SansFace(), kTopCentre),
           300, 840, 495, 255);
 
     // "R-div" and "N-div" need the narrow face to fit their 25-pixel boxes.
-    Panel* refDivider = place(AddPanel(detector, "Picture9", kLightGrey), 70, 2040, 375, 375);
-    place(AddLabel(refDivider, "Label9", QStringLiteral("R-div"), kBlack, NarrowSansFace()), 50, 50,
+    Panel* refDivider = place(addPanel(detector, "Picture9", kLightGrey), 70, 2040, 375, 375);
+    place(addLabel(refDivider, "Label9", QStringLiteral("R-div"), kBlack, NarrowSansFace()), 50, 50,
           325, 255);
-    Panel* vcoDivider = place(AddPanel(detector, "Picture10", kLightGrey), 550, 2040, 375, 375);
-    place(AddLabel(vcoDivider, "Label10", QStringLiteral("N-div"), kBlack, NarrowSansFace()), 50,
+    Panel* vcoDivider = place(addPanel(detector, "Picture10", kLightGrey), 550, 2040, 375, 375);
+    place(addLabel(vcoDivider, "Label10", QStringLiteral("N-div"), kBlack, NarrowSansFace()), 50,
           50, 325, 255);
 
-    Panel* oscillator = place(AddPanel(diagram, "Picture6", kDarkGrey), 50, 2880, 615, 375);
-    place(AddLabel(oscillator, "Label6", QStringLiteral("TCXO"), kLightGrey,
+    Panel* oscillator = place(addPanel(diagram, "Picture6", kDarkGrey), 50, 2880, 615, 375);
+    place(addLabel(oscillator, "Label6", QStringLiteral("TCXO"), kLightGrey,
                    SansFace(8.25, Weight::Bold), kTopCentre),
           0, 60, 615, 255);
 
     // The VCO.
-    Panel* vco = place(AddPanel(diagram, "Picture5"), 5500, 120, 1280, 2535);
-    place(AddLabel(vco, "Label11", QStringLiteral("Freq_start (MHz)"), kDarkRed), 0, 120, 1280,
+    Panel* vco = place(addPanel(diagram, "Picture5"), 5500, 120, 1280, 2535);
+    place(addLabel(vco, "Label11", QStringLiteral("Freq_start (MHz)"), kDarkRed), 0, 120, 1280,
           255);
-    m_vcoStartFreq = place(AddInputBox(vco, "Text8"), 120, 360, 975, 315);
-    place(AddLabel(vco, "Label12", QStringLiteral("Freq_stop (MHz)"), kDarkRed), 0, 840, 1280, 255);
-    m_vcoStopFreq = place(AddInputBox(vco, "Text9"), 120, 1080, 975, 315);
-    place(AddLabel(vco, "Label13", QStringLiteral("Kvco (MHz/V)"), kDarkRed), 0, 1680, 1280, 255);
-    m_vcoGain = place(AddInputBox(vco, "Text10"), 120, 1920, 975, 315);
+    m_vcoStartFreq = place(addInputBox(vco, "Text8"), 120, 360, 975, 315);
+    place(addLabel(vco, "Label12", QStringLiteral("Freq_stop (MHz)"), kDarkRed), 0, 840, 1280, 255);
+    m_vcoStopFreq = place(addInputBox(vco, "Text9"), 120, 1080, 975, 315);
+    place(addLabel(vco, "Label13", QStringLiteral("Kvco (MHz/V)"), kDarkRed), 0, 1680, 1280, 255);
+    m_vcoGain = place(addInputBox(vco, "Text10"), 120, 1920, 975, 315);
 
     // Condensed, so that the caption ends clear of the list that overlaps its last pixel.
-    place(AddLabel(diagram, "Label63", QStringLiteral("Phase-Freq Detector Type"), kPaleGreen,
+    place(addLabel(diagram, "Label63", QStringLiteral("Phase-Freq Detector Type"), kPaleGreen,
                    CondensedSansFace()),
           1920, 3000, 1935, 255);
     m_detectorType = place(
-        AddList(diagram, "Combo2",
+        addList(diagram, "Combo2",
                 {"EXOR: -pi/2 <--> +pi/2", "JK-FF:  -pi <------> +pi", "PFD:  -2pi <-----> +2pi"}),
         3840, 2955, 1935, 315);
     SetBoxColour(m_detectorType, kLightGrey);
     SetTextColour(m_detectorType, kBlack);
-    place(AddLabel(diagram, "Label60", QStringLiteral("Fout"), kPaleGreen), 6790, 240, 375, 255);
+    place(addLabel(diagram, "Label60", QStringLiteral("Fout"), kPaleGreen), 6790, 240, 375, 255);
 
     BuildFilterDrawings(diagram);
 }
 
 void Form1::BuildFilterDrawings(Panel* diagram) {
-    Panel* second = place(AddPanel(diagram, "Picture20"), 1150, 120, 4320, 2535);
+    Panel* second = place(addPanel(diagram, "Picture20"), 1150, 120, 4320, 2535);
     m_secondOrderDrawing = second;
     second->addLine(QStringLiteral("Line36"), 0, 360, 4680, 360, 2);
     second->addLine(QStringLiteral("Line37"), 1020, 360, 1020, 1440, 2);
@@ -357,23 +358,23 @@ void Form1::BuildFilterDrawings(Panel* diagram) {
     second->addLine(QStringLiteral("Line39"), 2940, 360, 2940, 2280, 2);
     second->addLine(QStringLiteral("Line40"), 2760, 2280, 3120, 2280, 2);
 
-    Panel* c1 = place(AddPanel(second, "Picture21", kDarkGrey), 840, 600, 375, 615);
-    place(AddName(c1, "Label69", QStringLiteral("C1"), kTopLeft), 50, 120, 255, 255);
-    place(AddDrawingResultBox(second, "Text29"), 1250, 840, 650, 285);
-    place(AddUnit(second, "Label72", QStringLiteral("nF")), 1920, 840, 255, 255);
+    Panel* c1 = place(addPanel(second, "Picture21", kDarkGrey), 840, 600, 375, 615);
+    place(addName(c1, "Label69", QStringLiteral("C1"), kTopLeft), 50, 120, 255, 255);
+    place(addDrawingResultBox(second, "Text29"), 1250, 840, 650, 285);
+    place(addUnit(second, "Label72", QStringLiteral("nF")), 1920, 840, 255, 255);
 
-    Panel* c2 = place(AddPanel(second, "Picture22", kDarkGrey), 2760, 600, 375, 615);
-    place(AddName(c2, "Label70", QStringLiteral("C2"), kTopLeft), 50, 120, 255, 255);
-    place(AddDrawingResultBox(second, "Text30"), 3170, 720, 650, 285);
-    place(AddUnit(second, "Label73", QStringLiteral("nF")), 3840, 720, 255, 255);
+    Panel* c2 = place(addPanel(second, "Picture22", kDarkGrey), 2760, 600, 375, 615);
+    place(addName(c2, "Label70", QStringLiteral("C2"), kTopLeft), 50, 120, 255, 255);
+    place(addDrawingResultBox(second, "Text30"), 3170, 720, 650, 285);
+    place(addUnit(second, "Label73", QStringLiteral("nF")), 3840, 720, 255, 255);
 
-    Panel* r2 = place(AddPanel(second, "Picture23", kDarkGrey), 2760, 1440, 375, 615);
-    place(AddName(r2, "Label71", QStringLiteral("R2"), kTopLeft), 50, 120, 255, 255);
-    place(AddDrawingResultBox(second, "Text31"), 3170, 1680, 650, 285);
-    place(AddUnit(second, "Label74", QStringLiteral("k")), 3840, 1680, 120, 255);
-    place(AddOhm(second, "Label75"), 3960, 1680, 195, 255);
+    Panel* r2 = place(addPanel(second, "Picture23", kDarkGrey), 2760, 1440, 375, 615);
+    place(addName(r2, "Label71", QStringLiteral("R2"), kTopLeft), 50, 120, 255, 255);
+    place(addDrawingResultBox(second, "Text31"), 3170, 1680, 650, 285);
+    place(addUnit(second, "Label74", QStringLiteral("k")), 3840, 1680, 120, 255);
+    place(addOhm(second, "Label75"), 3960, 1680, 195, 255);
 
-    Panel* third = place(AddPanel(diagram, "Picture4", kLightGrey), 1160, 120, 4320, 2535);
+    Panel* third = place(addPanel(diagram, "Picture4", kLightGrey), 1160, 120, 4320, 2535);
     m_thirdOrderDrawing = third;
     third->addLine(QStringLiteral("Line1"), 0, 360, 4320, 360, 3);
     third->addLine(QStringLiteral("Line4"), 240, 360, 240, 1560, 3);
@@ -383,37 +384,37 @@ void Form1::BuildFilterDrawings(Panel* diagram) {
     third->addLine(QStringLiteral("Line2"), 3240, 360, 3240, 1560, 3);
     third->addLine(QStringLiteral("Line16"), 3090, 1560, 3360, 1560, 3);
 
-    Panel* c1Third = place(AddPanel(third, "Picture13", kDarkGrey), 120, 720, 315, 615);
-    place(AddName(c1Third, "Label5", QStringLiteral("C1"), kTopCentre), 0, 200, 255, 255);
-    place(AddDrawingResultBox(third, "Text3"), 480, 960, 630, 255);
-    place(AddUnit(third, "Label39", QStringLiteral("nF")), 1140, 960, 255, 255);
+    Panel* c1Third = place(addPanel(third, "Picture13", kDarkGrey), 120, 720, 315, 615);
+    place(addName(c1Third, "Label5", QStringLiteral("C1"), kTopCentre), 0, 200, 255, 255);
+    place(addDrawingResultBox(third, "Text3"), 480, 960, 630, 255);
+    place(addUnit(third, "Label39", QStringLiteral("nF")), 1140, 960, 255, 255);
 
-    Panel* c2Third = place(AddPanel(third, "Picture14", kDarkGrey), 1440, 600, 315, 615);
-    place(AddName(c2Third, "Label3", QStringLiteral("C2"), kTopCentre), 0, 200, 255, 255);
-    place(AddDrawingResultBox(third, "Text4"), 1750, 960, 660, 255);
-    place(AddUnit(third, "Label40", QStringLiteral("nF")), 2500, 960, 255, 255);
+    Panel* c2Third = place(addPanel(third, "Picture14", kDarkGrey), 1440, 600, 315, 615);
+    place(addName(c2Third, "Label3", QStringLiteral("C2"), kTopCentre), 0, 200, 255, 255);
+    place(addDrawingResultBox(third, "Text4"), 1750, 960, 660, 255);
+    place(addUnit(third, "Label40", QStringLiteral("nF")), 2500, 960, 255, 255);
 
-    Panel* r2Third = place(AddPanel(third, "Picture15", kDarkGrey), 1440, 1440, 315, 615);
-    place(AddName(r2Third, "Label4", QStringLiteral("R2"), kTopCentre), 0, 200, 255, 255);
-    place(AddDrawingResultBox(third, "Text5"), 1800, 1800, 600, 255);
-    place(AddUnit(third, "Label41", QStringLiteral("k")), 2450, 1800, 120, 255);
-    place(AddOhm(third, "Label42"), 2570, 1800, 195, 255);
+    Panel* r2Third = place(addPanel(third, "Picture15", kDarkGrey), 1440, 1440, 315, 615);
+    place(addName(r2Third, "Label4", QStringLiteral("R2"), kTopCentre), 0, 200, 255, 255);
+    place(addDrawingResultBox(third, "Text5"), 1800, 1800, 600, 255);
+    place(addUnit(third, "Label41", QStringLiteral("k")), 2450, 1800, 120, 255);
+    place(addOhm(third, "Label42"), 2570, 1800, 195, 255);
 
     // R3 lies in the rail.
-    Panel* r3 = place(AddPanel(third, "Picture16", kDarkGrey), 2160, 240, 615, 315);
-    place(AddName(r3, "Label1", QStringLiteral("R3"), kTopCentre), 120, 45, 255, 255);
-    place(AddDrawingResultBox(third, "Text6"), 2040, 600, 735, 225);
-    place(AddUnit(third, "Label43", QStringLiteral("k")), 2805, 600, 120, 255);
-    place(AddOhm(third, "Label44"), 2925, 600, 195, 255);
+    Panel* r3 = place(addPanel(third, "Picture16", kDarkGrey), 2160, 240, 615, 315);
+    place(addName(r3, "Label1", QStringLiteral("R3"), kTopCentre), 120, 45, 255, 255);
+    place(addDrawingResultBox(third, "Text6"), 2040, 600, 735, 225);
+    place(addUnit(third, "Label43", QStringLiteral("k")), 2805, 600, 120, 255);
+    place(addOhm(third, "Label44"), 2925, 600, 195, 255);
 
-    Panel* c3 = place(AddPanel(third, "Picture17", kDarkGrey), 3120, 720, 315, 615);
-    place(AddName(c3, "Label2", QStringLiteral("C3"), kTopCentre), 0, 200, 255, 255);
-    place(AddDrawingResultBox(third, "Text7"), 3480, 960, 525, 255);
-    place(AddUnit(third, "Label45", QStringLiteral("nF")), 4060, 960, 255, 255);
+    Panel* c3 = place(addPanel(third, "Picture17", kDarkGrey), 3120, 720, 315, 615);
+    place(addName(c3, "Label2", QStringLiteral("C3"), kTopCentre), 0, 200, 255, 255);
+    place(addDrawingResultBox(third, "Text7"), 3480, 960, 525, 255);
+    place(addUnit(third, "Label45", QStringLiteral("nF")), 4060, 960, 255, 255);
 }
 
 void Form1::BuildLoopPanel(QWidget* client) {
-    Panel* loop = place(AddPanel(client, "Picture11", kTeal), 7440, 4080, 7215, 1335);
+    Panel* loop = place(addPanel(client, "Picture11", kTeal), 7440, 4080, 7215, 1335);
     // The captions' runs of blanks leave room for their symbol labels; the condensed face puts
     // the gaps where the symbols stand. The mode buttons use it too, so that their captions
     // begin clear of the indicators lying on the buttons' left ends.
@@ -421,69 +422,69 @@ void Form1::BuildLoopPanel(QWidget* client) {
     const QFont unit = SansFace(8.25, Weight::Bold);
 
     // Left column: results and the bandwidth.
-    place(AddLabel(loop, "Label16", QStringLiteral("Natural Res. Freq.,        ="), kBlue, caption),
+    place(addLabel(loop, "Label16", QStringLiteral("Natural Res. Freq.,        ="), kBlue, caption),
           0, 120, 1815, 255);
-    place(AddSymbol(loop, "Label49", QStringLiteral("\u03C9"), kBlue, 9.75), 1365, 105, 135, 255);
-    place(AddLabel(loop, "Label50", QStringLiteral("N"), kBlue), 1530, 210, 135, 255);
-    place(AddLoopResultBox(loop, "Text13"), 1800, 120, 615, 285);
-    place(AddLabel(loop, "Label53", QStringLiteral("kHz"), kBlue, unit), 2445, 165, 375, 255);
+    place(addSymbol(loop, "Label49", QStringLiteral("\u03C9"), kBlue, 9.75), 1365, 105, 135, 255);
+    place(addLabel(loop, "Label50", QStringLiteral("N"), kBlue), 1530, 210, 135, 255);
+    place(addLoopResultBox(loop, "Text13"), 1800, 120, 615, 285);
+    place(addLabel(loop, "Label53", QStringLiteral("kHz"), kBlue, unit), 2445, 165, 375, 255);
 
     place(
-        AddLabel(loop, "Label15", QStringLiteral("Phase margin,               ="), kBlue, caption),
+        addLabel(loop, "Label15", QStringLiteral("Phase margin,               ="), kBlue, caption),
         0, 480, 1815, 255);
-    place(AddSymbol(loop, "Label47", QStringLiteral("\u03A6"), kBlue), 1320, 480, 135, 255);
-    place(AddLabel(loop, "Label48", QStringLiteral("M"), kBlue), 1440, 525, 135, 255);
-    place(AddLoopResultBox(loop, "Text12"), 1800, 480, 615, 315);
-    place(AddLabel(loop, "Label55", QStringLiteral("deg"), kBlue, unit), 2445, 525, 375, 255);
+    place(addSymbol(loop, "Label47", QStringLiteral("\u03A6"), kBlue), 1320, 480, 135, 255);
+    place(addLabel(loop, "Label48", QStringLiteral("M"), kBlue), 1440, 525, 135, 255);
+    place(addLoopResultBox(loop, "Text12"), 1800, 480, 615, 315);
+    place(addLabel(loop, "Label55", QStringLiteral("deg"), kBlue, unit), 2445, 525, 375, 255);
 
     m_bandwidthMode =
-        place(AddButton(loop, "Command6", QStringLiteral("       -3dB Bandwidth ="), caption), 45,
+        place(addButton(loop, "Command6", QStringLiteral("       -3dB Bandwidth ="), caption), 45,
               870, 1750, 255);
-    m_bandwidthIndicator = place(AddPanel(loop, "Picture34", kGreen), 70, 910, 135, 135);
-    m_bandwidth = place(AddBox(loop, "Text11", Qt::AlignHCenter), 1800, 840, 615, 285);
+    m_bandwidthIndicator = place(addPanel(loop, "Picture34", kGreen), 70, 910, 135, 135);
+    m_bandwidth = place(addBox(loop, "Text11", Qt::AlignHCenter), 1800, 840, 615, 285);
     ShowAsResult(m_bandwidth);
     m_bandwidthUnit =
-        place(AddLabel(loop, "Label54", QStringLiteral("kHz"), kBlue, unit), 2445, 885, 375, 255);
+        place(addLabel(loop, "Label54", QStringLiteral("kHz"), kBlue, unit), 2445, 885, 375, 255);
 
     // Middle column: inputs and the lock time.
-    place(AddLabel(loop, "Label17", QStringLiteral("Frequency Error, F      ="), kDarkRed, caption),
+    place(addLabel(loop, "Label17", QStringLiteral("Frequency Error, F      ="), kDarkRed, caption),
           2880, 120, 1695, 255);
-    place(AddLabel(loop, "Label51", QStringLiteral("tol"), kDarkRed), 4200, 180, 255, 255);
-    m_freqTolerance = place(AddInputBox(loop, "Text14"), 4560, 120, 735, 285);
-    place(AddLabel(loop, "Label56", QStringLiteral("Hz"), kDarkRed, unit), 5325, 165, 315, 255);
+    place(addLabel(loop, "Label51", QStringLiteral("tol"), kDarkRed), 4200, 180, 255, 255);
+    m_freqTolerance = place(addInputBox(loop, "Text14"), 4560, 120, 735, 285);
+    place(addLabel(loop, "Label56", QStringLiteral("Hz"), kDarkRed, unit), 5325, 165, 315, 255);
 
-    place(AddLabel(loop, "Label18", QStringLiteral("Damping Factor,         ="), kDarkRed, caption),
+    place(addLabel(loop, "Label18", QStringLiteral("Damping Factor,         ="), kDarkRed, caption),
           2880, 480, 1695, 255);
-    place(AddSymbol(loop, "Label52", QStringLiteral("\u03B6"), kDarkRed), 4320, 480, 135, 255);
-    m_dampingFactor = place(AddInputBox(loop, "Text15"), 4560, 480, 735, 285);
+    place(addSymbol(loop, "Label52", QStringLiteral("\u03B6"), kDarkRed), 4320, 480, 135, 255);
+    m_dampingFactor = place(addInputBox(loop, "Text15"), 4560, 480, 735, 285);
 
     m_lockTimeMode =
-        place(AddButton(loop, "Command9", QStringLiteral("   Locktime (est), LT ="), caption), 2865,
+        place(addButton(loop, "Command9", QStringLiteral("   Locktime (est), LT ="), caption), 2865,
               840, 1690, 255);
-    m_lockTimeIndicator = place(AddPanel(loop, "Picture31", kGreen), 2910, 920, 135, 135);
-    m_lockTime = place(AddBox(loop, "Text16", Qt::AlignHCenter), 4560, 840, 735, 285);
+    m_lockTimeIndicator = place(addPanel(loop, "Picture31", kGreen), 2910, 920, 135, 135);
+    m_lockTime = place(addBox(loop, "Text16", Qt::AlignHCenter), 4560, 840, 735, 285);
     ShowAsInput(m_lockTime);
     m_lockTimeUnit =
-        place(AddLabel(loop, "Label57", QStringLiteral("ms"), kDarkRed, unit), 5325, 885, 315, 255);
+        place(addLabel(loop, "Label57", QStringLiteral("ms"), kDarkRed, unit), 5325, 885, 315, 255);
 
     // Right: filter order and "Calculate".
-    m_filterOrder = place(AddList(loop, "Combo1", {"2nd-Order Filter", "3rd-Order Filter"}), 5640,
+    m_filterOrder = place(addList(loop, "Combo1", {"2nd-Order Filter", "3rd-Order Filter"}), 5640,
                           120, 1455, 315);
     SetTextColour(m_filterOrder, kDarkRed);
     m_calculate = place(
-        AddButton(loop, "Command1", QStringLiteral("Calculate"), SansFace(9.75, Weight::Bold)),
+        addButton(loop, "Command1", QStringLiteral("Calculate"), SansFace(9.75, Weight::Bold)),
         5640, 600, 1455, 495);
 }
 
 void Form1::BuildInstructionsPanel(QWidget* client) {
-    m_instructions = place(AddPanel(client, "Picture35", kLightGrey), 7440, 5520, 7215, 2295);
+    m_instructions = place(addPanel(client, "Picture35", kLightGrey), 7440, 5520, 7215, 2295);
     Panel* panel = m_instructions;
     const QFont heading = SansFace(8.25, Weight::Bold, Slant::Italic);
     const QFont body = SansFace(9.75);
 
-    place(AddLabel(panel, "Label120", QStringLiteral("How to use..."), kMaroon, heading), 480, 120,
+    place(addLabel(panel, "Label120", QStringLiteral("How to use..."), kMaroon, heading), 480, 120,
           1455, 255);
-    place(AddLabel(panel, "Label117",
+    place(addLabel(panel, "Label117",
                    QStringLiteral("** Select the \"red\" text parameter(s) for editing\n"
                                   "** Select the -3dB Bandwidth or the Locktime to start the "
                                   "calculation\n"
@@ -491,10 +492,10 @@ void Form1::BuildInstructionsPanel(QWidget* client) {
                                   "the filter."),
                    kBlue, body),
           720, 360, 6255, 735);
-    place(AddLabel(panel, "Label118", QStringLiteral("Disclaimer"), kMaroon, heading), 480, 1080,
+    place(addLabel(panel, "Label118", QStringLiteral("Disclaimer"), kMaroon, heading), 480, 1080,
           1095, 255);
     QLabel* disclaimer =
-        place(AddLabel(panel, "Label119",
+        place(addLabel(panel, "Label119",
                        QStringLiteral("This software is for engineering purpose only. Orvanta "
                                       "accepts no liability whatsoever arising as a result of the "
                                       "use of this software."),
@@ -502,13 +503,13 @@ void Form1::BuildInstructionsPanel(QWidget* client) {
               720, 1320, 4455, 735);
     disclaimer->setWordWrap(true);
 
-    m_agreeFrame = place(AddPanel(panel, "Picture26"), 5640, 1440, 1095, 615);
+    m_agreeFrame = place(addPanel(panel, "Picture26"), 5640, 1440, 1095, 615);
     m_agree =
-        place(AddButton(panel, "Command8", QStringLiteral("Agree"), SansFace(8.25, Weight::Bold)),
+        place(addButton(panel, "Command8", QStringLiteral("Agree"), SansFace(8.25, Weight::Bold)),
               5760, 1560, 855, 375);
 
     // The component-selection panel shares the instructions' place; nothing shows it.
-    m_componentPanel = place(AddPanel(client, "Picture12", kLightGrey), 7440, 5520, 7215, 2295);
+    m_componentPanel = place(addPanel(client, "Picture12", kLightGrey), 7440, 5520, 7215, 2295);
 }
 
 void Form1::SetTabOrder() {

@@ -23,7 +23,7 @@ const QColor kGreenPicture(0, 255, 0);
 
 // A frequency jump dying away: the curve rises from the bottom of `area`, overshoots and
 // settles on a level a quarter of the way down, which is marked by a green line.
-void DrawSettling(QPainter& painter, const QRect& area, QColor curve) {
+void drawSettlingCurve(QPainter& painter, const QRect& area, QColor curve) {
     const int level = area.top() + area.height() / 4;
     painter.setPen(kGreenPicture);
     painter.drawLine(area.left(), level, area.right(), level);
@@ -51,8 +51,8 @@ QImage IconImage(int size) {
     painter.setPen(kSilver);
     painter.drawLine(inset, size - 1 - inset, size - 1 - inset, size - 1 - inset);
     painter.drawLine(inset, inset, inset, size - 1 - inset);
-    DrawSettling(painter, QRect(inset + 1, inset, size - 2 * inset - 1, size - 2 * inset - 1),
-                 kYellow);
+    drawSettlingCurve(painter, QRect(inset + 1, inset, size - 2 * inset - 1, size - 2 * inset - 1),
+                      kYellow);
     return image;
 }
 
@@ -70,7 +70,7 @@ QPixmap Banner(QSize size) {
     const int side = size.height();
     painter.setPen(kSilver);
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    DrawSettling(painter, QRect(3, 3, side + side / 2, side - 6), kYellow);
+    drawSettlingCurve(painter, QRect(3, 3, side + side / 2, side - 6), kYellow);
 
     QFont font = TitleFace(8.25, Weight::Bold);
     font.setPixelSize(side * 3 / 5);

@@ -1,3 +1,5 @@
+// Printing the window: its image rendered at a finer scale, and the rectangle that fits that
+// image onto a page, centred, with its proportions kept.
 #include "app/print_image.h"
 
 #include <QPageLayout>
@@ -35,21 +37,21 @@ namespace {
 
 /// Whether anything can come out of `printer`. Where the system has no printer at all, Qt's
 /// default printer is a PDF printer with no file to write: nothing would be printed.
-bool Usable(const QPrinter& printer) {
+bool usable(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return !printer.outputFileName().isEmpty();
     return printer.isValid();
 }
 
 /// An unusable printer cannot take an orientation: its setting would only be remembered.
-bool SetLandscape(QPrinter& printer) {
-    if (!Usable(printer))
+bool setLandscape(QPrinter& printer) {
+    if (!usable(printer))
         return false;
     return printer.setPageOrientation(QPageLayout::Landscape) &&
            printer.pageLayout().orientation() == QPageLayout::Landscape;
 }
 
-bool PrintPage(QPrinter& printer, const QImage& image) {
+bool printPage(QPrinter& printer, const QImage& image) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -63,9 +65,9 @@ bool PrintPage(QPrinter& printer, const QImage& image) {
 
 void PrintLandscape(QPrinter& printer, const QImage& image,
                     const std::function<void(PrintStep)>& reportFailure) {
-    if (!SetLandscape(printer))
+    if (!setLandscape(printer))
         reportFailure(PrintStep::Orientation);
-    if (!PrintPage(printer, image))
+    if (!printPage(printer, image))
         reportFailure(PrintStep::Image);
 }
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-void Click(QWidget& window, const char* button) {
+void clickButton(QWidget& window, const char* button) {
     window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
 }
 
-bool Save(QWidget& window, const QDir& dir, const char* name) {
+bool savePicture(QWidget& window, const QDir& dir, const char* name) {
     QApplication::processEvents();
     const QString path = dir.filePath(QString::fromLatin1(name));
     if (!window.grab().save(path)) {
@@ -42,23 +42,23 @@ int main(int argc, char* argv[]) {
 
     marrowick::Form1 window;
     window.show();
-    bool saved = Save(window, dir, "loaded.png");
-    Click(window, "Command8");
-    saved = Save(window, dir, "agreed.png") && saved;
-    Click(window, "Command9");
-    saved = Save(window, dir, "mode-chosen.png") && saved;
-    Click(window, "Command1");
-    saved = Save(window, dir, "designed.png") && saved;
-    Click(window, "Command2");
-    saved = Save(window, dir, "plot-closed-loop.png") && saved;
-    Click(window, "Command3");
-    saved = Save(window, dir, "plot-settling.png") && saved;
-    Click(window, "Command4");
-    saved = Save(window, dir, "plot-open-loop.png") && saved;
+    bool saved = savePicture(window, dir, "loaded.png");
+    clickButton(window, "Command8");
+    saved = savePicture(window, dir, "agreed.png") && saved;
+    clickButton(window, "Command9");
+    saved = savePicture(window, dir, "mode-chosen.png") && saved;
+    clickButton(window, "Command1");
+    saved = savePicture(window, dir, "designed.png") && saved;
+    clickButton(window, "Command2");
+    saved = savePicture(window, dir, "plot-closed-loop.png") && saved;
+    clickButton(window, "Command3");
+    saved = savePicture(window, dir, "plot-settling.png") && saved;
+    clickButton(window, "Command4");
+    saved = savePicture(window, dir, "plot-open-loop.png") && saved;
     window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(1);
-    Click(window, "Command1");
-    saved = Save(window, dir, "designed-third-order.png") && saved;
+    clickButton(window, "Command1");
+    saved = savePicture(window, dir, "designed-third-order.png") && saved;
     window.findChild<QAction*>(QStringLiteral("About"))->trigger();
-    saved = Save(window, dir, "about.png") && saved;
+    saved = savePicture(window, dir, "about.png") && saved;
     return saved ? 0 : 1;
 }

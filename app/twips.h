@@ -1,5 +1,5 @@
-// Layout units: every position and size of the window is written in twips, as in its layout
-// tables, and converted to device-independent pixels here and nowhere else.
+// Layout units: every position and size of the window is written in twips (1/1440 inch; 15 to a
+// device-independent pixel) and converted to device-independent pixels here and nowhere else.
 #pragma once
 
 #include <QLine>

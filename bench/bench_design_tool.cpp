@@ -17,7 +17,7 @@ using namespace marrowick;
 constexpr int kDesigns = 10000;
 
 /// Designs spread over damping, lock time or bandwidth, filter order and detector type.
-QByteArray DesignFile() {
+QByteArray designFile() {
     QByteArray text = "[";
     for (int i = 0; i < kDesigns; ++i) {
         const double damping = 0.3 + 0.65 * (i % 97) / 96.0;
@@ -35,7 +35,7 @@ QByteArray DesignFile() {
     return text + "]";
 }
 
-QList<tool::DesignReport> RunAll(const QByteArray& file) {
+QList<tool::DesignReport> runAll(const QByteArray& file) {
     QString error;
     const auto designs = tool::ParseDesignFile(file, error);
     QList<tool::DesignReport> reports;
@@ -46,23 +46,23 @@ QList<tool::DesignReport> RunAll(const QByteArray& file) {
 }
 
 void designFileToJson(benchmark::State& state) {
-    const QByteArray file = DesignFile();
+    const QByteArray file = designFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tool::FormatJson(RunAll(file)));
+        benchmark::DoNotOptimize(tool::FormatJson(runAll(file)));
     state.SetItemsProcessed(state.iterations() * kDesigns);
 }
 
 void designFileToTable(benchmark::State& state) {
-    const QByteArray file = DesignFile();
+    const QByteArray file = designFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tool::FormatTable(RunAll(file)));
+        benchmark::DoNotOptimize(tool::FormatTable(runAll(file)));
     state.SetItemsProcessed(state.iterations() * kDesigns);
 }
 
 /// The floor: Calculate alone for the same designs, read from the file once.
 void calculateOnly(benchmark::State& state) {
     QString error;
-    const auto designs = tool::ParseDesignFile(DesignFile(), error);
+    const auto designs = tool::ParseDesignFile(designFile(), error);
     for (auto _ : state)
         for (const tool::DesignInput& design : *designs) {
             LoopDesign record;

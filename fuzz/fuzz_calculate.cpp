@@ -18,7 +18,7 @@ namespace {
 
 using namespace marrowick;
 
-const std::set<std::string>& Messages() {
+const std::set<std::string>& knownMessages() {
     static const std::set<std::string> messages = {
         "Charge-Pump Current Value, Icp, Can Not Be 0",
         "Damping Factor Must Be < 1",
@@ -47,7 +47,7 @@ const std::set<std::string>& Messages() {
 }
 
 /// The boxes Calculate reads, the only ones it may report a problem in.
-const std::set<std::string>& CheckedBoxes() {
+const std::set<std::string>& checkedBoxes() {
     static const std::set<std::string> checked = [] {
         std::set<std::string> names;
         for (const InputBox& box : kInputBoxes)
@@ -60,7 +60,7 @@ const std::set<std::string>& CheckedBoxes() {
 
 /// The shape of each result box's text: the natural frequency and lock time "##0.00#", the
 /// bandwidth and components "#0.00#", the phase margin "#00.#".
-const std::regex& ShapeOf(const std::string& box) {
+const std::regex& shapeOf(const std::string& box) {
     static const std::regex twoOrThree(R"(^-?(0|[1-9]\d*)\.\d\d([1-9])?$)");
     static const std::regex degrees(R"(^-?(\d\d|[1-9]\d\d+)\.([1-9])?$)");
     return box == boxes::kPhaseMargin ? degrees : twoOrThree;
@@ -72,7 +72,7 @@ const std::set<std::string, std::less<>> kResultBoxes = {
     boxes::kThirdC2,     boxes::kThirdR2,   boxes::kThirdR3,  boxes::kThirdC3};
 
 /// A box's text: mostly a number near a sensible value, sometimes anything at all.
-std::string TextFor(FuzzedDataProvider& input, std::string_view sensible) {
+std::string textFor(FuzzedDataProvider& input, std::string_view sensible) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
     case 0:
         return std::string(sensible);
@@ -86,7 +86,7 @@ std::string TextFor(FuzzedDataProvider& input, std::string_view sensible) {
     }
 }
 
-std::string ListText(FuzzedDataProvider& input, std::initializer_list<std::string_view> entries) {
+std::string listText(FuzzedDataProvider& input, std::initializer_list<std::string_view> entries) {
     const auto pick = input.ConsumeIntegralInRange<std::size_t>(0, entries.size());
     if (pick < entries.size())
         return std::string(*(entries.begin() + pick));
@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CalculateRequest request;
         for (const InputBox& box : kInputBoxes)
             if (box.text)
-                request.*box.text = TextFor(input, box.defaultText);
+                request.*box.text = textFor(input, box.defaultText);
         request.mode = static_cast<DesignMode>(input.ConsumeIntegralInRange(0, 2));
-        request.filterOrder = ListText(input, {kSecondOrderFilter, kThirdOrderFilter});
-        request.detectorType = ListText(input, {kExorDetector, kJkFlipFlopDetector, kPfdDetector});
+        request.filterOrder = listText(input, {kSecondOrderFilter, kThirdOrderFilter});
+        request.detectorType = listText(input, {kExorDetector, kJkFlipFlopDetector, kPfdDetector});
 
         const CalculateOutcome outcome = Calculate(request, design);
         if (outcome.problem) {
@@ -114,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (problem.box.empty())
                 FUZZ_CHECK(problem.message == "These Values Give No Filter!");
             else
-                FUZZ_CHECK(CheckedBoxes().count(problem.box) == 1 &&
-                           Messages().count(problem.message) == 1);
+                FUZZ_CHECK(checkedBoxes().count(problem.box) == 1 &&
+                           knownMessages().count(problem.message) == 1);
         }
         std::set<std::string> written;
         for (const BoxText& result : outcome.results) {
             FUZZ_CHECK(kResultBoxes.count(result.box) == 1);
             FUZZ_CHECK(written.insert(result.box).second);
-            FUZZ_CHECK(std::regex_match(result.text, ShapeOf(result.box)));
+            FUZZ_CHECK(std::regex_match(result.text, shapeOf(result.box)));
         }
         if (outcome.problem && outcome.problem->box.empty())
             FUZZ_CHECK(outcome.results.empty());

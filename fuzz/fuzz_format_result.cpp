@@ -21,7 +21,7 @@ struct PatternCase {
     int places; ///< decimals at most
 };
 
-const PatternCase& CaseFor(std::uint8_t selector) {
+const PatternCase& caseFor(std::uint8_t selector) {
     static const PatternCase cases[] = {
         {marrowick::kPatternNatural, std::regex(R"(^-?(0|[1-9]\d*)\.\d\d([1-9])?$)"), 3},
         {marrowick::kPatternComponent, std::regex(R"(^-?(0|[1-9]\d*)\.\d\d([1-9])?$)"), 3},
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const marrowick::fuzz::SlowestInput timer;
     double value;
     std::memcpy(&value, data, sizeof value);
-    const PatternCase& pattern = CaseFor(data[8]);
+    const PatternCase& pattern = caseFor(data[8]);
     const std::string text = marrowick::FormatResult(value, pattern.pattern);
     if (!std::isfinite(value))
         return 0; // the core never hands it one: a non-finite result is refused before

@@ -69,7 +69,7 @@ private:
 };
 
 /// The default design, second- and third-order fields both filled.
-const LoopDesign& DefaultDesign() {
+const LoopDesign& defaultDesign() {
     static const LoopDesign design = [] {
         LoopDesign d;
         CalculateRequest request = DefaultInputs();
@@ -84,7 +84,7 @@ const LoopDesign& DefaultDesign() {
 }
 
 /// Each field kept, scaled, negated or replaced by any 64 bits (NaN and infinities included).
-void Perturb(FuzzedDataProvider& input, double& field) {
+void perturb(FuzzedDataProvider& input, double& field) {
     switch (input.ConsumeIntegralInRange(0, 4)) {
     case 0:
         break;
@@ -104,7 +104,7 @@ void Perturb(FuzzedDataProvider& input, double& field) {
     }
 }
 
-std::string TimeScaleText(FuzzedDataProvider& input) {
+std::string timeScaleText(FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange(0, 3)) {
     case 0:
         return std::string(kDefaultTimeScale);
@@ -122,7 +122,7 @@ std::string TimeScaleText(FuzzedDataProvider& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const marrowick::fuzz::SlowestInput timer;
     FuzzedDataProvider input(data, size);
-    LoopDesign design = DefaultDesign();
+    LoopDesign design = defaultDesign();
     double LoopDesign::*const fields[] = {
         &LoopDesign::RefFreq,        &LoopDesign::ChargePumpCurrent, &LoopDesign::DetectorGain,
         &LoopDesign::VcoStartFreq,   &LoopDesign::VcoStopFreq,       &LoopDesign::VcoGain,
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         &LoopDesign::LastGainSample, &LoopDesign::Bandwidth3dB,
     };
     for (double LoopDesign::*field : fields)
-        Perturb(input, design.*field);
+        perturb(input, design.*field);
 
     const int orders = input.ConsumeIntegralInRange(0, 2);
     const std::string order = orders == 0   ? std::string(kSecondOrderFilter)
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         constexpr PlotKind kinds[] = {PlotKind::ClosedLoopPlot, PlotKind::OpenLoopPlot,
                                       PlotKind::SettlingPlot};
         const PlotKind kind = kinds[input.ConsumeIntegralInRange(0, 2)];
-        if (kind != PlotKind::SettlingPlot || !CheckTimeScale(TimeScaleText(input), design))
+        if (kind != PlotKind::SettlingPlot || !CheckTimeScale(timeScaleText(input), design))
             DrawPlot(kind, surface, design, order);
     }
     return 0;

@@ -17,7 +17,7 @@ namespace {
 
 using marrowick::ReadBoxNumber;
 
-bool Ignored(char c) {
+bool ignored(char c) {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
@@ -29,10 +29,10 @@ struct Reference {
     long decimalExponent = 0; ///< roughly where the number's first digit stands
 };
 
-Reference ReferenceRead(std::string_view text) {
+Reference referenceRead(std::string_view text) {
     std::string joined;
     for (char c : text)
-        if (!Ignored(c))
+        if (!ignored(c))
             joined.push_back(c);
     static const std::regex number(R"(^([+-]?)((\d+)\.?(\d*)|\.(\d+))([eE][+-]?\d+)?)");
     std::smatch match;
@@ -70,7 +70,7 @@ Reference ReferenceRead(std::string_view text) {
     return reference;
 }
 
-bool SameBits(double a, double b) {
+bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = ReadBoxNumber(text);
     FUZZ_CHECK(!std::isnan(value));
 
-    const Reference reference = ReferenceRead(text);
+    const Reference reference = referenceRead(text);
     if (!reference.outOfRange) {
-        FUZZ_CHECK(SameBits(value, reference.value) || (value == 0 && reference.value == 0));
+        FUZZ_CHECK(sameBits(value, reference.value) || (value == 0 && reference.value == 0));
     } else if (reference.decimalExponent > 0) {
         FUZZ_CHECK(std::isinf(value) && std::signbit(value) == reference.negative);
     } else {
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             spaced.push_back(static_cast<char>(data[i]));
         }
         spaced.push_back('\n');
-        FUZZ_CHECK(SameBits(ReadBoxNumber(spaced), value));
+        FUZZ_CHECK(sameBits(ReadBoxNumber(spaced), value));
     }
     return 0;
 }

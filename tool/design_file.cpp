@@ -1,3 +1,5 @@
+// Design files: plain-text JSON holding one design or a list, each an object whose keys are the
+// options' names; numbers and texts are both taken, as the option would take them.
 #include "tool/design_file.h"
 
 #include <QFile>
@@ -11,7 +13,7 @@ namespace marrowick::tool {
 namespace {
 
 /// A value as the text a box would hold: numbers in full precision, so they read back exactly.
-std::optional<QString> TextOf(const QJsonValue& value) {
+std::optional<QString> textOf(const QJsonValue& value) {
     if (value.isString())
         return value.toString();
     if (value.isDouble())
@@ -19,7 +21,7 @@ std::optional<QString> TextOf(const QJsonValue& value) {
     return std::nullopt;
 }
 
-std::optional<DesignInput> DesignOf(const QJsonValue& entry, QString& error) {
+std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error) {
     if (!entry.isObject()) {
         error = QStringLiteral("a design must be an object of names and values");
         return std::nullopt;
@@ -27,7 +29,7 @@ std::optional<DesignInput> DesignOf(const QJsonValue& entry, QString& error) {
     const QJsonObject object = entry.toObject();
     QMap<QString, QString> values;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const auto text = TextOf(it.value());
+        const auto text = textOf(it.value());
         if (!text) {
             error = QStringLiteral("\"%1\" must be a number or a text").arg(it.key());
             return std::nullopt;
@@ -62,7 +64,7 @@ std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QStrin
     designs.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QString fault;
-        auto design = DesignOf(entries.at(i), fault);
+        auto design = designOf(entries.at(i), fault);
         if (!design) {
             error = QStringLiteral("design %1: %2").arg(i + 1).arg(fault);
             return std::nullopt;

@@ -1,3 +1,5 @@
+// The tool's outputs from its reports: the aligned table, with the window's box names under the
+// headings, and the JSON list.
 #include "tool/report_output.h"
 
 #include "design/box_catalogue.h"

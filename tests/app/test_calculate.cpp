@@ -20,7 +20,7 @@ namespace marrowick::testing {
 namespace {
 
 /// Whether `box` shows all of its text, without scrolling it.
-bool ShowsWholeText(const QLineEdit* box) {
+bool showsWholeText(const QLineEdit* box) {
     const int frame =
         box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
     const QFontMetrics metrics = box->fontMetrics();
@@ -91,7 +91,7 @@ private slots:
         for (const QString& result : results) {
             const QString name = result.section('=', 0, 0);
             QCOMPARE(name + '=' + textOf(name), result);
-            QVERIFY2(ShowsWholeText(find<QLineEdit>(name)), qPrintable(name));
+            QVERIFY2(showsWholeText(find<QLineEdit>(name)), qPrintable(name));
         }
         QVERIFY(find<QWidget>(shown)->isVisible());
         QVERIFY(!find<QWidget>(hidden)->isVisible());

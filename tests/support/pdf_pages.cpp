@@ -11,7 +11,7 @@ namespace marrowick::testing {
 namespace {
 
 /// Runs a poppler tool; its standard output, or the reason it gave none.
-bool RunTool(const QString& tool, const QStringList& arguments, QByteArray& output,
+bool runTool(const QString& tool, const QStringList& arguments, QByteArray& output,
              QString& problem) {
     if (QStandardPaths::findExecutable(tool).isEmpty()) {
         problem = tool + QStringLiteral(" is missing (Debian's poppler-utils)");
@@ -34,7 +34,7 @@ bool RunTool(const QString& tool, const QStringList& arguments, QByteArray& outp
 PdfPages ReadPdf(const QString& pdf, int dpi) {
     PdfPages read;
     QByteArray info;
-    if (!RunTool(QStringLiteral("pdfinfo"), {pdf}, info, read.problem))
+    if (!runTool(QStringLiteral("pdfinfo"), {pdf}, info, read.problem))
         return read;
     const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)$"),
                                    QRegularExpression::MultilineOption);
@@ -47,7 +47,7 @@ PdfPages ReadPdf(const QString& pdf, int dpi) {
 
     const QString stem = QFileInfo(pdf).absoluteFilePath() + QStringLiteral("-first");
     QByteArray ignored;
-    if (!RunTool(QStringLiteral("pdftoppm"),
+    if (!runTool(QStringLiteral("pdftoppm"),
                  {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                   QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
                   QStringLiteral("-l"), QStringLiteral("1"), pdf, stem},

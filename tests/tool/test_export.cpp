@@ -26,7 +26,7 @@ struct CsvTable {
     QList<QList<double>> rows; ///< NaN for an empty cell
 };
 
-CsvTable ReadCsv(const QString& path) {
+CsvTable readCsv(const QString& path) {
     CsvTable table;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -42,7 +42,7 @@ CsvTable ReadCsv(const QString& path) {
     return table;
 }
 
-bool Near(double a, double b, double tolerance = 1e-9) {
+bool near(double a, double b, double tolerance = 1e-9) {
     return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
 }
 
@@ -126,7 +126,7 @@ private slots:
         const ToolRun run =
             RunDesignTool({"--order", order, "--lock-time-ms", "0.13762", "--csv", kind, path});
         QCOMPARE(run.status, 0);
-        const CsvTable csv = ReadCsv(path);
+        const CsvTable csv = readCsv(path);
 
         // The same design drawn onto a surface that keeps what reaches it.
         const char* filterOrder = order == "3" ? "3rd-Order Filter" : "2nd-Order Filter";
@@ -165,7 +165,7 @@ private slots:
                     y /= 50; // the pane's +-100 are +-5 kHz
                 if (colour == kPhaseGreen)
                     y += 90; // the pane shows the phase shifted up
-                QVERIFY2(Near(x, point.x1) && Near(y, point.y1),
+                QVERIFY2(near(x, point.x1) && near(y, point.y1),
                          qPrintable(QStringLiteral("row %1: (%2, %3) plotted as (%4, %5)")
                                         .arg(row)
                                         .arg(x)
@@ -183,10 +183,10 @@ private slots:
             std::size_t e = 0;
             for (const QList<double>& cells : csv.rows) {
                 QVERIFY(e < envelopes.size());
-                QVERIFY(Near(envelopes[e].x1, cells[0]) && Near(envelopes[e].y1 * 50, cells[2]));
+                QVERIFY(near(envelopes[e].x1, cells[0]) && near(envelopes[e].y1 * 50, cells[2]));
                 ++e;
                 if (cells[3] != cells[2]) {
-                    QVERIFY(Near(envelopes[e].y1 * 50, cells[3]));
+                    QVERIFY(near(envelopes[e].y1 * 50, cells[3]));
                     ++e;
                 }
             }

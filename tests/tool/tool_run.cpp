@@ -1,3 +1,4 @@
+// Runs the built marrowick-design in a child process and collects its status and output.
 #include "tool_run.h"
 
 #include <QJsonDocument>

@@ -23,23 +23,23 @@ namespace {
 const QString kQueue = QStringLiteral("marrowick-pdf");
 
 /// Whether the scheduler has finished every job, so the queue's output file is complete.
-bool QueueIsEmpty() {
+bool queueIsEmpty() {
     QProcess lpstat;
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue});
     return lpstat.waitForFinished(10000) && lpstat.exitCode() == 0 &&
            lpstat.readAllStandardOutput().trimmed().isEmpty();
 }
 
-bool IsTeal(QColor colour) {
+bool isTeal(QColor colour) {
     return colour.red() < 40 && std::abs(colour.green() - 128) < 24 &&
            std::abs(colour.blue() - 128) < 24;
 }
 
-double TealShare(const QImage& image) {
+double tealShare(const QImage& image) {
     qsizetype teal = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            teal += IsTeal(image.pixelColor(x, y));
+            teal += isTeal(image.pixelColor(x, y));
     return static_cast<double>(teal) / (double(image.width()) * image.height());
 }
 
@@ -69,7 +69,7 @@ private slots:
                           window.menuBar()->actionGeometry(print).center());
         QVERIFY2(catcher.caught().isEmpty(), "printing reported a failure");
 
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0 && QueueIsEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0 && queueIsEmpty(), 30000);
         const PdfPages printed = ReadPdf(pdf, 50);
         QVERIFY2(printed.problem.isEmpty(), qPrintable(printed.problem));
         QCOMPARE(printed.pages, 1);
@@ -80,8 +80,8 @@ private slots:
         // as of the window, in the proportion of the window's area to the page's.
         const QImage shown = window.centralWidget()->grab().toImage();
         const double placedHeight = page.width() * double(shown.height()) / shown.width();
-        const double expected = TealShare(shown) * placedHeight / page.height();
-        const double share = TealShare(page);
+        const double expected = tealShare(shown) * placedHeight / page.height();
+        const double share = tealShare(page);
         QVERIFY2(std::abs(share - expected) < 0.15 * expected,
                  qPrintable(QStringLiteral("teal covers %1 of the page, %2 expected")
                                 .arg(share)
