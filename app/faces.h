@@ -5,11 +5,13 @@
 
 #include <QFont>
 
+#include <cmath>
+
 namespace marrowick {
 
 /// Point size to pixel size at 96 dots per inch: 8.25 -> 11, 9.75 -> 13, 14.25 -> 19, 12 -> 16.
-constexpr int PointsToPixels(double points) {
-    return static_cast<int>(points * 96.0 / 72.0 + 0.5);
+inline int PointsToPixels(double points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
 enum class Weight { Plain, Bold };

@@ -66,7 +66,7 @@ const std::regex& shapeOf(const std::string& box) {
     return box == boxes::kPhaseMargin ? degrees : twoOrThree;
 }
 
-const std::set<std::string, std::less<>> kResultBoxes = {
+const std::set<std::string_view, std::less<>> kResultBoxes = {
     boxes::kNaturalFreq, boxes::kBandwidth, boxes::kLockTime, boxes::kPhaseMargin,
     boxes::kSecondC1,    boxes::kSecondC2,  boxes::kSecondR2, boxes::kThirdC1,
     boxes::kThirdC2,     boxes::kThirdR2,   boxes::kThirdR3,  boxes::kThirdC3};

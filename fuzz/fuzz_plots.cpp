@@ -148,9 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int press = 0; press < 4 && input.remaining_bytes() > 0; ++press) {
         CountingSurface surface;
         // In the order the seeds were written for.
-        constexpr PlotKind kinds[] = {PlotKind::ClosedLoopPlot, PlotKind::OpenLoopPlot,
-                                      PlotKind::SettlingPlot};
-        const PlotKind kind = kinds[input.ConsumeIntegralInRange(0, 2)];
+        constexpr PlotKind kKinds[] = {PlotKind::ClosedLoopPlot, PlotKind::OpenLoopPlot,
+                                       PlotKind::SettlingPlot};
+        const PlotKind kind = kKinds[input.ConsumeIntegralInRange(0, 2)];
         if (kind != PlotKind::SettlingPlot || !CheckTimeScale(timeScaleText(input), design))
             DrawPlot(kind, surface, design, order);
     }

@@ -5,6 +5,7 @@
 #include "fuzz_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -60,7 +61,8 @@ Reference referenceRead(std::string_view text) {
         if (!exponent.empty()) {
             const std::string value = exponent.substr(1);
             const bool minus = value.front() == '-';
-            std::string magnitude = value.substr(value.front() == '-' || value.front() == '+');
+            std::string magnitude =
+                value.substr(value.front() == '-' || value.front() == '+' ? 1 : 0);
             magnitude.erase(0, std::min(magnitude.find_first_not_of('0'), magnitude.size()));
             const long shift = magnitude.size() > 7 ? 10000000 : std::stol("0" + magnitude);
             position += minus ? -shift : shift;
@@ -71,7 +73,7 @@ Reference referenceRead(std::string_view text) {
 }
 
 bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 } // namespace

@@ -439,7 +439,7 @@ private slots:
             QCOMPARE(panel->backgroundColor(), background);
             return;
         }
-        const bool isLabel = qobject_cast<const QLabel*>(widget);
+        const bool isLabel = qobject_cast<const QLabel*>(widget) != nullptr;
         QCOMPARE(widget->palette().color(isLabel ? QPalette::WindowText : QPalette::Text), text);
         if (background.isValid())
             QCOMPARE(widget->palette().color(QPalette::Base), background);

@@ -106,7 +106,7 @@ private slots:
         const QImage area = partOf(drawnInTheOpen, beneath);
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
-                plotted += area.pixelColor(x, y) == kBlue;
+                plotted += area.pixelColor(x, y) == kBlue ? 1 : 0;
         QVERIFY2(plotted > 20, "the open-loop gain does not pass beneath the panel");
     }
 

@@ -32,13 +32,14 @@ class StatesTest : public WindowFixture {
             const auto* button = find<QPushButton>(QString::fromLatin1(name));
             parts << QStringLiteral("%1 enabled %2 shown %3")
                          .arg(QString::fromLatin1(name))
-                         .arg(button->isEnabled())
-                         .arg(button->isVisible());
+                         .arg(static_cast<int>(button->isEnabled()))
+                         .arg(static_cast<int>(button->isVisible()));
         }
         for (const char* name : {"Picture26", "Picture31", "Picture34", "Picture20", "Picture4"})
             parts << QStringLiteral("%1 shown %2")
                          .arg(QString::fromLatin1(name))
-                         .arg(find<QWidget>(QString::fromLatin1(name))->isVisible());
+                         .arg(static_cast<int>(
+                             find<QWidget>(QString::fromLatin1(name))->isVisible()));
         for (const QLineEdit* box : window()->findChildren<QLineEdit*>())
             parts << box->objectName() + '=' + box->text();
         parts << QStringLiteral("mode %1").arg(int(window()->designMode()));

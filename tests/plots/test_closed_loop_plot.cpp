@@ -74,7 +74,7 @@ private slots:
         const auto blue = surface.points(kCurveBlue);
         const auto red = surface.points(kMarkRed);
         QCOMPARE(points.size(), blue.size() + red.size());
-        QVERIFY(red.size() > 0);
+        QVERIFY(!red.empty());
         QVERIFY(blue.size() <= 5010);
         // The -3 dB samples lie near 1.6 fn; nothing is drawn left of 1.26 Hz.
         for (const Primitive& p : red)

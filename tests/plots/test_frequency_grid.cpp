@@ -126,8 +126,8 @@ private slots:
         QCOMPARE(*shortTicks.rbegin(), gridTop);
         QCOMPARE(shortTicks.size(), std::size_t((gridTop + 100) / 2.5 + 1));
         QCOMPARE(vertical.size(), std::size_t(55));
-        QVERIFY(vertical.count(std::round(10 * std::log10(3.0) * 1e9) / 1e9));
-        QVERIFY(vertical.count(std::round((50 + 10 * std::log10(9.0)) * 1e9) / 1e9));
+        QVERIFY(vertical.contains(std::round(10 * std::log10(3.0) * 1e9) / 1e9));
+        QVERIFY(vertical.contains(std::round((50 + 10 * std::log10(9.0)) * 1e9) / 1e9));
     }
 
     // At a level on the 10 dB grid there are a grid line 60 units long and both ticks; on the

@@ -1,6 +1,7 @@
 // The settling plot: the pane's grid at several time scales, the two
 // passes, the busy square's moment, and the bounds on its work.
 #include "design/calculate.h"
+#include "plots/pane_size.h"
 #include "plots/settling_plot.h"
 #include "plots_tests.h"
 #include "tests/support/design_fixture.h"
@@ -257,9 +258,9 @@ private slots:
         draw(drawing, design, timeScale);
         QVERIFY(!drawing.surface.sawNonFinite);
         // At most the bound's samples a pass, one grid line and tick a pixel column.
-        QVERIFY(drawing.surface.of(Kind::Point).size() <= 3 * 2000000 + 3 * 4 * 465);
-        QVERIFY(verticals(drawing.surface, -100, 100, kGridGrey).size() <= 465 + 2);
-        QVERIFY(verticals(drawing.surface, -5, 5, std::nullopt).size() <= 465 + 1);
+        QVERIFY(drawing.surface.of(Kind::Point).size() <= 3 * 2000000 + 3 * 4 * kPaneColumns);
+        QVERIFY(verticals(drawing.surface, -100, 100, kGridGrey).size() <= kPaneColumns + 2);
+        QVERIFY(verticals(drawing.surface, -5, 5, std::nullopt).size() <= kPaneColumns + 1);
         // The grid spans the whole time axis.
         QCOMPARE(verticals(drawing.surface, -100, 100, kGridGrey).back(), design.TimeSpan);
     }

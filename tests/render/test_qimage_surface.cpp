@@ -1,6 +1,7 @@
 // The drawing surface on a QImage: where user coordinates land, what covers what, clipping, and
 // that the settling plot thinned to the pane's resolution looks as every sample would.
 #include "design/calculate.h"
+#include "plots/pane_size.h"
 #include "plots/settling_plot.h"
 #include "render/qimage_surface.h"
 #include "render_tests.h"
@@ -27,7 +28,7 @@ int differingPixels(const QImage& a, const QImage& b) {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            count += a.pixel(x, y) != b.pixel(x, y);
+            count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return count;
 }
 
@@ -146,7 +147,8 @@ private slots:
         design.TimeScale = timeScale;
         if (naturalFreq > 0)
             design.NaturalFreq = naturalFreq;
-        QImage exact = blankImage(465, 337), thinned = blankImage(465, 337);
+        QImage exact = blankImage(kPaneColumns, kPaneRows),
+               thinned = blankImage(kPaneColumns, kPaneRows);
         QImageSurface thinnedSurface(thinned, kBackground, kForeground);
         DrawSettling(thinnedSurface, design, "2nd-Order Filter", [] {});
         QImageSurface exactSurface(exact, kBackground, kForeground);

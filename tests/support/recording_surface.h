@@ -3,6 +3,7 @@
 #pragma once
 
 #include "plots/draw_surface.h"
+#include "plots/pane_size.h"
 
 #include <QTest>
 
@@ -50,8 +51,8 @@ public:
         note(x, y);
         primitives.push_back({Primitive::Kind::Point, x, y, 0, 0, colour, m_penWidth});
     }
-    int pixelColumns() const override { return 465; }
-    int pixelRows() const override { return 337; }
+    int pixelColumns() const override { return kPaneColumns; }
+    int pixelRows() const override { return kPaneRows; }
 
     std::vector<Primitive> of(Primitive::Kind kind) const {
         std::vector<Primitive> selected;
@@ -60,6 +61,9 @@ public:
                 selected.push_back(p);
         return selected;
     }
+    // Batches still arrive through the surface's own points(), one point() each.
+    using DrawSurface::points;
+    /// The points drawn in `colour`, in order.
     std::vector<Primitive> points(Colour colour) const {
         std::vector<Primitive> selected;
         for (const Primitive& p : primitives)

@@ -15,10 +15,12 @@
 namespace marrowick::testing {
 
 /// Declares `var`, the window's child `name` of type `Type`; fails the test, listing the names
-/// the window does have, when there is none.
+/// the window does have, when there is none. (`var` is a declarator: it cannot be bracketed.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define FIND_CHILD(var, Type, name)                                                                \
     auto* var = find<Type>(name);                                                                  \
     QVERIFY2(var, qPrintable(missing(name)))
+// NOLINTEND(bugprone-macro-parentheses)
 
 /// Clicks the named buttons with the mouse, in order; fails the test on a wrong name.
 #define CLICK(...)                                                                                 \

@@ -39,7 +39,7 @@ double tealShare(const QImage& image) {
     qsizetype teal = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            teal += isTeal(image.pixelColor(x, y));
+            teal += isTeal(image.pixelColor(x, y)) ? 1 : 0;
     return static_cast<double>(teal) / (double(image.width()) * image.height());
 }
 
