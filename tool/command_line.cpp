@@ -1,15 +1,17 @@
-// marrowick-design's command line: options to designs, designs to reports, reports to the
-// table or JSON on standard output and to the exported files.
+// marrowick-design's run: the request to designs, designs to reports, then every output prepared
+// before any is written: the exported files all or none, then standard output, every write
+// checked.
 #include "tool/command_line.h"
 
 #include "tool/design_file.h"
+#include "tool/output_files.h"
 #include "tool/plot_export.h"
 #include "tool/report_output.h"
+#include "tool/terminal_text.h"
+#include "tool/tool_arguments.h"
 
 #include <QBuffer>
-#include <QCommandLineParser>
 #include <QImage>
-#include <QSaveFile>
 
 #include <variant>
 
@@ -17,161 +19,18 @@ namespace marrowick::tool {
 
 namespace {
 
-constexpr int kBadInput = 2;
-constexpr int kCannotWrite = 1;
-
-const char* const kExample =
-    "\nExample (the window's default design, lock time given):\n"
-    "  marrowick-design --damping 0.707 --tolerance-hz 1000 --icp-ua 2500 --fref-khz 1000 \\\n"
-    "      --fstart-mhz 2400 --fstop-mhz 2500 --kvco-mhz-per-v 115 --detector pfd --order 2 \\\n"
-    "      --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
-    "\nA design file holds the same values without dashes, one design or a list:\n"
-    "  [{\"name\": \"wide\", \"bandwidth-khz\": 32.65}, {\"order\": 3, \"lock-time-ms\": 0.2}]\n"
-    "\nExit status: 0, 2 for bad input (nothing is written then), 1 when a file cannot be "
-    "written.\n";
-
-struct Export {
-    PlotKind kind;
-    bool image; ///< a PNG picture, or else CSV samples
-    QString file;
-};
-
-/// The option for `box`: "frequency error allowed at the lock time, Hz [Text14]"; a given
-/// quantity names the other one as the alternative.
-QCommandLineOption boxOption(const InputBox& box) {
-    QString description = qText(box.quantity);
-    if (!box.unit.empty())
-        description += QStringLiteral(", ") + qText(box.unit);
-    if (box.role == BoxRole::GivenQuantity) {
-        const InputBox& other =
-            InputBoxNamed(box.name == boxes::kLockTime ? boxes::kBandwidth : boxes::kLockTime);
-        description += QStringLiteral(" (or --%1)").arg(qText(other.option));
-    }
-    return {qText(box.option), QStringLiteral("%1 [%2]").arg(description, qText(box.name)),
-            QStringLiteral("value")};
+/// A message on standard error: "marrowick-design: " and `text`, its control characters
+/// escaped; a message that cannot be written has nowhere else to go.
+void tell(QIODevice& err, const QString& text) {
+    err.write((QStringLiteral("marrowick-design: ") + TerminalText(text) + '\n').toUtf8());
 }
 
-/// "--png KIND FILE" takes two values, which the option parser does not: join them into one.
-QStringList joinTwoValueOptions(const QStringList& arguments) {
-    QStringList joined;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if ((argument == "--png" || argument == "--csv") && i + 2 < arguments.size()) {
-            joined << argument + '=' + arguments[i + 1] + '\x1f' + arguments[i + 2];
-            i += 2;
-        } else {
-            joined << argument;
-        }
-    }
-    return joined;
-}
-
-void writeText(QIODevice& device, const QString& text) {
-    device.write(text.toUtf8());
-}
-
-struct Request {
-    QList<DesignInput> designs;
-    std::optional<ESeries> series;
-    bool json = false;
-    QList<Export> exports;
-};
-
-/// The request, or the text to show and the status to end with.
-std::variant<Request, std::pair<QString, int>> parseArguments(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Designs the passive loop filter of a charge-pump PLL as the Marrowick window does, "
-        "analyses the loop from its parts, and exports the window's plots.");
-    const QCommandLineOption help({"h", "help"}, "Show this help.");
-    parser.addOption(help);
-    // The boxes Calculate reads, the two lists, then the plot's time scale.
-    for (const InputBox& box : kInputBoxes)
-        if (box.role != BoxRole::PlotSetting)
-            parser.addOption(boxOption(box));
-    parser.addOption({kDetectorOption, "phase-detector type: pfd, jk-ff or exor [Combo2]", "type"});
-    parser.addOption({kOrderOption, "filter order: 2 or 3 [Combo1]", "order"});
-    for (const InputBox& box : kInputBoxes)
-        if (box.role == BoxRole::PlotSetting)
-            parser.addOption(boxOption(box));
-    const QCommandLineOption designFile("design",
-                                        "Designs from a JSON design file (one or a list), "
-                                        "instead of the options above.",
-                                        "file");
-    const QCommandLineOption json("json", "Write JSON instead of a table.");
-    const QCommandLineOption round("round",
-                                   "Round every part to the series E12, E24, E48 or "
-                                   "E96 and analyse the loop with those parts too.",
-                                   "series");
-    const QCommandLineOption png("png",
-                                 "Render the window's pane for KIND (closed-loop, "
-                                 "settling, open-loop) into the PNG file FILE.",
-                                 "KIND FILE");
-    const QCommandLineOption csv("csv", "Write the samples of the plot KIND to the CSV file FILE.",
-                                 "KIND FILE");
-    for (const QCommandLineOption& option : {designFile, json, round, png, csv})
-        parser.addOption(option);
-
-    if (!parser.parse(joinTwoValueOptions(arguments)))
-        return std::pair{parser.errorText() + "\n", kBadInput};
-    if (parser.isSet(help))
-        return std::pair{parser.helpText() + kExample, 0};
-    if (!parser.positionalArguments().isEmpty())
-        return std::pair{QStringLiteral("unexpected argument \"%1\"\n")
-                             .arg(parser.positionalArguments().front()),
-                         kBadInput};
-
-    Request request;
-    request.json = parser.isSet(json);
-    if (parser.isSet(round)) {
-        request.series = ParseESeries(parser.value(round).toStdString());
-        if (!request.series)
-            return std::pair{QStringLiteral("--round takes E12, E24, E48 or E96, not \"%1\"\n")
-                                 .arg(parser.value(round)),
-                             kBadInput};
-    }
-
-    QMap<QString, QString> values;
-    for (const QString& name : parser.optionNames()) {
-        const bool designValue =
-            name != "design" && name != "json" && name != "round" && name != "png" && name != "csv";
-        if (designValue)
-            values.insert(name, parser.value(name));
-    }
-    QString error;
-    if (parser.isSet(designFile)) {
-        if (!values.isEmpty())
-            return std::pair{QStringLiteral("--design takes the designs from its file: give no "
-                                            "design values beside it\n"),
-                             kBadInput};
-        auto designs = ReadDesignFile(parser.value(designFile), error);
-        if (!designs)
-            return std::pair{error + "\n", kBadInput};
-        request.designs = std::move(*designs);
-    } else {
-        auto design = DesignInputFrom(values, error);
-        if (!design)
-            return std::pair{error + "\n", kBadInput};
-        request.designs = {std::move(*design)};
-    }
-
-    for (const auto& [option, image] : {std::pair{&png, true}, std::pair{&csv, false}}) {
-        for (const QString& value : parser.values(*option)) {
-            const QStringList parts = value.split('\x1f');
-            const auto kind = parts.size() == 2 ? PlotKindNamed(parts[0]) : std::nullopt;
-            if (!kind)
-                return std::pair{QStringLiteral("--%1 takes KIND FILE, KIND being closed-loop, "
-                                                "settling or open-loop\n")
-                                     .arg(option->names().front()),
-                                 kBadInput};
-            request.exports.append({*kind, image, parts[1]});
-        }
-    }
-    if (!request.exports.isEmpty() && request.designs.size() != 1)
-        return std::pair{QStringLiteral("--png and --csv draw one design; the file holds %1\n")
-                             .arg(request.designs.size()),
-                         kBadInput};
-    return request;
+/// Writes `data` to standard output; false, with the reason told, when it cannot.
+bool writeOut(QIODevice& out, QIODevice& err, const QByteArray& data) {
+    if (out.write(data) == data.size())
+        return true;
+    tell(err, QStringLiteral("cannot write to standard output: %1").arg(out.errorString()));
+    return false;
 }
 
 QString designLabel(const DesignReport& report, qsizetype index) {
@@ -180,71 +39,107 @@ QString designLabel(const DesignReport& report, qsizetype index) {
                : QStringLiteral("design %1 (%2)").arg(index + 1).arg(report.input.name);
 }
 
+std::variant<QList<DesignInput>, QString> designsOf(const ToolRequest& request) {
+    QString error;
+    if (request.designFile) {
+        auto designs = ReadDesignFile(*request.designFile, error);
+        if (!designs)
+            return error;
+        return std::move(*designs);
+    }
+    auto design = DesignInputFrom(request.values, error);
+    if (!design)
+        return error;
+    return QList<DesignInput>{std::move(*design)};
+}
+
+QByteArray exportContent(const Export& file, const DesignReport& report) {
+    if (!file.image)
+        return PlotCsv(file.kind, report);
+    QByteArray content;
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::WriteOnly);
+    PlotPicture(file.kind, report).save(&buffer, "PNG");
+    return content;
+}
+
 } // namespace
 
 int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, bool progress) {
-    auto parsed = parseArguments(arguments);
-    if (auto* message = std::get_if<std::pair<QString, int>>(&parsed)) {
-        writeText(message->second == 0 ? out : err,
-                  message->second == 0 ? message->first
-                                       : QStringLiteral("marrowick-design: ") + message->first);
-        return message->second;
+    const auto parsed = ParseToolArguments(arguments);
+    if (const auto* exit = std::get_if<ToolExit>(&parsed)) {
+        if (exit->status != 0) {
+            tell(err, exit->text.chopped(1));
+            return exit->status;
+        }
+        return writeOut(out, err, exit->text.toUtf8()) ? 0 : kCannotWrite;
     }
-    const Request& request = std::get<Request>(parsed);
+    const ToolRequest& request = std::get<ToolRequest>(parsed);
+
+    auto designs = designsOf(request);
+    if (const auto* error = std::get_if<QString>(&designs)) {
+        tell(err, *error);
+        return kBadInput;
+    }
+    const QList<DesignInput>& inputs = std::get<QList<DesignInput>>(designs);
+    if (!request.exports.isEmpty() && inputs.size() != 1) {
+        tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1")
+                      .arg(inputs.size()));
+        return kBadInput;
+    }
 
     // Everything is worked out before anything is written, so bad input writes nothing.
     QList<DesignReport> reports;
-    reports.reserve(request.designs.size());
-    const qsizetype count = request.designs.size();
+    reports.reserve(inputs.size());
+    const qsizetype count = inputs.size();
     const qsizetype progressStep = std::max<qsizetype>(1, count / 100);
     for (qsizetype i = 0; i < count; ++i) {
-        reports.append(RunDesign(request.designs[i], request.series));
+        reports.append(RunDesign(inputs[i], request.series));
         const QString problem = ProblemOf(reports.back());
         if (!problem.isEmpty()) {
             if (progress && count > 1)
-                writeText(err, QStringLiteral("\n"));
-            writeText(err, QStringLiteral("marrowick-design: %1: %2\n")
-                               .arg(designLabel(reports.back(), i), problem));
+                err.write("\n");
+            tell(err, QStringLiteral("%1: %2").arg(designLabel(reports.back(), i), problem));
             return kBadInput;
         }
         if (progress && count > 1 && (i % progressStep == 0 || i + 1 == count))
-            writeText(err, QStringLiteral("\rdesign %1 of %2").arg(i + 1).arg(count) +
-                               (i + 1 == count ? QStringLiteral("\n") : QString()));
+            err.write(QStringLiteral("\rdesign %1 of %2%3")
+                          .arg(i + 1)
+                          .arg(count)
+                          .arg(i + 1 == count ? QStringLiteral("\n") : QString())
+                          .toUtf8());
     }
 
-    QList<std::pair<QString, QByteArray>> files;
+    QList<OutputFile> files;
+    std::optional<QByteArray> toStandardOutput;
+    std::optional<QByteArray> toStandardError;
     for (const Export& file : request.exports) {
         const QString problem = PlotProblem(file.kind, reports.front());
         if (!problem.isEmpty()) {
-            writeText(err, QStringLiteral("marrowick-design: %1: %2\n")
-                               .arg(designLabel(reports.front(), 0), problem));
+            tell(err, QStringLiteral("%1: %2").arg(designLabel(reports.front(), 0), problem));
             return kBadInput;
         }
-        QByteArray content;
-        if (file.image) {
-            QBuffer buffer(&content);
-            buffer.open(QIODevice::WriteOnly);
-            PlotPicture(file.kind, reports.front()).save(&buffer, "PNG");
-        } else {
-            content = PlotCsv(file.kind, reports.front());
-        }
-        files.append({file.file, content});
+        QByteArray content = exportContent(file, reports.front());
+        // The streams are written through the descriptors the program was given: a rename
+        // would put a new file in the place of whatever they lead to.
+        if (IsStandardOutput(file.file))
+            toStandardOutput = std::move(content);
+        else if (file.file == QLatin1String("/dev/stderr"))
+            toStandardError = std::move(content);
+        else
+            files.append({file.file, std::move(content)});
     }
 
-    for (const auto& [path, content] : files) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-            !file.commit()) {
-            writeText(err, QStringLiteral("marrowick-design: cannot write %1: %2\n")
-                               .arg(path, file.errorString()));
-            return kCannotWrite;
-        }
+    if (const auto problem = WriteOutputFiles(files)) {
+        tell(err, *problem);
+        return kCannotWrite;
     }
-    if (request.json)
-        out.write(FormatJson(reports));
-    else
-        writeText(out, FormatTable(reports));
-    return 0;
+    if (toStandardError && err.write(*toStandardError) != toStandardError->size())
+        return kCannotWrite; // nowhere left to tell of it
+    if (toStandardOutput)
+        return writeOut(out, err, *toStandardOutput) ? 0 : kCannotWrite;
+    const QByteArray result = request.json ? FormatJson(reports) : FormatTable(reports).toUtf8();
+    return writeOut(out, err, result) ? 0 : kCannotWrite;
 }
 
 } // namespace marrowick::tool

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace marrowick::tool {
 
 namespace {
@@ -80,7 +82,31 @@ std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& e
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    auto designs = ParseDesignFile(file.readAll(), error);
+    const QString tooLarge = QStringLiteral("%1 is larger than a design file may be (%2 MiB)")
+                                 .arg(path)
+                                 .arg(kLargestDesignFile / (1024 * 1024));
+    // A regular file tells its size; a device or a pipe is read no further than the limit.
+    if (!file.isSequential() && file.size() > kLargestDesignFile) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    QByteArray text;
+    while (text.size() <= kLargestDesignFile) {
+        const QByteArray chunk =
+            file.read(std::min<qint64>(qint64(1) << 20, kLargestDesignFile + 1 - text.size()));
+        if (chunk.isEmpty())
+            break; // the end of the file, or an error, told below
+        text += chunk;
+    }
+    if (text.size() > kLargestDesignFile) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    auto designs = ParseDesignFile(text, error);
     if (!designs)
         error = path + QStringLiteral(": ") + error;
     return designs;

@@ -16,7 +16,11 @@ namespace marrowick::tool {
 /// when it is not such a file.
 std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QString& error);
 
-/// Reads and parses the file at `path`.
+/// The largest design file read: 64 MiB, some 400,000 designs.
+inline constexpr qint64 kLargestDesignFile = qint64(64) * 1024 * 1024;
+
+/// Reads and parses the file at `path`, refusing one larger than kLargestDesignFile before
+/// reading it whole.
 std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& error);
 
 } // namespace marrowick::tool

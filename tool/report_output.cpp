@@ -4,6 +4,7 @@
 
 #include "design/box_catalogue.h"
 #include "design/format_result.h"
+#include "tool/terminal_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -126,7 +127,8 @@ QString FormatTable(const QList<DesignReport>& reports) {
                                        [](const DesignReport& r) { return !r.thirdOrder(); });
     for (qsizetype i = 0; i < reports.size(); ++i) {
         const DesignReport& report = reports[i];
-        lines[i + 2] << (report.input.name.isEmpty() ? QString::number(i + 1) : report.input.name)
+        lines[i + 2] << (report.input.name.isEmpty() ? QString::number(i + 1)
+                                                     : TerminalText(report.input.name))
                      << (report.thirdOrder() ? QStringLiteral("3rd") : QStringLiteral("2nd"))
                      << (report.input.request.mode == DesignMode::FromLockTime
                              ? QStringLiteral("lock time")

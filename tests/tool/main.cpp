@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeToolAgreesWithWindowTest();
 std::unique_ptr<QObject> makeToolInputTest();
 std::unique_ptr<QObject> makeToolAnalysisTest();
 std::unique_ptr<QObject> makeToolExportTest();
+std::unique_ptr<QObject> makeToolOutputTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolInputTest());
     tests.push_back(makeToolAnalysisTest());
     tests.push_back(makeToolExportTest());
+    tests.push_back(makeToolOutputTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

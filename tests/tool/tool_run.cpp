@@ -10,8 +10,16 @@ QJsonArray ToolRun::designs() const {
     return QJsonDocument::fromJson(out).array();
 }
 
-ToolRun RunDesignTool(const QStringList& arguments) {
+ToolRun RunDesignTool(const QStringList& arguments, const ToolStart& start) {
     QProcess process;
+    if (!start.workingDirectory.isEmpty())
+        process.setWorkingDirectory(start.workingDirectory);
+    if (start.standardOutputFile)
+        process.setStandardOutputFile(*start.standardOutputFile);
+    if (start.environment)
+        process.setProcessEnvironment(*start.environment);
+    if (start.inChild)
+        process.setChildProcessModifier(start.inChild);
     process.start(QStringLiteral(MARROWICK_DESIGN_TOOL), arguments);
     ToolRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)

@@ -3,7 +3,12 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace marrowick::testing {
 
@@ -15,6 +20,14 @@ struct ToolRun {
     QJsonArray designs() const;
 };
 
-ToolRun RunDesignTool(const QStringList& arguments);
+/// How the shell starts the tool, where a test needs more than the arguments.
+struct ToolStart {
+    QString workingDirectory;
+    std::optional<QString> standardOutputFile; ///< as "> FILE" does, instead of a pipe
+    std::optional<QProcessEnvironment> environment;
+    std::function<void()> inChild; ///< runs in the child before the tool starts (ulimit, ...)
+};
+
+ToolRun RunDesignTool(const QStringList& arguments, const ToolStart& start = {});
 
 } // namespace marrowick::testing

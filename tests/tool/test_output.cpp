@@ -1,0 +1,307 @@
+// Where the tool meets files, streams and the terminal: nothing already there is destroyed, every
+// write error is reported with its real reason, several exports are all or nothing, and user text
+// never reaches the terminal raw.
+#include "tool_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace marrowick::testing {
+
+namespace {
+
+const QStringList kDesign{"--lock-time-ms", "0.13762"};
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isCharacterDevice(const QString& path) {
+    struct stat state {};
+    return ::stat(QFile::encodeName(path).constData(), &state) == 0 && S_ISCHR(state.st_mode);
+}
+
+class ToolOutputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deviceNodesAreWrittenWhereTheyAre_data() {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<unsigned>("minor"); // of the memory devices: 3 null, 7 full
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("picture into a null device") << "null" << 3u << "--png" << 0 << "";
+        QTest::newRow("samples into a null device") << "null" << 3u << "--csv" << 0 << "";
+        QTest::newRow("picture into a full device")
+            << "full" << 7u << "--png" << 1 << "cannot write %1: No space left on device";
+        QTest::newRow("samples into a full device")
+            << "full" << 7u << "--csv" << 1 << "cannot write %1: No space left on device";
+    }
+    void deviceNodesAreWrittenWhereTheyAre() {
+        QFETCH(QString, node);
+        QFETCH(unsigned, minor);
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(node);
+        if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+            QSKIP("this user may not make device nodes (mknod needs root)");
+        const ToolRun run = RunDesignTool(kDesign + QStringList{kind, "open-loop", path});
+        QCOMPARE(run.status, status);
+        QVERIFY2(isCharacterDevice(path), "the device node was replaced");
+        if (!message.isEmpty())
+            QVERIFY2(run.err.contains(message.arg(path).toUtf8()), run.err.constData());
+    }
+
+    void deviceNodeNeedsNoWritableFolder() {
+        // A user who may write the device but not the folder it is in.
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(
+            dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const QString path = dir.filePath("null");
+        if (::getuid() != 0 ||
+            ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node and running as another user need root");
+        ::chmod(QFile::encodeName(path).constData(), 0666);
+        ToolStart start;
+        start.inChild = [] {
+            const gid_t nobodyGroup = 65534;
+            const uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobodyGroup) != 0 ||
+                ::setuid(nobody) != 0 || ::access(MARROWICK_DESIGN_TOOL, X_OK) != 0)
+                ::_exit(99);
+        };
+        const ToolRun run = RunDesignTool(kDesign + QStringList{"--png", "open-loop", path}, start);
+        if (run.status == 99)
+            QSKIP("the tool cannot be run as nobody here (its folder is closed to other users)");
+        QVERIFY2(run.status == 0, run.err.constData());
+        QVERIFY(isCharacterDevice(path));
+    }
+
+    void standardOutputTakesOneExport_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("redirected"); // "> FILE" rather than a pipe
+        QTest::newRow("- into a pipe") << "-" << false;
+        QTest::newRow("- into a file") << "-" << true;
+        QTest::newRow("/dev/stdout into a pipe") << "/dev/stdout" << false;
+        QTest::newRow("/dev/stdout into a file") << "/dev/stdout" << true;
+    }
+    void standardOutputTakesOneExport() {
+        QFETCH(QString, file);
+        QFETCH(bool, redirected);
+        QTemporaryDir dir;
+        ToolStart start;
+        const QString outFile = dir.filePath("out.csv");
+        if (redirected)
+            start.standardOutputFile = outFile;
+        const ToolRun run =
+            RunDesignTool(kDesign + QStringList{"--csv", "closed-loop", file}, start);
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QByteArray out = redirected ? contentOf(outFile) : run.out;
+        QVERIFY2(out.startsWith("frequency_hz,gain_db\n"), out.left(200).constData());
+        QVERIFY(out.count('\n') > 500);
+        QVERIFY2(!out.contains("Text13"), "the table was written beside the samples");
+    }
+
+    void standardOutputForTwoExportsIsRefused() {
+        const ToolRun run =
+            RunDesignTool(kDesign + QStringList{"--csv", "closed-loop", "-", "--png", "open-loop",
+                                                "/dev/stdout"});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.contains("only one of --png and --csv may write to standard output"));
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    void writeErrorsOnStandardOutputFail_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("closed"); // standard output closed, or else /dev/full
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("table to a full device") << kDesign << false << "No space left on device";
+        QTest::newRow("JSON to a full device")
+            << (kDesign + QStringList{"--json"}) << false << "No space left on device";
+        QTest::newRow("help to a full device")
+            << QStringList{"--help"} << false << "No space left on device";
+        QTest::newRow("samples to a full device")
+            << (kDesign + QStringList{"--csv", "settling", "-"}) << false
+            << "No space left on device";
+        QTest::newRow("table, standard output closed") << kDesign << true << "Bad file descriptor";
+        QTest::newRow("help, standard output closed")
+            << QStringList{"--help"} << true << "Bad file descriptor";
+    }
+    void writeErrorsOnStandardOutputFail() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, closed);
+        QFETCH(QString, reason);
+        ToolStart start;
+        if (closed)
+            start.inChild = [] {
+                ::close(STDOUT_FILENO);
+            };
+        else
+            start.standardOutputFile = QStringLiteral("/dev/full");
+        const ToolRun run = RunDesignTool(arguments, start);
+        QCOMPARE(run.status, 1);
+        const QString message = "cannot write to standard output: " + reason;
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    }
+
+    void exportsAreAllOrNothing() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath("a.png");
+        QFile earlier(picture);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the earlier picture");
+        earlier.close();
+        const ToolRun run =
+            RunDesignTool(kDesign + QStringList{"--png", "open-loop", picture, "--csv",
+                                                "closed-loop", dir.filePath("missing/x.csv")});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("missing/x.csv"), run.err.constData());
+        QCOMPARE(contentOf(picture), QByteArray("the earlier picture"));
+        // No temporary file is left beside it either.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"});
+    }
+
+    void oneFileForTwoExportsIsRefused_data() {
+        QTest::addColumn<QString>("second"); // the second export's name for a.png
+        QTest::newRow("the same name") << "a.png";
+        QTest::newRow("another way to it") << "./sub/../a.png";
+        QTest::newRow("a link to it") << "link.png";
+    }
+    void oneFileForTwoExportsIsRefused() {
+        QFETCH(QString, second);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QFile target(dir.filePath("a.png"));
+        QVERIFY(target.open(QIODevice::WriteOnly));
+        target.close();
+        QVERIFY(QFile::link(dir.filePath("a.png"), dir.filePath("link.png")));
+        ToolStart start;
+        start.workingDirectory = dir.path();
+        const ToolRun run = RunDesignTool(
+            kDesign + QStringList{"--png", "open-loop", "a.png", "--csv", "closed-loop", second},
+            start);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("is the file of two exports"), run.err.constData());
+        QCOMPARE(QFileInfo(dir.filePath("a.png")).size(), 0);
+        QCOMPARE(run.out, QByteArray());
+    }
+
+    void largeDesignFilesAreRefused_data() {
+        QTest::addColumn<QString>("file"); // empty: a sparse file just over the limit
+        QTest::newRow("an endless device") << "/dev/zero";
+        QTest::newRow("a file over 64 MiB") << "";
+    }
+    void largeDesignFilesAreRefused() {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        if (file.isEmpty()) {
+            file = dir.filePath("designs.json");
+            QFile sparse(file);
+            QVERIFY(sparse.open(QIODevice::WriteOnly));
+            QVERIFY(sparse.resize(qint64(64) * 1024 * 1024 + 1));
+        }
+        ToolStart start;
+        // Refused before the file is read whole: far below what reading it would take.
+        start.inChild = [] {
+            const rlimit memory{512ul << 20, 512ul << 20};
+            ::setrlimit(RLIMIT_AS, &memory);
+        };
+        const ToolRun run = RunDesignTool({"--design", file}, start);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("is larger than a design file may be (64 MiB)"),
+                 run.err.constData());
+    }
+
+    void optionsAreNeverFileNames_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an option where the file goes")
+            << QStringList{"--png", "open-loop", "--json"} << "--png takes KIND FILE";
+        QTest::newRow("an option where the kind goes")
+            << QStringList{"--csv", "--json", "x.csv"} << "--csv takes KIND FILE";
+        QTest::newRow("the = form") << QStringList{"--png=open-loop", "a.png"}
+                                    << "--png takes two values, KIND and FILE, as two arguments";
+    }
+    void optionsAreNeverFileNames() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        ToolStart start;
+        start.workingDirectory = dir.path();
+        const ToolRun run = RunDesignTool(kDesign + arguments, start);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void controlCharactersAreEscaped() {
+        QTemporaryDir dir;
+        QFile designs(dir.filePath("designs.json"));
+        QVERIFY(designs.open(QIODevice::WriteOnly));
+        designs.write("[{\"name\": \"two\\nlines \\u001b[31mred\", \"lock-time-ms\": 0.2}]");
+        designs.close();
+        const ToolRun table = RunDesignTool({"--design", designs.fileName()});
+        QCOMPARE(table.status, 0);
+        QCOMPARE(table.out.count('\n'), 3); // two header lines and the design's
+        QVERIFY(!table.out.contains('\x1b'));
+        QVERIFY2(table.out.contains("two\\nlines \\e[31mred"), table.out.constData());
+
+        const ToolRun refused =
+            RunDesignTool(kDesign + QStringList{"--detector", "x\x1b[2J\nmore"});
+        QCOMPARE(refused.status, 2);
+        QVERIFY(!refused.err.contains('\x1b'));
+        QCOMPARE(refused.err.count('\n'), 1);
+        QVERIFY2(refused.err.contains("detector \"x\\e[2J\\nmore\""), refused.err.constData());
+    }
+
+    void writeErrorsTellTheirReason() {
+        QTemporaryDir dir;
+        ToolStart start;
+        start.inChild = [] {
+            const rlimit size{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+        };
+        const QString path = dir.filePath("large.csv");
+        const ToolRun run =
+            RunDesignTool(kDesign + QStringList{"--csv", "closed-loop", path}, start);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(
+            run.err.contains(QStringLiteral("cannot write %1: File too large").arg(path).toUtf8()),
+            run.err.constData());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void noWarningWithoutARuntimeFolder() {
+        ToolStart start;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        start.environment = environment;
+        const ToolRun run = RunDesignTool(kDesign, start);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeToolOutputTest() {
+    return std::make_unique<ToolOutputTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_output.moc"

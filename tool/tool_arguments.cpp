@@ -1,0 +1,192 @@
+// The command line. "--png KIND FILE" and "--csv KIND FILE" take two values, which the option
+// parser does not, so they are taken out of the arguments first; the parser still lists them in
+// the help.
+#include "tool/tool_arguments.h"
+
+#include "design/box_catalogue.h"
+#include "tool/design_input.h"
+#include "tool/plot_export.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace marrowick::tool {
+
+namespace {
+
+const char* const kExample =
+    "\nExample (the window's default design, lock time given):\n"
+    "  marrowick-design --damping 0.707 --tolerance-hz 1000 --icp-ua 2500 --fref-khz 1000 \\\n"
+    "      --fstart-mhz 2400 --fstop-mhz 2500 --kvco-mhz-per-v 115 --detector pfd --order 2 \\\n"
+    "      --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
+    "\nA design file holds the same values without dashes, one design or a list:\n"
+    "  [{\"name\": \"wide\", \"bandwidth-khz\": 32.65}, {\"order\": 3, \"lock-time-ms\": 0.2}]\n"
+    "\nExit status: 0, 2 for bad input (nothing is written then), 1 when a file cannot be "
+    "written.\n";
+
+ToolExit badInput(const QString& text) {
+    return {text + '\n', kBadInput};
+}
+
+/// The option for `box`: "frequency error allowed at the lock time, Hz [Text14]"; a given
+/// quantity names the other one as the alternative.
+QCommandLineOption boxOption(const InputBox& box) {
+    QString description = qText(box.quantity);
+    if (!box.unit.empty())
+        description += QStringLiteral(", ") + qText(box.unit);
+    if (box.role == BoxRole::GivenQuantity) {
+        const InputBox& other =
+            InputBoxNamed(box.name == boxes::kLockTime ? boxes::kBandwidth : boxes::kLockTime);
+        description += QStringLiteral(" (or --%1)").arg(qText(other.option));
+    }
+    return {qText(box.option), QStringLiteral("%1 [%2]").arg(description, qText(box.name)),
+            QStringLiteral("value")};
+}
+
+/// "--png KIND FILE" and "--csv KIND FILE", taken out of `arguments`; what is left goes to the
+/// option parser. A lone "--" ends the options, as it does for the parser.
+std::variant<QList<Export>, ToolExit> takeExports(QStringList& arguments) {
+    QList<Export> exports;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--")) {
+            rest << arguments.mid(i);
+            break;
+        }
+        const bool png = argument == QLatin1String("--png");
+        const bool csv = argument == QLatin1String("--csv");
+        if (argument.startsWith(QLatin1String("--png=")) ||
+            argument.startsWith(QLatin1String("--csv=")))
+            return badInput(QStringLiteral("%1 takes two values, KIND and FILE, as two "
+                                           "arguments: %1 KIND FILE")
+                                .arg(argument.left(5)));
+        if (!png && !csv) {
+            rest << argument;
+            continue;
+        }
+        const QString kindName = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        const QString file = i + 2 < arguments.size() ? arguments[i + 2] : QString();
+        const auto kind = PlotKindNamed(kindName);
+        // A file name that looks like an option is an option the user meant, not a file.
+        if (!kind || file.isEmpty() || file.startsWith(QLatin1String("--")))
+            return badInput(QStringLiteral("%1 takes KIND FILE, KIND being closed-loop, "
+                                           "settling or open-loop, FILE a file name or - for "
+                                           "standard output")
+                                .arg(argument));
+        exports.append({*kind, png, file});
+        i += 2;
+    }
+    arguments = rest;
+    return exports;
+}
+
+/// The path two exports would share: the file itself where it exists (through links), else the
+/// absolute path.
+QString sameFileKey(const QString& file) {
+    if (IsStandardOutput(file))
+        return kStandardOutputName;
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+std::optional<ToolExit> checkExportFiles(const QList<Export>& exports) {
+    QStringList keys;
+    for (const Export& file : exports) {
+        const QString key = sameFileKey(file.file);
+        if (keys.contains(key))
+            return key == kStandardOutputName
+                       ? badInput(QStringLiteral("only one of --png and --csv may write to "
+                                                 "standard output"))
+                       : badInput(QStringLiteral("%1 is the file of two exports").arg(file.file));
+        keys << key;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsStandardOutput(const QString& file) {
+    return file == kStandardOutputName || file == QLatin1String("/dev/stdout");
+}
+
+std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Designs the passive loop filter of a charge-pump PLL as the Marrowick window does, "
+        "analyses the loop from its parts, and exports the window's plots.");
+    const QCommandLineOption help({"h", "help"}, "Show this help.");
+    parser.addOption(help);
+    // The boxes Calculate reads, the two lists, then the plot's time scale.
+    for (const InputBox& box : kInputBoxes)
+        if (box.role != BoxRole::PlotSetting)
+            parser.addOption(boxOption(box));
+    parser.addOption({kDetectorOption, "phase-detector type: pfd, jk-ff or exor [Combo2]", "type"});
+    parser.addOption({kOrderOption, "filter order: 2 or 3 [Combo1]", "order"});
+    for (const InputBox& box : kInputBoxes)
+        if (box.role == BoxRole::PlotSetting)
+            parser.addOption(boxOption(box));
+    const QCommandLineOption designFile("design",
+                                        "Designs from a JSON design file (one or a list), "
+                                        "instead of the options above.",
+                                        "file");
+    const QCommandLineOption json("json", "Write JSON instead of a table.");
+    const QCommandLineOption round("round",
+                                   "Round every part to the series E12, E24, E48 or "
+                                   "E96 and analyse the loop with those parts too.",
+                                   "series");
+    const QCommandLineOption png("png",
+                                 "Render the window's pane for KIND (closed-loop, "
+                                 "settling, open-loop) into the PNG file FILE; FILE - is "
+                                 "standard output, and then no table or JSON is written.",
+                                 "KIND FILE");
+    const QCommandLineOption csv("csv",
+                                 "Write the samples of the plot KIND to the CSV file FILE; "
+                                 "FILE - is standard output, as for --png. At most one export "
+                                 "writes to standard output.",
+                                 "KIND FILE");
+    for (const QCommandLineOption& option : {designFile, json, round, png, csv})
+        parser.addOption(option);
+
+    QStringList rest = arguments;
+    auto exports = takeExports(rest);
+    if (auto* exit = std::get_if<ToolExit>(&exports))
+        return *exit;
+
+    if (!parser.parse(rest))
+        return badInput(parser.errorText());
+    if (parser.isSet(help))
+        return ToolExit{parser.helpText() + kExample, 0};
+    if (!parser.positionalArguments().isEmpty())
+        return badInput(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));
+
+    ToolRequest request;
+    request.exports = std::get<QList<Export>>(std::move(exports));
+    if (auto problem = checkExportFiles(request.exports))
+        return *problem;
+    request.json = parser.isSet(json);
+    if (parser.isSet(round)) {
+        request.series = ParseESeries(parser.value(round).toStdString());
+        if (!request.series)
+            return badInput(QStringLiteral("--round takes E12, E24, E48 or E96, not \"%1\"")
+                                .arg(parser.value(round)));
+    }
+    for (const QString& name : parser.optionNames()) {
+        const bool designValue = name != "design" && name != "json" && name != "round";
+        if (designValue)
+            request.values.insert(name, parser.value(name));
+    }
+    if (parser.isSet(designFile)) {
+        if (!request.values.isEmpty())
+            return badInput(QStringLiteral("--design takes the designs from its file: give no "
+                                           "design values beside it"));
+        request.designFile = parser.value(designFile);
+    }
+    return request;
+}
+
+} // namespace marrowick::tool

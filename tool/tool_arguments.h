@@ -1,0 +1,53 @@
+// marrowick-design's command line read into a plain request, touching no file: the design values
+// or the design file's name, the series, the output form and the exports.
+#pragma once
+
+#include "design/standard_values.h"
+#include "plots/plot_kind.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace marrowick::tool {
+
+inline constexpr int kBadInput = 2;
+inline constexpr int kCannotWrite = 1;
+
+/// The name that stands for standard output in --png and --csv.
+inline const QString kStandardOutputName = QStringLiteral("-");
+
+struct Export {
+    PlotKind kind;
+    bool image; ///< a PNG picture, or else CSV samples
+    QString file;
+};
+
+struct ToolRequest {
+    QMap<QString, QString> values;     ///< option name (without dashes) -> text
+    std::optional<QString> designFile; ///< --design, in place of the values
+    std::optional<ESeries> series;
+    bool json = false;
+    QList<Export> exports;
+};
+
+/// What to show instead of running: the help (status 0) or what is wrong (kBadInput). The text
+/// ends with a line feed.
+struct ToolExit {
+    QString text;
+    int status = kBadInput;
+};
+
+/// Reads `arguments` (the program's name first). Refuses, before any work: unknown options, an
+/// export without its kind and file or with a file that looks like an option, the same file for
+/// two exports, and standard output for more than one.
+std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& arguments);
+
+/// Whether `file` names standard output: "-" or /dev/stdout.
+bool IsStandardOutput(const QString& file);
+
+} // namespace marrowick::tool
