@@ -1,8 +1,10 @@
-// marrowick-design's run: the request to designs, designs to reports, then every output prepared
-// before any is written: the exported files all or none, then standard output, every write
-// checked.
+// marrowick-design's run. Every design is checked before anything is written, and the outputs
+// are prepared before any is written: the exported files all or none, then standard output,
+// every write checked. A long list is never held whole: its designs are read, checked and
+// written one at a time, so memory stays that of the parsed file.
 #include "tool/command_line.h"
 
+#include "design/constants.h"
 #include "tool/design_file.h"
 #include "tool/output_files.h"
 #include "tool/plot_export.h"
@@ -39,19 +41,81 @@ QString designLabel(const DesignReport& report, qsizetype index) {
                : QStringLiteral("design %1 (%2)").arg(index + 1).arg(report.input.name);
 }
 
-std::variant<QList<DesignInput>, QString> designsOf(const ToolRequest& request) {
-    QString error;
-    if (request.designFile) {
-        auto designs = ReadDesignFile(*request.designFile, error);
-        if (!designs)
-            return error;
-        return std::move(*designs);
+/// The designs, one at a time: a design file's list, or the one design the options give.
+class DesignSource {
+public:
+    static std::variant<DesignSource, QString> of(const ToolRequest& request) {
+        DesignSource source;
+        QString error;
+        if (request.designFile) {
+            source.m_list = ReadDesignList(*request.designFile, error);
+            if (!source.m_list)
+                return error;
+            source.m_path = *request.designFile;
+        } else {
+            source.m_single = DesignInputFrom(request.values, error);
+            if (!source.m_single)
+                return error;
+        }
+        return source;
     }
-    auto design = DesignInputFrom(request.values, error);
-    if (!design)
-        return error;
-    return QList<DesignInput>{std::move(*design)};
-}
+
+    qsizetype size() const { return m_list ? m_list->size() : 1; }
+
+    DesignInput at(qsizetype index) const {
+        QString unused;
+        return m_list ? *m_list->at(index, unused) : *m_single;
+    }
+
+    /// Reads every design once; the first that is not one is told as the file's problem.
+    std::optional<QString> check() const {
+        if (!m_list)
+            return std::nullopt;
+        QString error;
+        for (qsizetype i = 0; i < m_list->size(); ++i)
+            if (!m_list->at(i, error))
+                return m_path + QStringLiteral(": ") + error;
+        return std::nullopt;
+    }
+
+private:
+    std::optional<DesignList> m_list;
+    QString m_path;
+    std::optional<DesignInput> m_single;
+};
+
+/// "\rdesign 3 of 10000" on a terminal, a hundred times a pass.
+class Progress {
+public:
+    Progress(QIODevice& err, bool shown, qsizetype count, QString step)
+        : m_err(err)
+        , m_shown(shown && count > 1)
+        , m_count(count)
+        , m_every(std::max<qsizetype>(1, count / 100))
+        , m_step(std::move(step)) {}
+
+    void done(qsizetype index) {
+        if (m_shown && (index % m_every == 0 || index + 1 == m_count))
+            m_err.write(QStringLiteral("\r%1 %2 of %3%4")
+                            .arg(m_step)
+                            .arg(index + 1)
+                            .arg(m_count)
+                            .arg(index + 1 == m_count ? QStringLiteral("\n") : QString())
+                            .toUtf8());
+    }
+    /// Ends the line before a message.
+    void interrupt() {
+        if (m_shown)
+            m_err.write("\n");
+    }
+
+private:
+    QIODevice& m_err;
+    bool m_shown;
+    qsizetype m_count;
+    qsizetype m_every;
+    QString m_step;
+};
 
 QByteArray exportContent(const Export& file, const DesignReport& report) {
     if (!file.image)
@@ -61,6 +125,41 @@ QByteArray exportContent(const Export& file, const DesignReport& report) {
     buffer.open(QIODevice::WriteOnly);
     PlotPicture(file.kind, report).save(&buffer, "PNG");
     return content;
+}
+
+/// The exports of the one design: files all or none, then the streams. Empty when all went
+/// well; else the exit status.
+std::optional<int> writeExports(const ToolRequest& request, const DesignReport& report,
+                                QIODevice& out, QIODevice& err, bool& wroteStandardOutput) {
+    QList<OutputFile> files;
+    std::optional<QByteArray> toStandardOutput;
+    std::optional<QByteArray> toStandardError;
+    for (const Export& file : request.exports) {
+        const QString problem = PlotProblem(file.kind, report);
+        if (!problem.isEmpty()) {
+            tell(err, QStringLiteral("%1: %2").arg(designLabel(report, 0), problem));
+            return kBadInput;
+        }
+        QByteArray content = exportContent(file, report);
+        // The streams are written through the descriptors the program was given: a rename
+        // would put a new file in the place of whatever they lead to.
+        if (IsStandardOutput(file.file))
+            toStandardOutput = std::move(content);
+        else if (file.file == QLatin1String("/dev/stderr"))
+            toStandardError = std::move(content);
+        else
+            files.append({file.file, std::move(content)});
+    }
+    if (const auto problem = WriteOutputFiles(files)) {
+        tell(err, *problem);
+        return kCannotWrite;
+    }
+    if (toStandardError && err.write(*toStandardError) != toStandardError->size())
+        return kCannotWrite; // nowhere left to tell of it
+    wroteStandardOutput = toStandardOutput.has_value();
+    if (toStandardOutput && !writeOut(out, err, *toStandardOutput))
+        return kCannotWrite;
+    return std::nullopt;
 }
 
 } // namespace
@@ -76,70 +175,74 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
     }
     const ToolRequest& request = std::get<ToolRequest>(parsed);
 
-    auto designs = designsOf(request);
-    if (const auto* error = std::get_if<QString>(&designs)) {
+    const auto sourceOrError = DesignSource::of(request);
+    if (const auto* error = std::get_if<QString>(&sourceOrError)) {
         tell(err, *error);
         return kBadInput;
     }
-    const QList<DesignInput>& inputs = std::get<QList<DesignInput>>(designs);
-    if (!request.exports.isEmpty() && inputs.size() != 1) {
-        tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1")
-                      .arg(inputs.size()));
+    const DesignSource& source = std::get<DesignSource>(sourceOrError);
+    const qsizetype count = source.size();
+    if (!request.exports.isEmpty() && count != 1) {
+        tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1").arg(count));
+        return kBadInput;
+    }
+    if (const auto problem = source.check()) {
+        tell(err, *problem);
         return kBadInput;
     }
 
-    // Everything is worked out before anything is written, so bad input writes nothing.
-    QList<DesignReport> reports;
-    reports.reserve(inputs.size());
-    const qsizetype count = inputs.size();
-    const qsizetype progressStep = std::max<qsizetype>(1, count / 100);
+    // Which orders the list has decides the table's columns.
+    bool anySecond = false;
+    bool anyThird = false;
+    if (!request.json)
+        for (qsizetype i = 0; i < count && !(anySecond && anyThird); ++i)
+            (source.at(i).request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
+    TableWriter table(anySecond, anyThird, request.series);
+
+    // Every design is checked (and, for the table, measured) before anything is written, so
+    // bad input writes nothing. JSON needs Calculate alone here.
+    const bool keepTheOne = count == 1;
+    std::optional<DesignReport> theOne;
+    Progress checking(err, progress, count, QStringLiteral("design"));
     for (qsizetype i = 0; i < count; ++i) {
-        reports.append(RunDesign(inputs[i], request.series));
-        const QString problem = ProblemOf(reports.back());
+        const DesignInput input = source.at(i);
+        DesignReport report =
+            request.json && !keepTheOne ? CalculateDesign(input) : RunDesign(input, request.series);
+        const QString problem = ProblemOf(report);
         if (!problem.isEmpty()) {
-            if (progress && count > 1)
-                err.write("\n");
-            tell(err, QStringLiteral("%1: %2").arg(designLabel(reports.back(), i), problem));
+            checking.interrupt();
+            tell(err, QStringLiteral("%1: %2").arg(designLabel(report, i), problem));
             return kBadInput;
         }
-        if (progress && count > 1 && (i % progressStep == 0 || i + 1 == count))
-            err.write(QStringLiteral("\rdesign %1 of %2%3")
-                          .arg(i + 1)
-                          .arg(count)
-                          .arg(i + 1 == count ? QStringLiteral("\n") : QString())
-                          .toUtf8());
+        if (!request.json)
+            table.measure(report, i);
+        if (keepTheOne)
+            theOne = std::move(report);
+        checking.done(i);
     }
 
-    QList<OutputFile> files;
-    std::optional<QByteArray> toStandardOutput;
-    std::optional<QByteArray> toStandardError;
-    for (const Export& file : request.exports) {
-        const QString problem = PlotProblem(file.kind, reports.front());
-        if (!problem.isEmpty()) {
-            tell(err, QStringLiteral("%1: %2").arg(designLabel(reports.front(), 0), problem));
-            return kBadInput;
-        }
-        QByteArray content = exportContent(file, reports.front());
-        // The streams are written through the descriptors the program was given: a rename
-        // would put a new file in the place of whatever they lead to.
-        if (IsStandardOutput(file.file))
-            toStandardOutput = std::move(content);
-        else if (file.file == QLatin1String("/dev/stderr"))
-            toStandardError = std::move(content);
-        else
-            files.append({file.file, std::move(content)});
+    if (!request.exports.isEmpty()) {
+        bool wroteStandardOutput = false;
+        if (const auto status = writeExports(request, *theOne, out, err, wroteStandardOutput))
+            return *status;
+        if (wroteStandardOutput)
+            return 0;
     }
 
-    if (const auto problem = WriteOutputFiles(files)) {
-        tell(err, *problem);
+    Progress writing(err, progress && !keepTheOne, count, QStringLiteral("writing design"));
+    if (!writeOut(out, err, request.json ? JsonListStart() : table.header().toUtf8()))
         return kCannotWrite;
+    for (qsizetype i = 0; i < count; ++i) {
+        const DesignReport report = keepTheOne ? *theOne : RunDesign(source.at(i), request.series);
+        const QByteArray text =
+            request.json ? JsonListItem(report, i == 0) : table.row(report, i).toUtf8();
+        if (!writeOut(out, err, text))
+            return kCannotWrite;
+        writing.done(i);
     }
-    if (toStandardError && err.write(*toStandardError) != toStandardError->size())
-        return kCannotWrite; // nowhere left to tell of it
-    if (toStandardOutput)
-        return writeOut(out, err, *toStandardOutput) ? 0 : kCannotWrite;
-    const QByteArray result = request.json ? FormatJson(reports) : FormatTable(reports).toUtf8();
-    return writeOut(out, err, result) ? 0 : kCannotWrite;
+    if (request.json && !writeOut(out, err, JsonListEnd(count == 0)))
+        return kCannotWrite;
+    return 0;
 }
 
 } // namespace marrowick::tool

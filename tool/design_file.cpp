@@ -43,7 +43,19 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error) {
 
 } // namespace
 
-std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QString& error) {
+qsizetype DesignList::size() const {
+    return m_entries.size();
+}
+
+std::optional<DesignInput> DesignList::at(qsizetype index, QString& error) const {
+    QString fault;
+    auto design = designOf(m_entries.at(index), fault);
+    if (!design)
+        error = QStringLiteral("design %1: %2").arg(index + 1).arg(fault);
+    return design;
+}
+
+std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (document.isNull()) {
@@ -52,31 +64,34 @@ std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QStrin
                     .arg(parseError.offset);
         return std::nullopt;
     }
-    QJsonArray entries;
+    DesignList list;
     if (document.isArray())
-        entries = document.array();
+        list.m_entries = document.array();
     else
-        entries.append(document.object());
-    if (entries.isEmpty()) {
+        list.m_entries.append(document.object());
+    if (list.m_entries.isEmpty()) {
         error = QStringLiteral("the file lists no design");
         return std::nullopt;
     }
+    return list;
+}
 
+std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QString& error) {
+    const auto list = ParseDesignList(text, error);
+    if (!list)
+        return std::nullopt;
     QList<DesignInput> designs;
-    designs.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QString fault;
-        auto design = designOf(entries.at(i), fault);
-        if (!design) {
-            error = QStringLiteral("design %1: %2").arg(i + 1).arg(fault);
+    designs.reserve(list->size());
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        auto design = list->at(i, error);
+        if (!design)
             return std::nullopt;
-        }
         designs.append(std::move(*design));
     }
     return designs;
 }
 
-std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& error) {
+std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
@@ -106,7 +121,7 @@ std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& e
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    auto designs = ParseDesignFile(text, error);
+    auto designs = ParseDesignList(text, error);
     if (!designs)
         error = path + QStringLiteral(": ") + error;
     return designs;

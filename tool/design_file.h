@@ -5,12 +5,31 @@
 #include "tool/design_input.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace marrowick::tool {
+
+/// A design file's list as parsed. Each design is read from it when it is wanted, so a long list
+/// takes no more memory than its parsed text.
+class DesignList {
+public:
+    qsizetype size() const;
+    /// The design at `index`; empty, with `error` naming the design and the fault, when it is
+    /// not one.
+    std::optional<DesignInput> at(qsizetype index, QString& error) const;
+
+private:
+    friend std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error);
+    QJsonArray m_entries;
+};
+
+/// The list of a design file's text; empty, with `error` set, when the text is not JSON or
+/// lists no design. Its designs are not read yet.
+std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error);
 
 /// The designs of a design file's text; empty, with `error` naming the design and the fault,
 /// when it is not such a file.
@@ -19,8 +38,8 @@ std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QStrin
 /// The largest design file read: 64 MiB, some 400,000 designs.
 inline constexpr qint64 kLargestDesignFile = qint64(64) * 1024 * 1024;
 
-/// Reads and parses the file at `path`, refusing one larger than kLargestDesignFile before
-/// reading it whole.
-std::optional<QList<DesignInput>> ReadDesignFile(const QString& path, QString& error);
+/// Reads and parses the list in the file at `path`, refusing one larger than kLargestDesignFile
+/// before reading it whole.
+std::optional<DesignList> ReadDesignList(const QString& path, QString& error);
 
 } // namespace marrowick::tool

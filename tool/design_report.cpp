@@ -13,10 +13,15 @@ FilterParts RoundedParts(const FilterParts& parts, ESeries series) {
     return rounded;
 }
 
-DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) {
+DesignReport CalculateDesign(const DesignInput& input) {
     DesignReport report;
     report.input = input;
     report.outcome = Calculate(input.request, report.design);
+    return report;
+}
+
+DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) {
+    DesignReport report = CalculateDesign(input);
     const bool thirdOrder = input.request.filterOrder == kThirdOrderFilter;
     if (report.outcome.problem)
         return report;

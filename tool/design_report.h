@@ -28,8 +28,12 @@ struct DesignReport {
     bool thirdOrder() const { return exact.parts.thirdOrder; }
 };
 
-/// Runs Calculate on a fresh record, as the window does after "Agree" and the mode button.
+/// Runs Calculate on a fresh record, as the window does after "Agree" and the mode button, and
+/// analyses the parts.
 DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series);
+
+/// Calculate alone, without the analysis: enough to tell whether the design has a problem.
+DesignReport CalculateDesign(const DesignInput& input);
 
 /// What went wrong, in the window's words, with the option to correct; empty when nothing did.
 QString ProblemOf(const DesignReport& report);

@@ -48,17 +48,11 @@ const Component kComponents[] = {
     {"C3", "nF", {}, boxes::kThirdC3, &FilterParts::c3, 1e9},
 };
 
-void addAnalysisColumns(QList<QStringList>& lines, const QString& title,
-                        const QList<const PartsAnalysis*>& analyses) {
-    lines[0] << QStringLiteral("fc kHz") << QStringLiteral("PM deg") << QStringLiteral("f-3dB kHz");
-    lines[1] << title << title << title;
-    for (qsizetype i = 0; i < analyses.size(); ++i) {
-        const auto& loop = analyses[i]->loop;
-        QStringList& row = lines[i + 2];
-        row << (loop ? formatted(loop->crossoverHz / 1000, kPatternNatural) : kNone)
-            << (loop ? formatted(loop->phaseMarginDeg, kPatternComponent) : kNone)
-            << (loop ? formatted(loop->bandwidth3dBHz / 1000, kPatternNatural) : kNone);
-    }
+void addAnalysisCells(QStringList& row, const PartsAnalysis& analysis) {
+    const auto& loop = analysis.loop;
+    row << (loop ? formatted(loop->crossoverHz / 1000, kPatternNatural) : kNone)
+        << (loop ? formatted(loop->phaseMarginDeg, kPatternComponent) : kNone)
+        << (loop ? formatted(loop->bandwidth3dBHz / 1000, kPatternNatural) : kNone);
 }
 
 QJsonObject analysisJson(const PartsAnalysis& analysis) {
@@ -114,128 +108,176 @@ QJsonObject designJson(const LoopDesign& d) {
     };
 }
 
+const struct {
+    const char* header;
+    std::string_view box;
+} kLoopColumns[] = {{"wn krad/s", boxes::kNaturalFreq},
+                    {"BW kHz", boxes::kBandwidth},
+                    {"LT ms", boxes::kLockTime},
+                    {"PM deg", boxes::kPhaseMargin}};
+
+QString seriesName(const std::optional<ESeries>& series) {
+    return series ? QString::fromLatin1(ESeriesName(*series).data()) : QString();
+}
+
 } // namespace
 
+TableWriter::TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding)
+    : m_anySecond(anySecond)
+    , m_anyThird(anyThird)
+    , m_series(rounding) {
+    // Two header lines: names with units, then the window's boxes.
+    QStringList names{QStringLiteral("design"), QStringLiteral("filter"), QStringLiteral("given")};
+    QStringList boxNames{QString(), QString(), QString()};
+    for (const auto& column : kLoopColumns) {
+        names << QString::fromLatin1(column.header);
+        boxNames << qText(column.box);
+    }
+    const QString series = seriesName(m_series);
+    for (const Component& component : kComponents) {
+        if (component.secondOrderBox.empty() && !m_anyThird)
+            continue;
+        QStringList boxes;
+        if (m_anySecond && !component.secondOrderBox.empty())
+            boxes << qText(component.secondOrderBox);
+        if (m_anyThird)
+            boxes << qText(component.thirdOrderBox);
+        names << QStringLiteral("%1 %2").arg(component.name, component.unit);
+        boxNames << boxes.join('|');
+        if (m_series) {
+            names << QStringLiteral("%1 %2").arg(component.name, series);
+            boxNames << QString();
+        }
+    }
+    const QStringList titles{QStringLiteral("parts"), series + QStringLiteral(" parts")};
+    for (qsizetype i = 0; i < (m_series ? 2 : 1); ++i) {
+        names << QStringLiteral("fc kHz") << QStringLiteral("PM deg")
+              << QStringLiteral("f-3dB kHz");
+        boxNames << titles[i] << titles[i] << titles[i];
+    }
+    m_header = {names, boxNames};
+    m_widths = QList<qsizetype>(names.size(), 0);
+    for (const QStringList& line : m_header)
+        widen(line);
+}
+
+void TableWriter::measure(const DesignReport& report, qsizetype index) {
+    widen(cells(report, index));
+}
+
+QString TableWriter::header() const {
+    return line(m_header[0]) + line(m_header[1]);
+}
+
+QString TableWriter::row(const DesignReport& report, qsizetype index) const {
+    return line(cells(report, index));
+}
+
+void TableWriter::widen(const QStringList& cells) {
+    for (qsizetype c = 0; c < cells.size() && c < m_widths.size(); ++c)
+        m_widths[c] = std::max(m_widths[c], cells[c].size());
+}
+
+QStringList TableWriter::cells(const DesignReport& report, qsizetype index) const {
+    QStringList row;
+    row << (report.input.name.isEmpty() ? QString::number(index + 1)
+                                        : TerminalText(report.input.name))
+        << (report.thirdOrder() ? QStringLiteral("3rd") : QStringLiteral("2nd"))
+        << (report.input.request.mode == DesignMode::FromLockTime ? QStringLiteral("lock time")
+                                                                  : QStringLiteral("bandwidth"));
+    for (const auto& column : kLoopColumns)
+        row << resultText(report, column.box);
+    for (const Component& component : kComponents) {
+        if (component.secondOrderBox.empty() && !m_anyThird)
+            continue;
+        const std::string_view box =
+            report.thirdOrder() ? component.thirdOrderBox : component.secondOrderBox;
+        row << (box.empty() ? kNone : resultText(report, box));
+        if (m_series)
+            row << (!box.empty() && !report.outcome.problem
+                        ? formatted(report.rounded.parts.*component.part * component.scale,
+                                    kPatternComponent)
+                        : kNone);
+    }
+    addAnalysisCells(row, report.exact);
+    if (m_series)
+        addAnalysisCells(row, report.rounded);
+    return row;
+}
+
+QString TableWriter::line(const QStringList& cells) const {
+    QStringList justified;
+    for (qsizetype c = 0; c < cells.size(); ++c)
+        justified << (c < 3 ? cells[c].leftJustified(m_widths[c])
+                            : cells[c].rightJustified(m_widths[c]));
+    QString text = justified.join(QStringLiteral("  "));
+    while (text.endsWith(' '))
+        text.chop(1);
+    return text + '\n';
+}
+
 QString FormatTable(const QList<DesignReport>& reports) {
-    // Two header lines (names with units, then the window's boxes), then one line a design.
-    QList<QStringList> lines(reports.size() + 2);
-    lines[0] << QStringLiteral("design") << QStringLiteral("filter") << QStringLiteral("given");
-    lines[1] << QString() << QString() << QString();
     const bool anyThird = std::any_of(reports.begin(), reports.end(),
                                       [](const DesignReport& r) { return r.thirdOrder(); });
     const bool anySecond = std::any_of(reports.begin(), reports.end(),
                                        [](const DesignReport& r) { return !r.thirdOrder(); });
-    for (qsizetype i = 0; i < reports.size(); ++i) {
-        const DesignReport& report = reports[i];
-        lines[i + 2] << (report.input.name.isEmpty() ? QString::number(i + 1)
-                                                     : TerminalText(report.input.name))
-                     << (report.thirdOrder() ? QStringLiteral("3rd") : QStringLiteral("2nd"))
-                     << (report.input.request.mode == DesignMode::FromLockTime
-                             ? QStringLiteral("lock time")
-                             : QStringLiteral("bandwidth"));
-    }
-
-    const struct {
-        const char* header;
-        std::string_view box;
-    } loopColumns[] = {{"wn krad/s", boxes::kNaturalFreq},
-                       {"BW kHz", boxes::kBandwidth},
-                       {"LT ms", boxes::kLockTime},
-                       {"PM deg", boxes::kPhaseMargin}};
-    for (const auto& column : loopColumns) {
-        lines[0] << QString::fromLatin1(column.header);
-        lines[1] << qText(column.box);
-        for (qsizetype i = 0; i < reports.size(); ++i)
-            lines[i + 2] << resultText(reports[i], column.box);
-    }
-
-    const bool rounded = !reports.isEmpty() && reports.front().series;
-    const QString series =
-        rounded ? QString::fromLatin1(ESeriesName(*reports.front().series).data()) : QString();
-    for (const Component& component : kComponents) {
-        if (component.secondOrderBox.empty() && !anyThird)
-            continue;
-        QStringList boxNames;
-        if (anySecond && !component.secondOrderBox.empty())
-            boxNames << qText(component.secondOrderBox);
-        if (anyThird)
-            boxNames << qText(component.thirdOrderBox);
-        lines[0] << QStringLiteral("%1 %2").arg(component.name, component.unit);
-        lines[1] << boxNames.join('|');
-        if (rounded) {
-            lines[0] << QStringLiteral("%1 %2").arg(component.name, series);
-            lines[1] << QString();
-        }
-        for (qsizetype i = 0; i < reports.size(); ++i) {
-            const DesignReport& report = reports[i];
-            const std::string_view box =
-                report.thirdOrder() ? component.thirdOrderBox : component.secondOrderBox;
-            lines[i + 2] << (box.empty() ? kNone : resultText(report, box));
-            if (rounded)
-                lines[i + 2] << (!box.empty() && !report.outcome.problem
-                                     ? formatted(report.rounded.parts.*component.part *
-                                                     component.scale,
-                                                 kPatternComponent)
-                                     : kNone);
-        }
-    }
-
-    QList<const PartsAnalysis*> exact;
-    QList<const PartsAnalysis*> roundedAnalyses;
-    for (const DesignReport& report : reports) {
-        exact << &report.exact;
-        roundedAnalyses << &report.rounded;
-    }
-    addAnalysisColumns(lines, QStringLiteral("parts"), exact);
-    if (rounded)
-        addAnalysisColumns(lines, series + QStringLiteral(" parts"), roundedAnalyses);
-
-    QList<qsizetype> widths(lines[0].size(), 0);
-    for (const QStringList& line : lines)
-        for (qsizetype c = 0; c < line.size(); ++c)
-            widths[c] = std::max(widths[c], line[c].size());
-    QString text;
-    for (const QStringList& line : lines) {
-        QStringList cells;
-        for (qsizetype c = 0; c < line.size(); ++c)
-            cells << (c < 3 ? line[c].leftJustified(widths[c]) : line[c].rightJustified(widths[c]));
-        QString row = cells.join(QStringLiteral("  "));
-        while (row.endsWith(' '))
-            row.chop(1);
-        text += row + '\n';
-    }
+    TableWriter table(anySecond, anyThird,
+                      reports.isEmpty() ? std::nullopt : reports.front().series);
+    for (qsizetype i = 0; i < reports.size(); ++i)
+        table.measure(reports[i], i);
+    QString text = table.header();
+    for (qsizetype i = 0; i < reports.size(); ++i)
+        text += table.row(reports[i], i);
     return text;
 }
 
-QByteArray FormatJson(const QList<DesignReport>& reports) {
-    QJsonArray list;
-    for (const DesignReport& report : reports) {
-        const CalculateRequest& request = report.input.request;
-        QJsonObject inputs;
-        for (const InputBox& box : kInputBoxes)
-            inputs.insert(qText(box.option), QString::fromStdString(InputText(report.input, box)));
-        inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
-        inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
-        inputs.insert("given", qText(GivenQuantityBox(request.mode).option));
+QByteArray JsonListStart() {
+    return "[\n";
+}
 
-        QJsonObject boxes;
-        for (const BoxText& result : report.outcome.results)
-            boxes.insert(QString::fromStdString(result.box), QString::fromStdString(result.text));
+QByteArray JsonListItem(const DesignReport& report, bool first) {
+    const CalculateRequest& request = report.input.request;
+    QJsonObject inputs;
+    for (const InputBox& box : kInputBoxes)
+        inputs.insert(qText(box.option), QString::fromStdString(InputText(report.input, box)));
+    inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
+    inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
+    inputs.insert("given", qText(GivenQuantityBox(request.mode).option));
 
-        QJsonObject object{{"inputs", inputs},
-                           {"boxes", boxes},
-                           {"design", designJson(report.design)},
-                           {"analysis", analysisJson(report.exact)}};
-        if (!report.input.name.isEmpty())
-            object.insert(kNameOption, report.input.name);
-        if (report.series) {
-            QJsonObject rounded = analysisJson(report.rounded);
-            rounded.insert("series", QString::fromLatin1(ESeriesName(*report.series).data()));
-            object.insert("rounded", rounded);
-        }
-        list.append(object);
+    QJsonObject boxes;
+    for (const BoxText& result : report.outcome.results)
+        boxes.insert(QString::fromStdString(result.box), QString::fromStdString(result.text));
+
+    QJsonObject object{{"inputs", inputs},
+                       {"boxes", boxes},
+                       {"design", designJson(report.design)},
+                       {"analysis", analysisJson(report.exact)}};
+    if (!report.input.name.isEmpty())
+        object.insert(kNameOption, report.input.name);
+    if (report.series) {
+        QJsonObject rounded = analysisJson(report.rounded);
+        rounded.insert("series", seriesName(report.series));
+        object.insert("rounded", rounded);
     }
-    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+    // Indented one level deeper, as a member of the list.
+    QByteArray text = first ? QByteArray() : QByteArray(",\n");
+    const QByteArray objectText = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    for (const QByteArray& line : objectText.split('\n'))
+        if (!line.isEmpty())
+            text += "    " + line + '\n';
+    text.chop(1);
+    return text;
+}
+
+QByteArray JsonListEnd(bool empty) {
+    return empty ? QByteArray("]\n") : QByteArray("\n]\n");
+}
+
+QByteArray FormatJson(const QList<DesignReport>& reports) {
+    QByteArray text = JsonListStart();
+    for (qsizetype i = 0; i < reports.size(); ++i)
+        text += JsonListItem(reports[i], i == 0);
+    return text + JsonListEnd(reports.isEmpty());
 }
 
 } // namespace marrowick::tool

@@ -7,10 +7,42 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace marrowick::tool {
 
+/// The table a row at a time, for lists too long to keep: every design is measured first, then
+/// the header and the rows come out aligned as FormatTable aligns them.
+class TableWriter {
+public:
+    /// `anySecond` and `anyThird`: which filter orders the designs have; with `series`, the
+    /// rounded parts' columns.
+    TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> series);
+    void measure(const DesignReport& report, qsizetype index);
+    QString header() const; ///< two lines: names with units, then the window's boxes
+    QString row(const DesignReport& report, qsizetype index) const;
+
+private:
+    void widen(const QStringList& cells);
+    QStringList cells(const DesignReport& report, qsizetype index) const;
+    QString line(const QStringList& cells) const;
+
+    bool m_anySecond;
+    bool m_anyThird;
+    std::optional<ESeries> m_series;
+    QList<QStringList> m_header;
+    QList<qsizetype> m_widths;
+};
+
 QString FormatTable(const QList<DesignReport>& reports);
+
+/// The JSON list a design at a time: the start, each object (the first without the comma that
+/// separates the others), the end; the three together are FormatJson's text.
+QByteArray JsonListStart();
+QByteArray JsonListItem(const DesignReport& report, bool first);
+QByteArray JsonListEnd(bool empty);
 
 /// A list of objects: the inputs, the boxes' texts, every record field in base units, and the
 /// analysis of the parts (exact, and rounded when a series was given).
