@@ -99,7 +99,7 @@ std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
     }
     const QString tooLarge = QStringLiteral("%1 is larger than a design file may be (%2 MiB)")
                                  .arg(path)
-                                 .arg(kLargestDesignFile / (1024 * 1024));
+                                 .arg(kLargestDesignFile / (qint64(1024) * 1024));
     // A regular file tells its size; a device or a pipe is read no further than the limit.
     if (!file.isSequential() && file.size() > kLargestDesignFile) {
         error = tooLarge;

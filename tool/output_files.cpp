@@ -132,7 +132,7 @@ std::optional<QString> WriteOutputFiles(const QList<OutputFile>& files) {
             continue;
         }
         Replacement replacement;
-        const auto problem = prepareReplacement(file.path, file.content, existing, replacement);
+        auto problem = prepareReplacement(file.path, file.content, existing, replacement);
         replacements << replacement;
         if (problem) {
             removeTemporaries(replacements);

@@ -17,9 +17,9 @@ namespace marrowick::tool {
 /// the header and the rows come out aligned as FormatTable aligns them.
 class TableWriter {
 public:
-    /// `anySecond` and `anyThird`: which filter orders the designs have; with `series`, the
+    /// `anySecond` and `anyThird`: which filter orders the designs have; with `rounding`, the
     /// rounded parts' columns.
-    TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> series);
+    TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding);
     void measure(const DesignReport& report, qsizetype index);
     QString header() const; ///< two lines: names with units, then the window's boxes
     QString row(const DesignReport& report, qsizetype index) const;
