@@ -35,8 +35,9 @@ public:
     DesignMode designMode() const { return m_designMode; }
 
     /// What "Print" does, on `printer`: landscape, then the image of the client area scaled to
-    /// fill the page. Each of the two steps that fails is reported and printing goes on; the
-    /// window itself is left as it was. The menu command hands it the system's default printer.
+    /// fill the page, then, on a CUPS printer, the page handed to its queue and the job found
+    /// there. Each step that fails is reported and printing goes on; the window itself is left
+    /// as it was. The menu command hands it the system's default printer.
     void PrintOn(QPrinter& printer);
 
 private:

@@ -1,14 +1,18 @@
 // The menu commands "Print" and "About", and the About panel's "OK". None of them touches the
 // design, the results or the plots.
 #include "app/application_title.h"
+#include "app/cups_queue.h"
 #include "app/form1.h"
 #include "app/panel.h"
 #include "app/print_image.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <chrono>
 
 namespace marrowick {
 
@@ -16,6 +20,9 @@ namespace {
 
 // Image pixels per window pixel on paper: about 290 dots per inch across a landscape A4 page.
 constexpr int kPrintScale = 3;
+
+/// How long the scheduler may take to answer before "Print" counts it as gone.
+constexpr std::chrono::seconds kSchedulerTimeout{5};
 
 } // namespace
 
@@ -32,6 +39,17 @@ void Form1::AboutOkClicked() {
 }
 
 void Form1::PrintClicked() {
+    // A printer asks the scheduler for the default printer as it is built, and Qt would wait
+    // minutes on one that does not answer: such a printer is as unusable as none, and both steps
+    // fail as they would for it.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool silent = SchedulerIsSilent(kSchedulerTimeout);
+    QApplication::restoreOverrideCursor();
+    if (silent) {
+        ReportPrintFailure();
+        ReportPrintFailure();
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(windowTitle());
     PrintOn(printer);
