@@ -6,7 +6,11 @@ target_compile_options(marrowick_warnings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>)
 if(MARROWICK_SANITIZE)
   # Undefined behaviour stops the program, so a report fails its test rather than scrolling by.
+  # GCC's "undefined" leaves out float-cast-overflow, a double converted to an integer type that
+  # cannot hold it; the pixel and sample arithmetic converts doubles throughout, so it is asked
+  # for by name.
   target_compile_options(marrowick_warnings INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(marrowick_warnings INTERFACE -fsanitize=address,undefined)
+    -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  target_link_options(marrowick_warnings INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()

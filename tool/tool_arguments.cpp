@@ -160,6 +160,13 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         return badInput(parser.errorText());
     if (parser.isSet(help))
         return ToolExit{parser.helpText() + kExample, 0};
+    // The exports are taken out only before a lone "--", but the option parser reads on past one
+    // that an option takes as its value ("--design -- --png KIND FILE"): an export it sees there
+    // is no design value.
+    for (const QCommandLineOption& option : {png, csv})
+        if (parser.isSet(option))
+            return badInput(QStringLiteral("--%1 KIND FILE cannot follow \"--\"")
+                                .arg(option.names().constFirst()));
     if (!parser.positionalArguments().isEmpty())
         return badInput(
             QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().front()));

@@ -1,0 +1,145 @@
+// Any bytes as a design file. A file that is refused says why, and when it is a JSON list (or
+// one object) the reason names the first design at fault: that design alone is refused for the
+// same reason and the ones before it are taken. A file that is taken gives one design an entry;
+// its numbers read back from the boxes' texts to the very double, its texts are the boxes'
+// texts, and a design file written from the designs' values gives the same designs again. Every
+// design then runs through Calculate and the loop analysis.
+#include "design/read_box_number.h"
+#include "fuzz_check.h"
+#include "tool/design_file.h"
+#include "tool/design_report.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+using namespace marrowick;
+using namespace marrowick::tool;
+
+/// The designs a JSON document lists: its array, or the one object it is.
+QJsonArray entriesOf(const QJsonDocument& document) {
+    return document.isArray() ? document.array() : QJsonArray{document.object()};
+}
+
+QByteArray fileOf(const QJsonArray& entries) {
+    return QJsonDocument(entries).toJson(QJsonDocument::Compact);
+}
+
+bool sameInput(const DesignInput& a, const DesignInput& b) {
+    const CalculateRequest &r = a.request, &s = b.request;
+    return a.name == b.name && a.timeScale == b.timeScale && r.dampingFactor == s.dampingFactor &&
+           r.freqTolerance == s.freqTolerance && r.chargePump == s.chargePump &&
+           r.refFreq == s.refFreq && r.vcoStartFreq == s.vcoStartFreq &&
+           r.vcoStopFreq == s.vcoStopFreq && r.vcoGain == s.vcoGain && r.lockTime == s.lockTime &&
+           r.bandwidth == s.bandwidth && r.mode == s.mode && r.filterOrder == s.filterOrder &&
+           r.detectorType == s.detectorType;
+}
+
+/// The design file entry that gives `input`: every box's text but the quantity not given, and
+/// both lists' texts as the window shows them.
+QJsonObject entryFor(const DesignInput& input) {
+    QJsonObject entry;
+    const InputBox& notGiven = InputBoxNamed(
+        input.request.mode == DesignMode::FromBandwidth ? boxes::kLockTime : boxes::kBandwidth);
+    for (const InputBox& box : kInputBoxes)
+        if (box.name != notGiven.name)
+            entry.insert(qText(box.option), QString::fromStdString(InputText(input, box)));
+    entry.insert(kDetectorOption, QString::fromStdString(input.request.detectorType));
+    entry.insert(kOrderOption, QString::fromStdString(input.request.filterOrder));
+    if (!input.name.isEmpty())
+        entry.insert(kNameOption, input.name);
+    return entry;
+}
+
+void checkValuesTaken(const QJsonObject& entry, const DesignInput& input) {
+    for (const InputBox& box : kInputBoxes) {
+        const QJsonValue value = entry.value(qText(box.option));
+        const std::string& text = InputText(input, box);
+        if (value.isDouble()) {
+            const double read = ReadBoxNumber(text);
+            FUZZ_CHECK(read == value.toDouble() &&
+                       std::signbit(read) == std::signbit(value.toDouble()));
+        } else if (value.isString()) {
+            FUZZ_CHECK(text == value.toString().toStdString());
+        } else {
+            FUZZ_CHECK(value.isUndefined());
+        }
+    }
+    if (entry.value(kNameOption).isString())
+        FUZZ_CHECK(input.name == entry.value(kNameOption).toString());
+}
+
+void checkRuns(const DesignInput& input, std::optional<ESeries> series) {
+    const DesignReport report = RunDesign(input, series);
+    FUZZ_CHECK(ProblemOf(report).isEmpty() == !report.outcome.problem.has_value());
+    for (const PartsAnalysis* analysis : {&report.exact, &report.rounded})
+        if (analysis->loop)
+            FUZZ_CHECK(std::isfinite(analysis->loop->crossoverHz) &&
+                       std::isfinite(analysis->loop->phaseMarginDeg) &&
+                       std::isfinite(analysis->loop->bandwidth3dBHz));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const marrowick::fuzz::SlowestInput timer;
+    const QByteArray text =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QString error;
+    const auto designs = ParseDesignFile(text, error);
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+
+    if (!designs) {
+        FUZZ_CHECK(!error.isEmpty());
+        if (document.isNull())
+            return 0;
+        const QJsonArray entries = entriesOf(document);
+        if (entries.isEmpty())
+            return 0;
+        // "design N: why", N counted from 1. (Read by hand: a regular expression matches no
+        // text with a lone surrogate in it, and a name or value may hold one.)
+        const QString prefix = QStringLiteral("design ");
+        FUZZ_CHECK(error.startsWith(prefix));
+        const qsizetype colon = error.indexOf(QStringLiteral(": "), prefix.size());
+        FUZZ_CHECK(colon > prefix.size());
+        bool isNumber = false;
+        const qsizetype number =
+            error.mid(prefix.size(), colon - prefix.size()).toLongLong(&isNumber);
+        FUZZ_CHECK(isNumber && error[prefix.size()] != '0' && error[prefix.size()].isDigit());
+        FUZZ_CHECK(number >= 1 && number <= entries.size());
+        const QString why = error.mid(colon + 2);
+        FUZZ_CHECK(!why.isEmpty());
+        QString alone;
+        FUZZ_CHECK(!ParseDesignFile(fileOf({entries[number - 1]}), alone));
+        FUZZ_CHECK(alone == QStringLiteral("design 1: ") + why);
+        QJsonArray before;
+        for (qsizetype i = 0; i + 1 < number; ++i)
+            before.append(entries[i]);
+        QString unused;
+        FUZZ_CHECK(before.isEmpty() || ParseDesignFile(fileOf(before), unused));
+        return 0;
+    }
+
+    FUZZ_CHECK(!document.isNull());
+    const QJsonArray entries = entriesOf(document);
+    FUZZ_CHECK(designs->size() == entries.size());
+    QJsonArray written;
+    for (qsizetype i = 0; i < designs->size(); ++i) {
+        const DesignInput& input = designs->at(i);
+        checkValuesTaken(entries[i].toObject(), input);
+        written.append(entryFor(input));
+        const int series = int((size + std::size_t(i)) % 5);
+        checkRuns(input, series == 4 ? std::nullopt : std::optional(ESeries(series)));
+    }
+
+    QString rewrittenError;
+    const auto again = ParseDesignFile(fileOf(written), rewrittenError);
+    FUZZ_CHECK(again && again->size() == designs->size());
+    for (qsizetype i = 0; i < designs->size(); ++i)
+        FUZZ_CHECK(sameInput(again->at(i), designs->at(i)));
+    return 0;
+}

@@ -1,0 +1,133 @@
+// Any command line through marrowick-design's parser: the input split into arguments at its NUL
+// bytes, an argument that starts with a byte below 0x20 standing for one of the tool's own
+// words (its options, "-", "--", a plot kind, a series) followed by the rest of the argument, so
+// that the fuzzer reaches real options and not only unknown ones. The parser either asks to run
+// or exits with a text ending in a line feed, status 0 only for the help the user asked for and
+// 2 otherwise. A request's exports name files that do not look like options, at most one of them
+// standard output and no file twice; its design values are the design options' alone, and none
+// beside a design file. The parser creates none of the files it is told of.
+#include "design/box_catalogue.h"
+#include "fuzz_check.h"
+#include "tool/design_input.h"
+#include "tool/tool_arguments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <variant>
+
+namespace {
+
+using namespace marrowick;
+using namespace marrowick::tool;
+
+const QStringList& toolWords() {
+    static const QStringList words = [] {
+        QStringList list{"--png",       "--csv",   "--json",      "--design", "--round",
+                         "--help",      "-h",      "-",           "--",       "=",
+                         "--detector",  "--order", "closed-loop", "settling", "open-loop",
+                         "/dev/stdout", "E24",     "--png="};
+        for (const InputBox& box : kInputBoxes)
+            list << QStringLiteral("--") + qText(box.option);
+        // One byte below 0x20, but not NUL, names each.
+        FUZZ_CHECK(list.size() <= 0x1F);
+        return list;
+    }();
+    return words;
+}
+
+QStringList argumentsOf(const std::uint8_t* data, std::size_t size) {
+    QStringList arguments{QStringLiteral("marrowick-design")};
+    const char* const text = reinterpret_cast<const char*>(data);
+    std::size_t start = 0;
+    while (start <= size) {
+        const void* nul = std::memchr(text + start, 0, size - start);
+        const std::size_t end = nul ? std::size_t(static_cast<const char*>(nul) - text) : size;
+        const char* piece = text + start;
+        qsizetype length = qsizetype(end - start);
+        QString argument;
+        if (length > 0 && static_cast<unsigned char>(piece[0]) < 0x20) {
+            argument = toolWords()[(static_cast<unsigned char>(piece[0]) - 1) % toolWords().size()];
+            ++piece;
+            --length;
+        }
+        arguments << argument + QString::fromUtf8(piece, length);
+        start = end + 1;
+    }
+    return arguments;
+}
+
+/// The arguments before a lone "--", where the exports are taken from. (The option parser may
+/// still read on past it: "--design --" names the design file "--".)
+QStringList optionsOf(const QStringList& arguments) {
+    const QStringList rest = arguments.mid(1);
+    const qsizetype end = rest.indexOf(QStringLiteral("--"));
+    return end < 0 ? rest : rest.mid(0, end);
+}
+
+/// Whether any argument could be -h or --help: also -h within a group of short options.
+bool helpAsked(const QStringList& options) {
+    return std::ranges::any_of(options, [](const QString& option) {
+        if (option == QLatin1String("--help") || option == QLatin1String("--h"))
+            return true;
+        return option.startsWith('-') && !option.startsWith(QLatin1String("--")) &&
+               option.contains('h');
+    });
+}
+
+bool isDesignOption(const QString& name) {
+    if (name == QLatin1String(kDetectorOption) || name == QLatin1String(kOrderOption))
+        return true;
+    return std::ranges::any_of(kInputBoxes,
+                               [&](const InputBox& box) { return name == qText(box.option); });
+}
+
+void checkRequest(const ToolRequest& request, const QStringList& arguments) {
+    const QStringList options = optionsOf(arguments);
+    QSet<QString> files;
+    int standardOutput = 0;
+    for (const Export& file : request.exports) {
+        FUZZ_CHECK(!file.file.isEmpty() && !file.file.startsWith(QLatin1String("--")));
+        FUZZ_CHECK(options.contains(file.file));
+        // Not the same file twice, however it is written ("a.png", "./a.png", "b/../a.png").
+        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(file.file));
+        FUZZ_CHECK(IsStandardOutput(file.file) || !files.contains(path));
+        files.insert(path);
+        standardOutput += IsStandardOutput(file.file) ? 1 : 0;
+    }
+    FUZZ_CHECK(standardOutput <= 1);
+    FUZZ_CHECK(request.exports.size() <=
+               options.count(QStringLiteral("--png")) + options.count(QStringLiteral("--csv")));
+    for (auto it = request.values.begin(); it != request.values.end(); ++it)
+        FUZZ_CHECK(isDesignOption(it.key()));
+    FUZZ_CHECK(!request.designFile || request.values.isEmpty());
+    FUZZ_CHECK(!request.json || arguments.contains(QStringLiteral("--json")));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const marrowick::fuzz::SlowestInput timer;
+    const QStringList arguments = argumentsOf(data, size);
+    QList<bool> existed;
+    for (const QString& argument : arguments)
+        existed << QFileInfo::exists(argument);
+
+    const auto parsed = ParseToolArguments(arguments);
+
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        FUZZ_CHECK(existed[i] || !QFileInfo::exists(arguments[i]));
+    if (const auto* exit = std::get_if<ToolExit>(&parsed)) {
+        FUZZ_CHECK(exit->text.endsWith('\n') && exit->text.size() > 1);
+        FUZZ_CHECK(exit->status == 0 || exit->status == kBadInput);
+        if (exit->status == 0)
+            FUZZ_CHECK(helpAsked(arguments.mid(1)) &&
+                       exit->text.startsWith(QLatin1String("Usage: ")));
+        return 0;
+    }
+    checkRequest(std::get<ToolRequest>(parsed), arguments);
+    return 0;
+}
