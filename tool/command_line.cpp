@@ -145,7 +145,7 @@ std::optional<int> writeExports(const ToolRequest& request, const DesignReport& 
         // would put a new file in the place of whatever they lead to.
         if (IsStandardOutput(file.file))
             toStandardOutput = std::move(content);
-        else if (file.file == QLatin1String("/dev/stderr"))
+        else if (IsStandardError(file.file))
             toStandardError = std::move(content);
         else
             files.append({file.file, std::move(content)});

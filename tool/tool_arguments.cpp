@@ -110,7 +110,13 @@ std::optional<ToolExit> checkExportFiles(const QList<Export>& exports) {
 } // namespace
 
 bool IsStandardOutput(const QString& file) {
-    return file == kStandardOutputName || file == QLatin1String("/dev/stdout");
+    return file == kStandardOutputName || file == QLatin1String("/dev/stdout") ||
+           file == QLatin1String("/dev/fd/1") || file == QLatin1String("/proc/self/fd/1");
+}
+
+bool IsStandardError(const QString& file) {
+    return file == QLatin1String("/dev/stderr") || file == QLatin1String("/dev/fd/2") ||
+           file == QLatin1String("/proc/self/fd/2");
 }
 
 std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& arguments) {

@@ -47,7 +47,10 @@ struct ToolExit {
 /// two exports, and standard output for more than one.
 std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& arguments);
 
-/// Whether `file` names standard output: "-" or /dev/stdout.
+/// Whether `file` names standard output: "-", /dev/stdout, /dev/fd/1 or /proc/self/fd/1.
 bool IsStandardOutput(const QString& file);
+
+/// Whether `file` names standard error: /dev/stderr, /dev/fd/2 or /proc/self/fd/2.
+bool IsStandardError(const QString& file);
 
 } // namespace marrowick::tool

@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("- into a file") << "-" << true;
         QTest::newRow("/dev/stdout into a pipe") << "/dev/stdout" << false;
         QTest::newRow("/dev/stdout into a file") << "/dev/stdout" << true;
+        QTest::newRow("/dev/fd/1 into a file") << "/dev/fd/1" << true;
     }
     void standardOutputTakesOneExport() {
         QFETCH(QString, file);
