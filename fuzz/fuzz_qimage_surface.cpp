@@ -36,12 +36,14 @@ constexpr QRgb kGuard = 0x00C0FFEEu;
 constexpr int kMostCalls = 48;
 constexpr std::size_t kMostBatch = 512;
 
-/// A diagonal line is drawn pen stamp by pen stamp over every pixel step between its ends, also
-/// those off the pane, and an end may lie up to 1e9 pixels out: such a line takes seconds, and
-/// with a pen as wide as the pane every stamp inside it fills the picture. Calls that would cost
-/// more than these are left out, so that an input stays fast.
-constexpr double kMostSteps = 1 << 16;
+/// A diagonal line is drawn pen stamp by pen stamp over every pixel step between its ends (an
+/// end far off the pane is first moved to its edge), and with a pen as wide as the pane every
+/// stamp inside it fills the picture. Calls that would cost more than this are left out, so that
+/// an input stays fast.
 constexpr double kMostPixels = 1 << 20;
+/// The most steps a slanted line takes: ends within 2^14 pixels of the pane are stepped from
+/// where they are; farther ones are first moved to the pane's edge.
+constexpr double kMostSteps = 4.0 * (1 << 14) + kPaneColumns + kPaneRows + 4;
 
 class GuardedPicture {
 public:
@@ -170,8 +172,8 @@ bool quickLine(const PixelMapping& mapping, int pen, double x1, double y1, doubl
     const double rows = std::fabs(drawnIndex(mapped[3]) - drawnIndex(mapped[1]));
     if (columns == 0 || rows == 0)
         return true;
-    const double steps = columns + rows;
-    return steps <= kMostSteps && steps * penPixels(pen) <= kMostPixels;
+    const double steps = std::min(columns + rows, kMostSteps + 2.0 * pen);
+    return steps * penPixels(pen) <= kMostPixels;
 }
 
 /// The pixel a point maps to, when it is on the picture.

@@ -17,6 +17,55 @@ long pixelIndex(double mapped) {
     return long(std::floor(std::clamp(mapped, -1e9, 1e9)));
 }
 
+/// A line end this many pixels off the pane is moved along the line to the pane's edge before
+/// the line is stepped: stepping from it pixel by pixel would take seconds. Nearer ends are
+/// stepped from where they are, so every line the plots can draw keeps its pixels.
+constexpr double kFarOff = 1 << 14;
+
+/// Clips the segment from (c1, r1) to (c2, r2) to [left, right] x [top, bottom] (Liang and
+/// Barsky); false when it misses the rectangle.
+bool clipToRectangle(double& c1, double& r1, double& c2, double& r2, double left, double top,
+                     double right, double bottom) {
+    if (!std::isfinite(c2 - c1) || !std::isfinite(r2 - r1)) {
+        // Ends at either extreme of the doubles: clip the halves, which do not overflow.
+        double hc1 = c1 / 2, hr1 = r1 / 2, hc2 = c2 / 2, hr2 = r2 / 2;
+        if (!clipToRectangle(hc1, hr1, hc2, hr2, left / 2, top / 2, right / 2, bottom / 2))
+            return false;
+        c1 = hc1 * 2;
+        r1 = hr1 * 2;
+        c2 = hc2 * 2;
+        r2 = hr2 * 2;
+        return true;
+    }
+    double from = 0;
+    double to = 1;
+    const double dc = c2 - c1;
+    const double dr = r2 - r1;
+    const double edges[4][2] = {
+        {-dc, c1 - left}, {dc, right - c1}, {-dr, r1 - top}, {dr, bottom - r1}};
+    for (const auto& [p, q] : edges) {
+        if (p == 0) {
+            if (q < 0)
+                return false;
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to)
+            return false;
+    }
+    const double c0 = c1;
+    const double r0 = r1;
+    c1 = c0 + from * dc;
+    r1 = r0 + from * dr;
+    c2 = c0 + to * dc;
+    r2 = r0 + to * dr;
+    return true;
+}
+
 } // namespace
 
 QImageSurface::QImageSurface(QImage& image, QRgb background, QRgb foreground)
@@ -116,7 +165,7 @@ void QImageSurface::drawLine(double x1, double y1, double x2, double y2, QRgb rg
     if (!std::isfinite(c1) || !std::isfinite(r1) || !std::isfinite(c2) || !std::isfinite(r2))
         return;
     long column1 = pixelIndex(c1), row1 = pixelIndex(r1);
-    const long column2 = pixelIndex(c2), row2 = pixelIndex(r2);
+    long column2 = pixelIndex(c2), row2 = pixelIndex(r2);
     const long extra = m_penWidth - 1;
 
     // The grids are all horizontal and vertical lines: fill them as rows and columns.
@@ -130,6 +179,18 @@ void QImageSurface::drawLine(double x1, double y1, double x2, double y2, QRgb rg
         return;
     }
     m_lastLine.reset();
+    double fromColumn = c1, fromRow = r1, toColumn = c2, toRow = r2;
+    const double farthest = std::max({std::fabs(c1), std::fabs(r1), std::fabs(c2), std::fabs(r2)});
+    if (farthest > kFarOff) {
+        // A pixel of margin round the pane, and the pen's reach above and to the left.
+        if (!clipToRectangle(fromColumn, fromRow, toColumn, toRow, -double(extra) - 1,
+                             -double(extra) - 1, m_columns + 1.0, m_rows + 1.0))
+            return;
+        column1 = pixelIndex(fromColumn);
+        row1 = pixelIndex(fromRow);
+        column2 = pixelIndex(toColumn);
+        row2 = pixelIndex(toRow);
+    }
     // Any other line, by Bresenham's steps, clipped pixel by pixel.
     const long dx = std::labs(column2 - column1), dy = -std::labs(row2 - row1);
     const long stepX = column1 < column2 ? 1 : -1, stepY = row1 < row2 ? 1 : -1;

@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(image.pixel(1, 0), kBackground);
     }
 
+    // Ends far off the pane are moved to its edge along the line before it is stepped, which
+    // leaves the pixels on the pane as they were (and keeps a line from taking seconds).
+    void farOffSlantedLineKeepsItsPixels_data() {
+        QTest::addColumn<double>("far");
+        QTest::addColumn<bool>("falling"); // the other diagonal
+        // Far enough to be moved, near enough for doubles to place the line to a pixel.
+        QTest::newRow("a million off") << 1e6 << false;
+        QTest::newRow("1e12 off") << 1e12 << false;
+        QTest::newRow("1e12 off, the other diagonal") << 1e12 << true;
+    }
+    void farOffSlantedLineKeepsItsPixels() {
+        QFETCH(double, far);
+        QFETCH(bool, falling);
+        QImage image = blankImage(10, 10);
+        QImageSurface surface(image, kBackground, kForeground);
+        surface.setUserCoordinates({0, 0, 10, 10});
+        surface.clear();
+        const double centre = 5.0; // the diagonal through pixel centres: y - 0.5 = +-(x - 0.5)
+        if (falling)
+            surface.line(centre - far, centre + far - 1, centre + far, centre - far - 1);
+        else
+            surface.line(centre - far, centre - far, centre + far, centre + far);
+        int drawn = 0;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                drawn += image.pixel(x, y) == kForeground ? 1 : 0;
+        QCOMPARE(drawn, 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(image.pixel(i, falling ? 9 - i : i), kForeground);
+    }
+
     void thinnedSettlingLooksLikeEverySample_data() {
         QTest::addColumn<double>("timeScale");
         QTest::addColumn<double>("naturalFreq");
