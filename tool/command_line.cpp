@@ -62,20 +62,21 @@ public:
 
     qsizetype size() const { return m_list ? m_list->size() : 1; }
 
-    DesignInput at(qsizetype index) const {
-        QString unused;
-        return m_list ? *m_list->at(index, unused) : *m_single;
+    /// The design at `index`; empty, with `error` naming the file and the design, when the
+    /// file's entry is not one.
+    std::optional<DesignInput> at(qsizetype index, QString& error) const {
+        if (!m_list)
+            return m_single;
+        auto design = m_list->at(index, error);
+        if (!design)
+            error = m_path + QStringLiteral(": ") + error;
+        return design;
     }
 
-    /// Reads every design once; the first that is not one is told as the file's problem.
-    std::optional<QString> check() const {
-        if (!m_list)
-            return std::nullopt;
-        QString error;
-        for (qsizetype i = 0; i < m_list->size(); ++i)
-            if (!m_list->at(i, error))
-                return m_path + QStringLiteral(": ") + error;
-        return std::nullopt;
+    /// A design that at() has given once already.
+    DesignInput at(qsizetype index) const {
+        QString unused;
+        return *at(index, unused);
     }
 
 private:
@@ -186,17 +187,19 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1").arg(count));
         return kBadInput;
     }
-    if (const auto problem = source.check()) {
-        tell(err, *problem);
-        return kBadInput;
-    }
-
-    // Which orders the list has decides the table's columns.
+    // Every design is read once before any runs; which orders the list has decides the table's
+    // columns.
     bool anySecond = false;
     bool anyThird = false;
-    if (!request.json)
-        for (qsizetype i = 0; i < count && !(anySecond && anyThird); ++i)
-            (source.at(i).request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
+    for (qsizetype i = 0; i < count; ++i) {
+        QString error;
+        const auto input = source.at(i, error);
+        if (!input) {
+            tell(err, error);
+            return kBadInput;
+        }
+        (input->request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
+    }
     TableWriter table(anySecond, anyThird, request.series);
 
     // Every design is checked (and, for the table, measured) before anything is written, so

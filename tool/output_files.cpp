@@ -63,6 +63,18 @@ mode_t newFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+/// Closes `fd` after its writes; the problem of the first call that failed, the close included.
+std::optional<QString> finish(const QString& path, int fd, bool written) {
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        return cannotWrite(path, error);
+    return std::nullopt;
+}
+
 std::optional<QString> prepareReplacement(const QString& path, const QByteArray& content,
                                           const struct stat* existing, Replacement& replacement) {
     // Through a link the file it names is replaced, and the link stays.
@@ -79,15 +91,7 @@ std::optional<QString> prepareReplacement(const QString& path, const QByteArray&
             .arg(path, info.dir().path(), reason(error));
     }
     const mode_t mode = existing ? (existing->st_mode & 07777) : newFileMode();
-    bool written = ::fchmod(fd, mode) == 0 && writeAll(fd, content);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        return cannotWrite(path, error);
-    return std::nullopt;
+    return finish(path, fd, ::fchmod(fd, mode) == 0 && writeAll(fd, content));
 }
 
 std::optional<QString> writeDirectly(const QString& path, const QByteArray& content,
@@ -96,15 +100,7 @@ std::optional<QString> writeDirectly(const QString& path, const QByteArray& cont
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0)
         return cannotWrite(path, errno);
-    bool written = writeAll(fd, content);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        return cannotWrite(path, error);
-    return std::nullopt;
+    return finish(path, fd, writeAll(fd, content));
 }
 
 void removeTemporaries(const QList<Replacement>& replacements) {

@@ -153,11 +153,9 @@ private slots:
             surface.line(centre - far, centre + far - 1, centre + far, centre - far - 1);
         else
             surface.line(centre - far, centre - far, centre + far, centre + far);
-        int drawn = 0;
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-                drawn += image.pixel(x, y) == kForeground ? 1 : 0;
-        QCOMPARE(drawn, 10);
+        QImage cleared = blankImage(10, 10);
+        cleared.fill(kBackground);
+        QCOMPARE(differingPixels(image, cleared), 10);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(image.pixel(i, falling ? 9 - i : i), kForeground);
     }
