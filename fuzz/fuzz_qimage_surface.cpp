@@ -1,4 +1,4 @@
-// The QImage drawing surface on any user coordinates, pen widths, colours, lines, points and
+// The QImage drawing surface on any user coordinates, pen widths, colours, lines, points, runs and
 // point batches (any doubles, NaN and infinities included). The same calls draw on two pictures
 // of the pane's size: one Qt allocates, whose buffer AddressSanitizer watches to its last byte,
 // and one in a buffer of ours with guard pixels after every row and guard rows above and below,
@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto y = [&] {
             return coordinate(input, user.top, user.height);
         };
-        switch (input.ConsumeIntegralInRange(0, 6)) {
+        switch (input.ConsumeIntegralInRange(0, 7)) {
         case 0: {
             const UserCoordinates next = userCoordinates(input);
             mapping = PixelMapping(next, kPaneColumns, kPaneRows);
@@ -263,6 +263,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The pixel the point maps to is the top left one of the pen's square.
             if (const auto pixel = pixelOf(mapping, px, py))
                 FUZZ_CHECK(qtImage.pixel(*pixel) == stored(colour));
+            break;
+        }
+        case 6: {
+            // A run of points sets what the points one by one set.
+            const double from = x(), py = y();
+            const double step = std::fabs(user.width) *
+                                std::pow(10.0, input.ConsumeFloatingPointInRange(-7.0, 0.0));
+            const auto most = std::min(kMostBatch, std::size_t(kMostPixels / penPixels(pen)));
+            const auto steps = double(input.ConsumeIntegralInRange<std::size_t>(0, most));
+            const double through = from + step * (steps + input.ConsumeProbability<double>());
+            const auto colour = input.ConsumeIntegral<Colour>();
+            if (!(std::isfinite(through) && from + step > from &&
+                  (through - from) / step <= double(most)))
+                break;
+            QImage expected = qtImage.copy();
+            QImageSurface pointByPoint(expected, background, foreground);
+            pointByPoint.setUserCoordinates(user);
+            pointByPoint.setPenWidth(pen);
+            pointByPoint.DrawSurface::pointsAcross(from, step, through, py, colour);
+            for (QImageSurface* surface : surfaces)
+                surface->pointsAcross(from, step, through, py, colour);
+            FUZZ_CHECK(qtImage == expected);
             break;
         }
         default: {

@@ -3,6 +3,7 @@
 
 #include "plots/colour.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -33,6 +34,7 @@ public:
     double row(double y) const { return (y - m_user.top) * m_rowsPerUnit; }
     /// The user x at the left boundary of pixel column `c`.
     double xAtColumn(double c) const { return m_user.left + c / m_columnsPerUnit; }
+    double columnsPerUnit() const { return m_columnsPerUnit; }
 
     const UserCoordinates& user() const { return m_user; }
     int columns() const { return m_columns; }
@@ -70,6 +72,21 @@ public:
     virtual void points(const UserPoint* points, std::size_t count, Colour colour) {
         for (std::size_t i = 0; i < count; ++i)
             point(points[i].x, points[i].y, colour);
+    }
+    /// The points (x, y) for x = `from`, then x + `step` while x <= `through`, accumulated as a
+    /// loop would accumulate them: a curve's flat tail, which a surface may set as one run of
+    /// pixels. `step` must advance x.
+    virtual void pointsAcross(double from, double step, double through, double y, Colour colour) {
+        std::array<UserPoint, 256> batch;
+        std::size_t count = 0;
+        for (double x = from; x <= through; x += step) {
+            batch[count++] = {x, y};
+            if (count == batch.size()) {
+                points(batch.data(), count, colour);
+                count = 0;
+            }
+        }
+        points(batch.data(), count, colour);
     }
     /// The pane's size in pixels, for work that depends on its resolution.
     virtual int pixelColumns() const = 0;

@@ -78,7 +78,8 @@ SampleTable settlingSamples(LoopDesign& design, std::string_view filterOrder) {
     SampleTable table{{"time_s", "frequency_error_hz", "upper_envelope_hz", "lower_envelope_hz"},
                       {}};
     CurvePoints curves;
-    DrawSettling(curves, design, filterOrder, {});
+    // The samples to the bit, as std::exp, std::sin and std::cos give them.
+    DrawSettling(curves, design, filterOrder, {}, {.vectorMath = false});
     // The envelope pass gives the upper point of each time, then the lower one unless both are
     // the same; the response pass gives one point for each of the same times.
     std::size_t e = 0;

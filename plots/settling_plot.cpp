@@ -1,15 +1,18 @@
 // The settling plot. Up to the longest exact span every grid line, tick and sample is drawn where
-// its accumulated counter puts it. Beyond, a pass of 5e-7 s steps would take too long (and past
-// about 4.5e9 s the accumulation stops advancing), so the work is bounded by the pane's resolution:
-// each pixel column gets at most one grid line and tick, the part of the curves that still moves on
-// the pixel scale is sampled at the step, and the flat rest a few samples a column.
+// its accumulated counter puts it (from where the decay is exactly 0, the rest of a pass lies on
+// the axis and goes to the surface as one run). Beyond, a pass of 5e-7 s steps would take too
+// long (and past about 4.5e9 s the accumulation stops advancing), so the work is bounded by the
+// pane's resolution: each pixel column gets at most one grid line and tick, the part of the
+// curves that still moves on the pixel scale is sampled at the step, and the flat rest a few
+// samples a column.
 #include "plots/settling_plot.h"
 
 #include "design/constants.h"
+#include "plots/settling_passes.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <vector>
 
 namespace marrowick {
 
@@ -19,133 +22,48 @@ constexpr double kSampleStep = 0.0000005;
 constexpr double kGridStep = 0.0002;
 constexpr double kTickStep = 0.0001;
 constexpr double kSamplesPerPassBound = 2000000;
-/// Below this argument exp() is exactly 0 (its smallest subnormal lies at about -745.13), so
-/// the value needs no call, and no trip through its slow subnormal path.
-constexpr double kExpIsZeroBelow = -746.0;
 /// Samples a pixel column gets where the curves lie within kFlatPixels of the axis.
 constexpr int kFlatSamplesPerColumn = 4;
 constexpr double kFlatPixels = 0.01;
 
-/// The curves' formulas, with their factors formed once.
-class SettlingCurves {
-public:
-    explicit SettlingCurves(const LoopDesign& d)
-        : m_zeta(d.DampingFactor)
-        , m_naturalFreq(d.NaturalFreq)
-        , m_jump(d.FreqStep / 50)
-        , m_decayRate(-d.DampingFactor * d.NaturalFreq)
-        , m_envelopeFactor(1 / (2 * (1 - m_zeta)))
-        , m_responseFactor(1 / (1 - m_zeta))
-        , m_damped(std::pow(1 - std::pow(m_zeta, 2), 0.5)) {}
-
-    double decay(double t) const {
-        const double exponent = t * m_decayRate;
-        return exponent < kExpIsZeroBelow ? 0.0 : std::exp(exponent);
-    }
-    double upper(double d) const { return (m_jump * m_envelopeFactor) * d; }
-    double lower(double d) const { return ((-m_jump) * m_envelopeFactor) * d; }
-    double response(double t, double d) const {
-        if (d == 0 && std::isfinite(m_jump))
-            return 0.0; // what the formula gives, without its sine and cosine
-        const double p = (m_naturalFreq * t) * m_damped;
-        return (m_jump *
-                ((m_responseFactor * (0.5 * ((m_damped * std::sin(p)) - (m_zeta * std::cos(p))))) *
-                 d)) +
-               (m_zeta * d);
-    }
-
-    /// The time after which every value lies within `tolerance` of 0; infinity where the
-    /// curves do not decay.
-    double flatAfter(double tolerance) const {
-        const double bound = std::fabs(m_jump) * std::fabs(m_responseFactor) + std::fabs(m_zeta);
-        if (!(m_decayRate < 0) || !std::isfinite(bound) || !std::isfinite(m_decayRate))
-            return INFINITY;
-        if (bound <= tolerance)
-            return 0;
-        return std::log(tolerance / bound) / m_decayRate;
-    }
-
-private:
-    double m_zeta;
-    double m_naturalFreq;
-    double m_jump;
-    double m_decayRate;
-    double m_envelopeFactor;
-    double m_responseFactor;
-    double m_damped;
-};
-
-/// Collects a pass's points and hands them to the surface in batches, in their order: a long
-/// time scale sets millions of them.
-class PointBatch {
-public:
-    PointBatch(DrawSurface& surface, Colour colour)
-        : m_surface(surface)
-        , m_colour(colour) {}
-    ~PointBatch() { flush(); }
-
-    void add(double t, double y) {
-        // A value without a finite result (a damping factor of 1 or more left by a failed
-        // Calculate, an overflowing exponential) is not drawn.
-        if (!std::isfinite(y))
-            return;
-        m_points[m_count++] = {t, y};
-        if (m_count == m_points.size())
-            flush();
-    }
-
-private:
-    void flush() {
-        m_surface.points(m_points.data(), m_count, m_colour);
-        m_count = 0;
-    }
-
-    DrawSurface& m_surface;
-    Colour m_colour;
-    std::array<UserPoint, 1024> m_points;
-    std::size_t m_count = 0;
-};
-
-enum class Pass { Envelopes, Response };
-
-void plotSample(PointBatch& batch, const SettlingCurves& curves, Pass pass, double t) {
-    const double d = curves.decay(t);
-    if (pass == Pass::Envelopes) {
-        const double upper = curves.upper(d);
-        const double lower = curves.lower(d);
-        batch.add(t, upper);
-        // Where the decay has reached 0 both envelopes are 0: the lower point would cover the
-        // upper one in the same colour.
-        if (lower != upper)
-            batch.add(t, lower);
-    } else {
-        batch.add(t, curves.response(t, d));
-    }
-}
-
-/// One pass exactly as the time samples accumulate: t = 0, then t + 5e-7 while t <= span.
-void exactPass(PointBatch& batch, const SettlingCurves& curves, Pass pass, double span) {
-    for (double t = 0; t <= span; t += kSampleStep)
-        plotSample(batch, curves, pass, t);
+/// One pass exactly as the time samples accumulate: t = 0, then t + 5e-7 while t <= span; from
+/// where the decay is exactly 0, one run.
+void exactPass(const SettlingPassSetup& setup, double span) {
+    const SettlingCurves& curves = setup.curves;
+    double t = 0;
+    // The exponent only falls as t grows: from the first sample whose decay is 0, every later
+    // one's is 0 too.
+    DrawSettlingPass(setup, [&](double* times) {
+        std::size_t n = 0;
+        for (; n < kSettlingBlock && t <= span && !(curves.exponent(t) < kExpIsZeroBelow);
+             t += kSampleStep)
+            times[n++] = t;
+        return n;
+    });
+    if (t > span || DrawFlatSettlingTail(setup, t, kSampleStep, span))
+        return;
+    // No finite value to run: sampled one by one.
+    DrawSettlingPass(setup, [&](double* times) {
+        std::size_t n = 0;
+        for (; n < kSettlingBlock && t <= span; t += kSampleStep)
+            times[n++] = t;
+        return n;
+    });
 }
 
 /// One pass bounded by the pane's resolution; see the file comment.
-void thinnedPass(PointBatch& batch, const SettlingCurves& curves, Pass pass, double span,
-                 const PixelMapping& mapping) {
+void thinnedPass(const SettlingPassSetup& setup, double span) {
+    const PixelMapping& mapping = setup.mapping;
     const double unitsPerPixel = std::fabs(mapping.user().height) / mapping.rows();
-    const double moving = std::min(span, curves.flatAfter(kFlatPixels * unitsPerPixel));
+    const double moving = std::min(span, setup.curves.flatAfter(kFlatPixels * unitsPerPixel));
 
     // Where the curves still move, every 5e-7 s step, or an even spread of the bound's worth.
     const double movingSamples = std::floor(moving / kSampleStep) + 1;
-    if (movingSamples <= kSamplesPerPassBound) {
-        for (double k = 0; k < movingSamples; ++k)
-            plotSample(batch, curves, pass, k * kSampleStep);
-    } else {
-        for (double k = 0; k < kSamplesPerPassBound; ++k)
-            plotSample(batch, curves, pass, moving * (k / kSamplesPerPassBound));
-    }
+    const bool everyStep = movingSamples <= kSamplesPerPassBound;
+    const double movingCount = everyStep ? movingSamples : kSamplesPerPassBound;
 
     // Where they lie flat on the axis, a few samples spread over each pixel column.
+    std::vector<double> flat;
     const int lastColumn = int(std::floor(mapping.column(span)));
     for (int c = std::max(0, int(std::floor(mapping.column(moving)))); c <= lastColumn; ++c) {
         const double from = std::max(moving, mapping.xAtColumn(c));
@@ -153,21 +71,32 @@ void thinnedPass(PointBatch& batch, const SettlingCurves& curves, Pass pass, dou
         for (int i = 0; i < kFlatSamplesPerColumn; ++i) {
             const double t = from + (to - from) * (i + 0.5) / kFlatSamplesPerColumn;
             if (t > moving && t <= span)
-                plotSample(batch, curves, pass, t);
+                flat.push_back(t);
         }
     }
+
+    double k = 0;
+    std::size_t f = 0;
+    DrawSettlingPass(setup, [&](double* times) {
+        std::size_t n = 0;
+        for (; n < kSettlingBlock && k < movingCount; ++k)
+            times[n++] = everyStep ? k * kSampleStep : moving * (k / kSamplesPerPassBound);
+        for (; n < kSettlingBlock && f < flat.size(); ++f)
+            times[n++] = flat[f];
+        return n;
+    });
 }
 
 void drawCurves(DrawSurface& surface, const LoopDesign& design, const PixelMapping& mapping,
-                bool exact) {
+                bool exact, bool vectorMath) {
     const SettlingCurves curves(design);
     const double span = design.TimeSpan;
-    for (Pass pass : {Pass::Envelopes, Pass::Response}) {
-        PointBatch batch(surface, pass == Pass::Envelopes ? kGridGrey : kCurveBlue);
+    for (SettlingPass pass : {SettlingPass::Envelopes, SettlingPass::Response}) {
+        const SettlingPassSetup setup{surface, curves, pass, mapping, vectorMath};
         if (exact)
-            exactPass(batch, curves, pass, span);
+            exactPass(setup, span);
         else
-            thinnedPass(batch, curves, pass, span, mapping);
+            thinnedPass(setup, span);
     }
 }
 
@@ -224,11 +153,11 @@ void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view fil
     verticalMarks(span, kTickStep, mapping, exact, [&](double x) { surface.line(x, -5, x, 5); });
 
     if (filterOrder == kSecondOrderFilter)
-        drawCurves(surface, design, mapping, exact);
+        drawCurves(surface, design, mapping, exact, limits.vectorMath);
     if (hideBusySquare)
         hideBusySquare();
     if (filterOrder == kThirdOrderFilter)
-        drawCurves(surface, design, mapping, exact);
+        drawCurves(surface, design, mapping, exact, limits.vectorMath);
 }
 
 } // namespace marrowick

@@ -14,6 +14,10 @@ namespace marrowick {
 /// pane's resolution.
 struct SettlingLimits {
     double longestExactSpan = 1.0;
+    /// The curves' exponentials, sines and cosines through the vector math, each value kept
+    /// only where it lands on the scalar value's pixel; off, every value is std::exp's, std::sin's
+    /// and std::cos's to the bit, as a table of the samples needs.
+    bool vectorMath = true;
 };
 
 /// Sets `design.TimeSpan`, the pane's coordinates and grid, and draws the two decay envelopes and

@@ -139,6 +139,40 @@ void QImageSurface::points(const UserPoint* points, std::size_t count, Colour co
     }
 }
 
+void QImageSurface::pointsAcross(double from, double step, double through, double y,
+                                 Colour colour) {
+    m_lastLine.reset();
+    // A run where consecutive points lie less than half a column apart: the mapping only grows
+    // with x, so every column from the first point's to the last one's is set.
+    const double columnsPerStep = step * m_mapping.columnsPerUnit();
+    if (m_penWidth != 1 || !(columnsPerStep > 0 && columnsPerStep <= 0.5) || !std::isfinite(from) ||
+        !std::isfinite(through) || !(from <= through)) {
+        DrawSurface::pointsAcross(from, step, through, y, colour);
+        return;
+    }
+    const double row = m_mapping.row(y);
+    if (!(row >= 0 && row < m_rows))
+        return; // every point shares the row, outside the pane
+    // The last point is the last x <= through whose next step passes it: it lies less than a
+    // step (and a few units of rounding) below `through`. Where that leaves two columns, it is
+    // found by accumulating.
+    const double rounding =
+        4 * (std::nextafter(std::fabs(through) + step, INFINITY) - (std::fabs(through) + step));
+    const double lowest = std::max(from, (through - step) - rounding);
+    double lastColumn = std::floor(m_mapping.column(through));
+    if (std::floor(m_mapping.column(lowest)) != lastColumn) {
+        double last = from;
+        for (double x = from; x <= through; x += step)
+            last = x;
+        lastColumn = std::floor(m_mapping.column(last));
+    }
+    const double left = std::max(0.0, std::floor(m_mapping.column(from)));
+    const double right = std::min(double(m_columns - 1), lastColumn);
+    if (left <= right)
+        std::fill(m_bits + long(row) * m_stride + long(left),
+                  m_bits + long(row) * m_stride + long(right) + 1, toRgb(colour));
+}
+
 void QImageSurface::setPen(long column, long row, QRgb rgb) {
     fillRect(column, row, column + m_penWidth - 1, row + m_penWidth - 1, rgb);
 }

@@ -22,6 +22,7 @@ public:
     void line(double x1, double y1, double x2, double y2) override;
     void point(double x, double y, Colour colour) override;
     void points(const UserPoint* points, std::size_t count, Colour colour) override;
+    void pointsAcross(double from, double step, double through, double y, Colour colour) override;
     int pixelColumns() const override { return m_columns; }
     int pixelRows() const override { return m_rows; }
 

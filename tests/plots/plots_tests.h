@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeFrequencyGridTest();
 std::unique_ptr<QObject> makeClosedLoopPlotTest();
 std::unique_ptr<QObject> makeSettlingPlotTest();
 std::unique_ptr<QObject> makeOpenLoopPlotTest();
+std::unique_ptr<QObject> makeVectorMathTest();
 
 inline std::vector<std::unique_ptr<QObject>> plotsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
@@ -19,6 +20,7 @@ inline std::vector<std::unique_ptr<QObject>> plotsTests() {
     tests.push_back(makeClosedLoopPlotTest());
     tests.push_back(makeSettlingPlotTest());
     tests.push_back(makeOpenLoopPlotTest());
+    tests.push_back(makeVectorMathTest());
     return tests;
 }
 

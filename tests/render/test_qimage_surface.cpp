@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+Q_DECLARE_METATYPE(marrowick::LoopDesign)
+
 namespace marrowick::testing {
 
 namespace {
@@ -30,6 +32,37 @@ int differingPixels(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     return count;
+}
+
+/// A QImageSurface that sets every point of a run one by one, as the plain surface contract
+/// describes it.
+class PointByPointSurface : public DrawSurface {
+public:
+    explicit PointByPointSurface(QImageSurface& inner)
+        : m_inner(inner) {}
+    void setUserCoordinates(const UserCoordinates& c) override { m_inner.setUserCoordinates(c); }
+    void clear() override { m_inner.clear(); }
+    void setPenWidth(int pixels) override { m_inner.setPenWidth(pixels); }
+    void line(double x1, double y1, double x2, double y2, Colour colour) override {
+        m_inner.line(x1, y1, x2, y2, colour);
+    }
+    void line(double x1, double y1, double x2, double y2) override { m_inner.line(x1, y1, x2, y2); }
+    void point(double x, double y, Colour colour) override { m_inner.point(x, y, colour); }
+    void points(const UserPoint* p, std::size_t count, Colour colour) override {
+        m_inner.points(p, count, colour);
+    }
+    int pixelColumns() const override { return m_inner.pixelColumns(); }
+    int pixelRows() const override { return m_inner.pixelRows(); }
+
+private:
+    QImageSurface& m_inner;
+};
+
+/// The default design with `edits` to its boxes, calculated in `mode`.
+LoopDesign designWith(DesignMode mode, const char* filterOrder, const QStringList& edits) {
+    LoopDesign design;
+    Calculate(withEdits(defaultRequest(mode, filterOrder), edits), design);
+    return design;
 }
 
 class QImageSurfaceTest : public QObject {
@@ -158,6 +191,94 @@ private slots:
         QCOMPARE(differingPixels(image, cleared), 10);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(image.pixel(i, falling ? 9 - i : i), kForeground);
+    }
+
+    void runOfPointsSetsWhatEachPointSets_data() {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("through");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<int>("penWidth");
+        // One user unit a column.
+        QTest::newRow("a fifth of a column a step") << 3.0 << 0.2 << 50.7 << 20.5 << 1;
+        QTest::newRow("the last step's column found by accumulating")
+            << 0.0 << 0.2 << 100.1 << 20.5 << 1;
+        QTest::newRow("starting left of the pane, ending right of it")
+            << -40.3 << 0.25 << 600.0 << 336.9 << 1;
+        QTest::newRow("a row below the pane") << 3.0 << 0.2 << 50.7 << 337.0 << 1;
+        QTest::newRow("a row above the pane") << 3.0 << 0.2 << 50.7 << -0.01 << 1;
+        QTest::newRow("steps of more than half a column") << 3.0 << 0.7 << 50.7 << 20.5 << 1;
+        QTest::newRow("pen width 2") << 3.0 << 0.2 << 50.7 << 20.5 << 2;
+        QTest::newRow("pen width 2, a row just above the pane") << 3.0 << 0.2 << 50.7 << -0.5 << 2;
+        QTest::newRow("a single point") << 7.5 << 0.2 << 7.5 << 20.5 << 1;
+        QTest::newRow("no point: from past through") << 7.5 << 0.2 << 7.4 << 20.5 << 1;
+    }
+    void runOfPointsSetsWhatEachPointSets() {
+        QFETCH(double, from);
+        QFETCH(double, step);
+        QFETCH(double, through);
+        QFETCH(double, y);
+        QFETCH(int, penWidth);
+        QImage run = blankImage(kPaneColumns, kPaneRows);
+        QImage each = run.copy();
+        QImageSurface runSurface(run, kBackground, kForeground);
+        QImageSurface eachSurface(each, kBackground, kForeground);
+        PointByPointSurface pointByPoint(eachSurface);
+        for (DrawSurface* surface :
+             {static_cast<DrawSurface*>(&runSurface), static_cast<DrawSurface*>(&pointByPoint)}) {
+            surface->setUserCoordinates({0, 0, double(kPaneColumns), double(kPaneRows)});
+            surface->setPenWidth(penWidth);
+            surface->pointsAcross(from, step, through, y, kCurveBlue);
+        }
+        QCOMPARE(differingPixels(run, each), 0);
+    }
+
+    void vectorMathKeepsEveryPixel_data() {
+        QTest::addColumn<LoopDesign>("design");
+        QTest::addColumn<QString>("filterOrder");
+        QTest::addColumn<double>("timeScale");
+        const struct {
+            const char* name;
+            LoopDesign design;
+            const char* filterOrder;
+        } designs[] = {
+            {"default", designWith(DesignMode::FromLockTime, "2nd-Order Filter", {}),
+             "2nd-Order Filter"},
+            {"third order", designWith(DesignMode::FromLockTime, "3rd-Order Filter", {}),
+             "3rd-Order Filter"},
+            {"0.1 kHz", designWith(DesignMode::FromBandwidth, "2nd-Order Filter", {"Text11=0.1"}),
+             "2nd-Order Filter"},
+            {"1e-6 kHz", designWith(DesignMode::FromBandwidth, "2nd-Order Filter", {"Text11=1e-6"}),
+             "2nd-Order Filter"},
+            {"damping 0.1, 2 kHz",
+             designWith(DesignMode::FromBandwidth, "2nd-Order Filter", {"Text15=0.1", "Text11=2"}),
+             "2nd-Order Filter"},
+            {"damping 0.99, 1 kHz",
+             designWith(DesignMode::FromBandwidth, "3rd-Order Filter", {"Text15=0.99", "Text11=1"}),
+             "3rd-Order Filter"},
+        };
+        for (const auto& d : designs)
+            for (double timeScale : {0.5, 10.0, 100.0, 1000.0, 1e4, 1e300})
+                QTest::addRow("%s, %g ms", d.name, timeScale)
+                    << d.design << QString(d.filterOrder) << timeScale;
+    }
+    void vectorMathKeepsEveryPixel() {
+        // The batched exponentials, sines and cosines and the flat tail's run against every
+        // sample through the scalar functions, one point at a time. (A slow loop's response
+        // starts far off the pane and stays there on the short scales: those values must stay
+        // off it too.)
+        QFETCH(LoopDesign, design);
+        QFETCH(QString, filterOrder);
+        QFETCH(double, timeScale);
+        design.TimeScale = timeScale;
+        QImage fast = blankImage(kPaneColumns, kPaneRows);
+        QImage scalar = fast.copy();
+        QImageSurface fastSurface(fast, kBackground, kForeground);
+        DrawSettling(fastSurface, design, filterOrder.toStdString(), {});
+        QImageSurface scalarSurface(scalar, kBackground, kForeground);
+        PointByPointSurface pointByPoint(scalarSurface);
+        DrawSettling(pointByPoint, design, filterOrder.toStdString(), {}, {.vectorMath = false});
+        QCOMPARE(differingPixels(fast, scalar), 0);
     }
 
     void thinnedSettlingLooksLikeEverySample_data() {
