@@ -145,8 +145,9 @@ void QImageSurface::pointsAcross(double from, double step, double through, doubl
     // A run where consecutive points lie less than half a column apart: the mapping only grows
     // with x, so every column from the first point's to the last one's is set.
     const double columnsPerStep = step * m_mapping.columnsPerUnit();
-    if (m_penWidth != 1 || !(columnsPerStep > 0 && columnsPerStep <= 0.5) || !std::isfinite(from) ||
-        !std::isfinite(through) || !(from <= through)) {
+    if (m_penWidth != 1 || !(columnsPerStep > 0 && columnsPerStep <= 0.5) ||
+        !std::isfinite(m_mapping.column(from)) || !std::isfinite(m_mapping.column(through)) ||
+        !(from <= through)) {
         DrawSurface::pointsAcross(from, step, through, y, colour);
         return;
     }

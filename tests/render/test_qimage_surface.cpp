@@ -199,19 +199,23 @@ private slots:
         QTest::addColumn<double>("through");
         QTest::addColumn<double>("y");
         QTest::addColumn<int>("penWidth");
-        // One user unit a column.
-        QTest::newRow("a fifth of a column a step") << 3.0 << 0.2 << 50.7 << 20.5 << 1;
+        QTest::addColumn<double>("left");
+        // One user unit a column, from `left`.
+        QTest::newRow("a fifth of a column a step") << 3.0 << 0.2 << 50.7 << 20.5 << 1 << 0.0;
         QTest::newRow("the last step's column found by accumulating")
-            << 0.0 << 0.2 << 100.1 << 20.5 << 1;
+            << 0.0 << 0.2 << 100.1 << 20.5 << 1 << 0.0;
         QTest::newRow("starting left of the pane, ending right of it")
-            << -40.3 << 0.25 << 600.0 << 336.9 << 1;
-        QTest::newRow("a row below the pane") << 3.0 << 0.2 << 50.7 << 337.0 << 1;
-        QTest::newRow("a row above the pane") << 3.0 << 0.2 << 50.7 << -0.01 << 1;
-        QTest::newRow("steps of more than half a column") << 3.0 << 0.7 << 50.7 << 20.5 << 1;
-        QTest::newRow("pen width 2") << 3.0 << 0.2 << 50.7 << 20.5 << 2;
-        QTest::newRow("pen width 2, a row just above the pane") << 3.0 << 0.2 << 50.7 << -0.5 << 2;
-        QTest::newRow("a single point") << 7.5 << 0.2 << 7.5 << 20.5 << 1;
-        QTest::newRow("no point: from past through") << 7.5 << 0.2 << 7.4 << 20.5 << 1;
+            << -40.3 << 0.25 << 600.0 << 336.9 << 1 << 0.0;
+        QTest::newRow("a row below the pane") << 3.0 << 0.2 << 50.7 << 337.0 << 1 << 0.0;
+        QTest::newRow("a row above the pane") << 3.0 << 0.2 << 50.7 << -0.01 << 1 << 0.0;
+        QTest::newRow("steps of more than half a column") << 3.0 << 0.7 << 50.7 << 20.5 << 1 << 0.0;
+        QTest::newRow("pen width 2") << 3.0 << 0.2 << 50.7 << 20.5 << 2 << 0.0;
+        QTest::newRow("pen width 2, a row just above the pane")
+            << 3.0 << 0.2 << 50.7 << -0.5 << 2 << 0.0;
+        QTest::newRow("a single point") << 7.5 << 0.2 << 7.5 << 20.5 << 1 << 0.0;
+        QTest::newRow("no point: from past through") << 7.5 << 0.2 << 7.4 << 20.5 << 1 << 0.0;
+        QTest::newRow("no column: the pane's left edge is NaN")
+            << 3.0 << 0.2 << 50.7 << 20.5 << 1 << double(NAN);
     }
     void runOfPointsSetsWhatEachPointSets() {
         QFETCH(double, from);
@@ -219,6 +223,7 @@ private slots:
         QFETCH(double, through);
         QFETCH(double, y);
         QFETCH(int, penWidth);
+        QFETCH(double, left);
         QImage run = blankImage(kPaneColumns, kPaneRows);
         QImage each = run.copy();
         QImageSurface runSurface(run, kBackground, kForeground);
@@ -226,7 +231,7 @@ private slots:
         PointByPointSurface pointByPoint(eachSurface);
         for (DrawSurface* surface :
              {static_cast<DrawSurface*>(&runSurface), static_cast<DrawSurface*>(&pointByPoint)}) {
-            surface->setUserCoordinates({0, 0, double(kPaneColumns), double(kPaneRows)});
+            surface->setUserCoordinates({left, 0, double(kPaneColumns), double(kPaneRows)});
             surface->setPenWidth(penWidth);
             surface->pointsAcross(from, step, through, y, kCurveBlue);
         }
