@@ -88,6 +88,10 @@ public:
         }
         points(batch.data(), count, colour);
     }
+    /// True when the surface keeps nothing but the pixels its points set: with a pen 1 pixel wide,
+    /// a point off the pane, or on a pixel a point of the same colour has just set, changes
+    /// nothing and may be left out.
+    virtual bool keepsOnlyPixels() const { return false; }
     /// The pane's size in pixels, for work that depends on its resolution.
     virtual int pixelColumns() const = 0;
     virtual int pixelRows() const = 0;

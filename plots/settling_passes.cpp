@@ -6,6 +6,7 @@
 
 #include "plots/vector_math.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <oneapi/tbb/concurrent_queue.h>
@@ -22,6 +23,7 @@ constexpr double kVectorExpRange = 700;
 
 struct Block {
     std::array<double, kSettlingBlock> times;
+    std::size_t first = 0; ///< the index of the first time, where the times are indexed
     std::size_t count = 0;
     std::array<UserPoint, 2 * kSettlingBlock> points;
     std::size_t pointCount = 0;
@@ -103,14 +105,38 @@ void vectorValues(const SettlingPassSetup& setup, Block& block) {
     }
 }
 
+/// Leaves out the block's points that set no new pixel: those off the pane, and those on a
+/// pixel one of the two points kept before set (the envelopes' points alternate). A pass has one
+/// colour, so the pixels the surface ends with are the same.
+void keepNewPixels(const PixelMapping& mapping, Block& block) {
+    const double columns = mapping.columns(), rows = mapping.rows();
+    long last[2] = {-1, -1};
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < block.pointCount; ++i) {
+        const UserPoint point = block.points[i];
+        const double column = mapping.column(point.x), row = mapping.row(point.y);
+        if (!(column >= 0 && column < columns && row >= 0 && row < rows))
+            continue;
+        const long pixel = long(row) * long(columns) + long(column);
+        if (pixel == last[0] || pixel == last[1])
+            continue;
+        last[1] = last[0];
+        last[0] = pixel;
+        block.points[kept++] = point;
+    }
+    block.pointCount = kept;
+}
+
 void evaluate(const SettlingPassSetup& setup, Block& block) {
     block.pointCount = 0;
     if (setup.vectorMath) {
         vectorValues(setup, block);
-        return;
+    } else {
+        for (std::size_t i = 0; i < block.count; ++i)
+            emitScalar(setup, block, block.times[i]);
     }
-    for (std::size_t i = 0; i < block.count; ++i)
-        emitScalar(setup, block, block.times[i]);
+    if (setup.onlyNewPixels)
+        keepNewPixels(setup.mapping, block);
 }
 
 Colour colourOf(SettlingPass pass) {
@@ -119,7 +145,12 @@ Colour colourOf(SettlingPass pass) {
 
 } // namespace
 
-void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next) {
+namespace {
+
+/// The pipeline: `take` readies the next block in order (false: no more), `fill` completes its
+/// times on any core, then the values, then the points to the surface in order.
+template <typename Take, typename Fill>
+void runPass(const SettlingPassSetup& setup, Take take, Fill fill) {
     const Colour colour = colourOf(setup.pass);
     // Blocks in flight, made as the pipeline first needs them and used again after.
     std::vector<std::unique_ptr<Block>> blocks;
@@ -133,8 +164,7 @@ void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next)
                 Block* block = nullptr;
                 if (!free.try_pop(block))
                     block = blocks.emplace_back(std::make_unique_for_overwrite<Block>()).get();
-                block->count = next(block->times.data());
-                if (block->count == 0) {
+                if (!take(*block)) {
                     free.push(block);
                     control.stop();
                     return nullptr;
@@ -143,6 +173,7 @@ void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next)
             }) &
             tbb::make_filter<Block*, Block*>(tbb::filter_mode::parallel,
                                              [&](Block* block) {
+                                                 fill(*block);
                                                  evaluate(setup, *block);
                                                  return block;
                                              }) &
@@ -150,6 +181,31 @@ void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next)
                 setup.surface.points(block->points.data(), block->pointCount, colour);
                 free.push(block);
             }));
+}
+
+} // namespace
+
+void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next) {
+    runPass(
+        setup,
+        [&](Block& block) {
+            block.count = next(block.times.data());
+            return block.count > 0;
+        },
+        [](Block&) {});
+}
+
+void DrawSettlingPass(const SettlingPassSetup& setup, const IndexedSettlingTimes& times) {
+    std::size_t first = 0;
+    runPass(
+        setup,
+        [&](Block& block) {
+            block.first = first;
+            block.count = std::min(kSettlingBlock, times.count - first);
+            first += block.count;
+            return block.count > 0;
+        },
+        [&](Block& block) { times.fill(block.first, block.count, block.times.data()); });
 }
 
 bool DrawFlatSettlingTail(const SettlingPassSetup& setup, double from, double step,

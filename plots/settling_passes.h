@@ -20,6 +20,13 @@ inline constexpr std::size_t kSettlingBlock = 2048;
 /// ends the pass. Called for one block after another, never two at once.
 using SettlingTimes = std::function<std::size_t(double* times)>;
 
+/// Times that are a function of their index: `count` of them, `fill(first, n, times)` writing
+/// the n from index `first` on. Called for any blocks at once.
+struct IndexedSettlingTimes {
+    std::size_t count;
+    std::function<void(std::size_t first, std::size_t n, double* times)> fill;
+};
+
 struct SettlingPassSetup {
     DrawSurface& surface;
     const SettlingCurves& curves;
@@ -28,11 +35,15 @@ struct SettlingPassSetup {
     const PixelMapping& mapping;
     /// Exponentials, sines and cosines through the vector math; else std::exp, sin and cos.
     bool vectorMath;
+    /// The surface keeps only pixels and the pen is 1 pixel wide: points off the pane and points
+    /// on a pixel the pass set just before are left out.
+    bool onlyNewPixels;
 };
 
 /// Draws the pass's samples at the times `next` gives. The surface's `points` may be called on
 /// another thread than the caller's, one call at a time.
 void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next);
+void DrawSettlingPass(const SettlingPassSetup& setup, const IndexedSettlingTimes& times);
 
 /// From `from` on, where the decay is exactly 0, the pass's value no longer depends on t: a
 /// finite one is drawn as one run, the steps accumulated to `through`. False, drawing nothing,

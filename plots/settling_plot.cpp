@@ -75,16 +75,18 @@ void thinnedPass(const SettlingPassSetup& setup, double span) {
         }
     }
 
-    double k = 0;
-    std::size_t f = 0;
-    DrawSettlingPass(setup, [&](double* times) {
-        std::size_t n = 0;
-        for (; n < kSettlingBlock && k < movingCount; ++k)
-            times[n++] = everyStep ? k * kSampleStep : moving * (k / kSamplesPerPassBound);
-        for (; n < kSettlingBlock && f < flat.size(); ++f)
-            times[n++] = flat[f];
-        return n;
-    });
+    const auto moved = std::size_t(movingCount);
+    const auto fillTimes = [&](std::size_t first, std::size_t n, double* times) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t index = first + i;
+            const double k = double(index);
+            if (index >= moved)
+                times[i] = flat[index - moved];
+            else
+                times[i] = everyStep ? k * kSampleStep : moving * (k / kSamplesPerPassBound);
+        }
+    };
+    DrawSettlingPass(setup, IndexedSettlingTimes{moved + flat.size(), fillTimes});
 }
 
 void drawCurves(DrawSurface& surface, const LoopDesign& design, const PixelMapping& mapping,
@@ -92,7 +94,9 @@ void drawCurves(DrawSurface& surface, const LoopDesign& design, const PixelMappi
     const SettlingCurves curves(design);
     const double span = design.TimeSpan;
     for (SettlingPass pass : {SettlingPass::Envelopes, SettlingPass::Response}) {
-        const SettlingPassSetup setup{surface, curves, pass, mapping, vectorMath};
+        // The curves are drawn with a 1-pixel pen.
+        const SettlingPassSetup setup{surface, curves,     pass,
+                                      mapping, vectorMath, surface.keepsOnlyPixels()};
         if (exact)
             exactPass(setup, span);
         else

@@ -23,6 +23,7 @@ public:
     void point(double x, double y, Colour colour) override;
     void points(const UserPoint* points, std::size_t count, Colour colour) override;
     void pointsAcross(double from, double step, double through, double y, Colour colour) override;
+    bool keepsOnlyPixels() const override { return true; }
     int pixelColumns() const override { return m_columns; }
     int pixelRows() const override { return m_rows; }
 
