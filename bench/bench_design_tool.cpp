@@ -1,25 +1,37 @@
 // marrowick-design on one design file of 10,000 designs: reading the file, Calculate and the
-// re-analysis of each design's exact and E24-rounded parts, and the JSON or table written.
+// re-analysis of each design's exact and E24-rounded parts, and the JSON or table written. And,
+// first, the built program itself on 100,000 designs, on every core, as a user runs it: its wall
+// time and its peak memory.
 #include "tool/design_file.h"
 #include "tool/design_report.h"
 #include "tool/report_output.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace marrowick;
 
 constexpr int kDesigns = 10000;
+constexpr int kProgramDesigns = 100000;
 
 /// Designs spread over damping, lock time or bandwidth, filter order and detector type.
-QByteArray designFile() {
+QByteArray designFile(int count = kDesigns) {
     QByteArray text = "[";
-    for (int i = 0; i < kDesigns; ++i) {
+    for (int i = 0; i < count; ++i) {
         const double damping = 0.3 + 0.65 * (i % 97) / 96.0;
         const char* detector = i % 3 == 0 ? "pfd" : (i % 3 == 1 ? "jk-ff" : "exor");
         text += QStringLiteral("%1{\"damping\": %2, \"order\": %3, \"detector\": \"%4\", ")
@@ -71,6 +83,75 @@ void calculateOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDesigns);
 }
 
+/// Runs marrowick-design with `arguments`, its standard output on /dev/null; the child's peak
+/// resident memory in KiB, or -1 when it could not be run or failed.
+long runProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = MARROWICK_DESIGN_TOOL;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+/// The program on a file of 100,000 designs in a temporary folder, with `options`: the time is
+/// the wall time, and peak_MiB the largest resident memory of any of the runs.
+void programOnDesigns(benchmark::State& state, const std::vector<std::string>& options) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("designs.json")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(designFile(kProgramDesigns)) < 0) {
+        state.SkipWithError("cannot write the design file");
+        return;
+    }
+    file.close();
+    std::vector<std::string> arguments{"--design", file.fileName().toStdString()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const long rss = runProgram(arguments);
+        if (rss < 0) {
+            state.SkipWithError("marrowick-design failed");
+            return;
+        }
+        peakKiB = std::max(peakKiB, rss);
+    }
+    // The child is this process until it starts the program, and its peak counts this
+    // process's: only a peak above that is the program's own. These cases run first for that.
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    if (peakKiB <= self.ru_maxrss) {
+        state.SkipWithError("the program's peak is hidden by this process's; run it first");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * kProgramDesigns);
+    state.counters["peak_MiB"] = double(peakKiB) / 1024;
+}
+
+void programTable(benchmark::State& state) {
+    programOnDesigns(state, {"--round", "E24"});
+}
+
+void programJson(benchmark::State& state) {
+    programOnDesigns(state, {"--json"});
+}
+
+BENCHMARK(programTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(programJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(designFileToJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(designFileToTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(calculateOnly)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,8 @@
 // or exits with a text ending in a line feed, status 0 only for the help the user asked for and
 // 2 otherwise. A request's exports name files that do not look like options, at most one of them
 // standard output and no file twice; its design values are the design options' alone, and none
-// beside a design file. The parser creates none of the files it is told of.
+// beside a design file; a thread count comes from --jobs alone, and is 1 or more. The parser
+// creates none of the files it is told of.
 #include "design/box_catalogue.h"
 #include "fuzz_check.h"
 #include "tool/design_input.h"
@@ -32,6 +33,7 @@ const QStringList& toolWords() {
                          "/dev/stdout", "E24",     "--png="};
         for (const InputBox& box : kInputBoxes)
             list << QStringLiteral("--") + qText(box.option);
+        list << QStringLiteral("--jobs"); // last, so the seeds' bytes keep their words
         // One byte below 0x20, but not NUL, names each.
         FUZZ_CHECK(list.size() <= 0x1F);
         return list;
@@ -105,6 +107,10 @@ void checkRequest(const ToolRequest& request, const QStringList& arguments) {
         FUZZ_CHECK(isDesignOption(it.key()));
     FUZZ_CHECK(!request.designFile || request.values.isEmpty());
     FUZZ_CHECK(!request.json || arguments.contains(QStringLiteral("--json")));
+    FUZZ_CHECK(!request.jobs ||
+               (*request.jobs >= 1 && std::ranges::any_of(arguments, [](const QString& argument) {
+                   return argument.startsWith(QLatin1String("--jobs"));
+               })));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // marrowick-design's run. Every design is checked before anything is written, and the outputs
 // are prepared before any is written: the exported files all or none, then standard output,
-// every write checked. A long list is never held whole: its designs are read, checked and
-// written one at a time, so memory stays that of the parsed file.
+// every write checked. A list runs on every core a chunk at a time, its chunks taken back in the
+// list's order: the output and the error told are those of a run on one thread, and with a
+// bounded number of chunks in flight memory stays that of the parsed file.
 #include "tool/command_line.h"
 
 #include "design/constants.h"
@@ -13,8 +14,18 @@
 #include "tool/tool_arguments.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QJsonValue>
+#include <QTemporaryFile>
 
+#include <algorithm>
+#include <atomic>
+#include <tbb/global_control.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+#include <unistd.h>
+#include <utility>
 #include <variant>
 
 namespace marrowick::tool {
@@ -41,7 +52,35 @@ QString designLabel(const DesignReport& report, qsizetype index) {
                : QStringLiteral("design %1 (%2)").arg(index + 1).arg(report.input.name);
 }
 
-/// The designs, one at a time: a design file's list, or the one design the options give.
+/// A run of designs handed to a thread. Qt's JSON classes are reentrant, not thread-safe: the
+/// list's entries are copied out by the pipeline's serial first stage, and a thread reads the
+/// parsed data they share only through its chunk's own copies.
+struct DesignChunk {
+    qsizetype first = 0;
+    qsizetype size = 0;
+    QList<QJsonValue> entries; ///< a file's; none for the options' one design
+    QString path;              ///< the file's, for its errors
+    std::optional<DesignInput> single;
+
+    /// The design at `index` in the whole list; empty, with `error` naming the file and the
+    /// design, when the file's entry is not one.
+    std::optional<DesignInput> at(qsizetype index, QString& error) const {
+        if (single)
+            return single;
+        auto design = DesignOfEntry(entries[index - first], index, error);
+        if (!design)
+            error = path + QStringLiteral(": ") + error;
+        return design;
+    }
+
+    /// A design that at() has given once already.
+    DesignInput at(qsizetype index) const {
+        QString unused;
+        return *at(index, unused);
+    }
+};
+
+/// The designs: a design file's list, or the one design the options give.
 class DesignSource {
 public:
     static std::variant<DesignSource, QString> of(const ToolRequest& request) {
@@ -62,21 +101,15 @@ public:
 
     qsizetype size() const { return m_list ? m_list->size() : 1; }
 
-    /// The design at `index`; empty, with `error` naming the file and the design, when the
-    /// file's entry is not one.
-    std::optional<DesignInput> at(qsizetype index, QString& error) const {
-        if (!m_list)
-            return m_single;
-        auto design = m_list->at(index, error);
-        if (!design)
-            error = m_path + QStringLiteral(": ") + error;
-        return design;
-    }
-
-    /// A design that at() has given once already.
-    DesignInput at(qsizetype index) const {
-        QString unused;
-        return *at(index, unused);
+    /// The `count` designs from `first` on, for another thread.
+    DesignChunk chunk(qsizetype first, qsizetype count) const {
+        DesignChunk chunk{first, count, {}, m_path, m_single};
+        if (m_list) {
+            chunk.entries.reserve(count);
+            for (qsizetype i = first; i < first + count; ++i)
+                chunk.entries.append(m_list->entry(i));
+        }
+        return chunk;
     }
 
 private:
@@ -84,6 +117,62 @@ private:
     QString m_path;
     std::optional<DesignInput> m_single;
 };
+
+/// What a thread made of a chunk: its result, from the designs `first` to `first + done`, where
+/// the work ended.
+template <typename Result> struct WorkedChunk {
+    qsizetype first = 0;
+    qsizetype done = 0;
+    Result result;
+};
+
+/// Chunks in flight a thread: one being worked on while another waits its turn to be taken.
+constexpr std::size_t kChunksPerThread = 2;
+
+/// Works through the designs a chunk at a time on every thread allowed. Each chunk starts from
+/// its own copy of `seed`, and `work(result, chunk, index)` adds each design to it in turn,
+/// false ending the chunk there. `take` is given the chunks in the list's order, each as soon as
+/// it and those before it are worked; false from it stops the run: no design more is worked on,
+/// and the chunks worked already are dropped. False when `take` stopped the run.
+template <typename Result, typename Work, typename Take>
+bool inListOrder(const DesignSource& source, const Result& seed, const Work& work,
+                 const Take& take) {
+    const qsizetype count = source.size();
+    qsizetype next = 0;
+    std::atomic<bool> stopped = false;
+    const std::size_t threads =
+        std::min(static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()),
+                 tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+    tbb::parallel_pipeline(
+        threads * kChunksPerThread,
+        tbb::make_filter<void, DesignChunk>(tbb::filter_mode::serial_in_order,
+                                            [&](tbb::flow_control& control) {
+                                                if (next == count || stopped) {
+                                                    control.stop();
+                                                    return DesignChunk{};
+                                                }
+                                                const qsizetype size =
+                                                    std::min(kDesignsPerChunk, count - next);
+                                                DesignChunk chunk = source.chunk(next, size);
+                                                next += size;
+                                                return chunk;
+                                            }) &
+            tbb::make_filter<DesignChunk, WorkedChunk<Result>>(
+                tbb::filter_mode::parallel,
+                [&](const DesignChunk& chunk) {
+                    WorkedChunk<Result> worked{chunk.first, 0, seed};
+                    while (worked.done < chunk.size && !stopped &&
+                           work(worked.result, chunk, chunk.first + worked.done))
+                        ++worked.done;
+                    return worked;
+                }) &
+            tbb::make_filter<WorkedChunk<Result>, void>(
+                tbb::filter_mode::serial_in_order, [&](WorkedChunk<Result> worked) {
+                    if (!stopped && !take(std::move(worked)))
+                        stopped = true;
+                }));
+    return !stopped;
+}
 
 /// "\rdesign 3 of 10000" on a terminal, a hundred times a pass.
 class Progress {
@@ -117,6 +206,182 @@ private:
     qsizetype m_every;
     QString m_step;
 };
+
+/// Every design read once before any runs, for the table's columns: which orders the list has
+/// decides them. Empty, with the first entry that is no design told, when there is one.
+std::optional<TableWriter> readTable(const DesignSource& source, std::optional<ESeries> series,
+                                     QIODevice& err) {
+    struct Orders {
+        bool anySecond = false;
+        bool anyThird = false;
+        std::optional<QString> error;
+    };
+    Orders orders;
+    const bool read = inListOrder(
+        source, Orders{},
+        [](Orders& chunk, const DesignChunk& designs, qsizetype index) {
+            QString error;
+            const auto input = designs.at(index, error);
+            if (!input) {
+                chunk.error = error;
+                return false;
+            }
+            (input->request.filterOrder == kThirdOrderFilter ? chunk.anyThird : chunk.anySecond) =
+                true;
+            return true;
+        },
+        [&](WorkedChunk<Orders>&& chunk) {
+            orders.anySecond |= chunk.result.anySecond;
+            orders.anyThird |= chunk.result.anyThird;
+            if (chunk.result.error)
+                tell(err, *chunk.result.error);
+            return !chunk.result.error;
+        });
+    if (!read)
+        return std::nullopt;
+    return TableWriter(orders.anySecond, orders.anyThird, series);
+}
+
+/// Every design checked, and for the table measured into `table`, before anything is written,
+/// so that bad input writes nothing; JSON needs Calculate alone here. With `kept`, each table
+/// row's cells go there in order, so that the rows need not be worked out again; should it fail,
+/// `kept` is reset and the check goes on without it. False, with the first problem told, when a
+/// design has one.
+bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableWriter& table,
+                  QIODevice*& kept, QIODevice& err, bool progress) {
+    struct Checked {
+        TableWriter table; ///< a copy of the blank table, measuring the chunk's rows
+        QByteArray rows;   ///< their cells, when they are kept
+        std::optional<QString> problem;
+    };
+    std::atomic<bool> keeping = kept != nullptr;
+    Progress checking(err, progress, source.size(), QStringLiteral("design"));
+    return inListOrder(
+        source, Checked{table, {}, {}},
+        [&](Checked& chunk, const DesignChunk& designs, qsizetype index) {
+            const DesignInput input = designs.at(index);
+            const DesignReport report =
+                request.json ? CalculateDesign(input) : RunDesign(input, request.series);
+            const QString problem = ProblemOf(report);
+            if (!problem.isEmpty()) {
+                chunk.problem = QStringLiteral("%1: %2").arg(designLabel(report, index), problem);
+                return false;
+            }
+            if (request.json)
+                return true;
+            if (keeping)
+                chunk.rows += chunk.table.measureAndKeep(report, index);
+            else
+                chunk.table.measure(report, index);
+            return true;
+        },
+        [&](WorkedChunk<Checked>&& chunk) {
+            for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
+                checking.done(i);
+            table.include(chunk.result.table);
+            if (keeping && kept->write(chunk.result.rows) != chunk.result.rows.size()) {
+                keeping = false;
+                kept = nullptr;
+            }
+            if (chunk.result.problem) {
+                checking.interrupt();
+                tell(err, *chunk.result.problem);
+            }
+            return !chunk.result.problem;
+        });
+}
+
+/// The table's rows from the cells checkDesigns kept, aligned on every thread and written in
+/// order. False, with the reason told, when they cannot be read back or written.
+bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, QIODevice& out,
+                    QIODevice& err, bool progress) {
+    struct Rows {
+        qsizetype first = 0;
+        QList<QByteArray> lines;
+    };
+    Progress writing(err, progress, count, QStringLiteral("writing design"));
+    if (!kept.seek(0)) {
+        tell(err, QStringLiteral("cannot read the table's rows back: %1").arg(kept.errorString()));
+        return false;
+    }
+    if (!writeOut(out, err, table.header().toUtf8()))
+        return false;
+    qsizetype next = 0;
+    std::atomic<bool> failed = false; // read by both ends of the pipeline
+    const std::size_t threads =
+        std::min(static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()),
+                 tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+    tbb::parallel_pipeline(
+        threads * kChunksPerThread,
+        tbb::make_filter<void, Rows>(
+            tbb::filter_mode::serial_in_order,
+            [&](tbb::flow_control& control) {
+                Rows rows{next, {}};
+                for (qsizetype i = 0; i < kDesignsPerChunk && next < count && !failed; ++i) {
+                    QByteArray line = kept.readLine();
+                    if (!line.endsWith('\n')) {
+                        tell(err, QStringLiteral("cannot read the table's rows back: %1")
+                                      .arg(kept.errorString()));
+                        failed = true;
+                        break;
+                    }
+                    line.chop(1);
+                    rows.lines.append(std::move(line));
+                    ++next;
+                }
+                if (rows.lines.isEmpty() || failed)
+                    control.stop();
+                return rows;
+            }) &
+            tbb::make_filter<Rows, std::pair<qsizetype, QByteArray>>(
+                tbb::filter_mode::parallel,
+                [&](const Rows& rows) {
+                    QByteArray text;
+                    for (const QByteArray& line : rows.lines)
+                        text += table.rowOf(line).toUtf8();
+                    return std::pair(rows.first, text);
+                }) &
+            tbb::make_filter<std::pair<qsizetype, QByteArray>, void>(
+                tbb::filter_mode::serial_in_order,
+                [&](const std::pair<qsizetype, QByteArray>& chunk) {
+                    if (failed)
+                        return;
+                    if (!writeOut(out, err, chunk.second)) {
+                        failed = true;
+                        return;
+                    }
+                    const qsizetype rows = chunk.second.count('\n');
+                    for (qsizetype i = chunk.first; i < chunk.first + rows; ++i)
+                        writing.done(i);
+                }));
+    return !failed;
+}
+
+/// The table or the JSON list on standard output, each chunk's text written as soon as its turn
+/// comes. False, with the reason told, when it cannot be written; nothing more is run then.
+bool writeDesigns(const DesignSource& source, const ToolRequest& request, const TableWriter& table,
+                  QIODevice& out, QIODevice& err, bool progress) {
+    const qsizetype count = source.size();
+    Progress writing(err, progress, count, QStringLiteral("writing design"));
+    if (!writeOut(out, err, request.json ? JsonListStart() : table.header().toUtf8()))
+        return false;
+    const bool written = inListOrder(
+        source, QByteArray(),
+        [&](QByteArray& text, const DesignChunk& designs, qsizetype index) {
+            const DesignReport report = RunDesign(designs.at(index), request.series);
+            text +=
+                request.json ? JsonListItem(report, index == 0) : table.row(report, index).toUtf8();
+            return true;
+        },
+        [&](WorkedChunk<QByteArray>&& chunk) {
+            if (!writeOut(out, err, chunk.result))
+                return false;
+            for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
+                writing.done(i);
+            return true;
+        });
+    return written && (!request.json || writeOut(out, err, JsonListEnd(count == 0)));
+}
 
 QByteArray exportContent(const Export& file, const DesignReport& report) {
     if (!file.image)
@@ -187,65 +452,39 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1").arg(count));
         return kBadInput;
     }
-    // Every design is read once before any runs; which orders the list has decides the table's
-    // columns.
-    bool anySecond = false;
-    bool anyThird = false;
-    for (qsizetype i = 0; i < count; ++i) {
-        QString error;
-        const auto input = source.at(i, error);
-        if (!input) {
-            tell(err, error);
-            return kBadInput;
-        }
-        (input->request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
-    }
-    TableWriter table(anySecond, anyThird, request.series);
+    // The threads --jobs allows, for the rest of the run.
+    std::optional<tbb::global_control> threads;
+    if (request.jobs)
+        threads.emplace(tbb::global_control::max_allowed_parallelism,
+                        static_cast<std::size_t>(*request.jobs));
 
-    // Every design is checked (and, for the table, measured) before anything is written, so
-    // bad input writes nothing. JSON needs Calculate alone here.
-    const bool keepTheOne = count == 1;
-    std::optional<DesignReport> theOne;
-    Progress checking(err, progress, count, QStringLiteral("design"));
-    for (qsizetype i = 0; i < count; ++i) {
-        const DesignInput input = source.at(i);
-        DesignReport report =
-            request.json && !keepTheOne ? CalculateDesign(input) : RunDesign(input, request.series);
-        const QString problem = ProblemOf(report);
-        if (!problem.isEmpty()) {
-            checking.interrupt();
-            tell(err, QStringLiteral("%1: %2").arg(designLabel(report, i), problem));
-            return kBadInput;
-        }
-        if (!request.json)
-            table.measure(report, i);
-        if (keepTheOne)
-            theOne = std::move(report);
-        checking.done(i);
+    auto table = readTable(source, request.series, err);
+    if (!table)
+        return kBadInput;
+    // The table's rows are kept in an unnamed temporary file while the columns are measured,
+    // rather than worked out twice; without one they are.
+    QTemporaryFile keptRows;
+    QIODevice* kept = nullptr;
+    if (!request.json && keptRows.open()) {
+        ::unlink(QFile::encodeName(keptRows.fileName()).constData());
+        kept = &keptRows;
     }
+    if (!checkDesigns(source, request, *table, kept, err, progress))
+        return kBadInput;
+    if (kept && !keptRows.flush())
+        kept = nullptr; // the last rows never reached the file
 
     if (!request.exports.isEmpty()) {
+        const DesignReport theOne = RunDesign(source.chunk(0, 1).at(0), request.series);
         bool wroteStandardOutput = false;
-        if (const auto status = writeExports(request, *theOne, out, err, wroteStandardOutput))
+        if (const auto status = writeExports(request, theOne, out, err, wroteStandardOutput))
             return *status;
         if (wroteStandardOutput)
             return 0;
     }
-
-    Progress writing(err, progress && !keepTheOne, count, QStringLiteral("writing design"));
-    if (!writeOut(out, err, request.json ? JsonListStart() : table.header().toUtf8()))
-        return kCannotWrite;
-    for (qsizetype i = 0; i < count; ++i) {
-        const DesignReport report = keepTheOne ? *theOne : RunDesign(source.at(i), request.series);
-        const QByteArray text =
-            request.json ? JsonListItem(report, i == 0) : table.row(report, i).toUtf8();
-        if (!writeOut(out, err, text))
-            return kCannotWrite;
-        writing.done(i);
-    }
-    if (request.json && !writeOut(out, err, JsonListEnd(count == 0)))
-        return kCannotWrite;
-    return 0;
+    const bool written = kept ? writeKeptTable(*kept, count, *table, out, err, progress)
+                              : writeDesigns(source, request, *table, out, err, progress);
+    return written ? 0 : kCannotWrite;
 }
 
 } // namespace marrowick::tool

@@ -48,8 +48,16 @@ qsizetype DesignList::size() const {
 }
 
 std::optional<DesignInput> DesignList::at(qsizetype index, QString& error) const {
+    return DesignOfEntry(m_entries.at(index), index, error);
+}
+
+QJsonValue DesignList::entry(qsizetype index) const {
+    return m_entries.at(index);
+}
+
+std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error) {
     QString fault;
-    auto design = designOf(m_entries.at(index), fault);
+    auto design = designOf(entry, fault);
     if (!design)
         error = QStringLiteral("design %1: %2").arg(index + 1).arg(fault);
     return design;

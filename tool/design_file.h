@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -21,11 +22,18 @@ public:
     /// The design at `index`; empty, with `error` naming the design and the fault, when it is
     /// not one.
     std::optional<DesignInput> at(qsizetype index, QString& error) const;
+    /// The entry at `index` as parsed, for DesignOfEntry. Qt's JSON classes are reentrant, not
+    /// thread-safe: the list is read by one thread at a time, but copies of its entries share the
+    /// parsed data and may be read on other threads, each through its own copy.
+    QJsonValue entry(qsizetype index) const;
 
 private:
     friend std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error);
     QJsonArray m_entries;
 };
+
+/// The design of the entry at `index` of a list, as DesignList::at gives it.
+std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error);
 
 /// The list of a design file's text; empty, with `error` set, when the text is not JSON or
 /// lists no design. Its designs are not read yet.

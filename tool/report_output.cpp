@@ -19,6 +19,8 @@ namespace marrowick::tool {
 namespace {
 
 const QString kNone = QStringLiteral("-");
+/// Between the cells of a kept row.
+constexpr QChar kUnitSeparator = QChar(0x1f);
 
 QString resultText(const DesignReport& report, std::string_view box) {
     for (const BoxText& result : report.outcome.results)
@@ -163,6 +165,21 @@ TableWriter::TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> r
 
 void TableWriter::measure(const DesignReport& report, qsizetype index) {
     widen(cells(report, index));
+}
+
+QByteArray TableWriter::measureAndKeep(const DesignReport& report, qsizetype index) {
+    const QStringList row = cells(report, index);
+    widen(row);
+    return row.join(kUnitSeparator).toUtf8() + '\n';
+}
+
+QString TableWriter::rowOf(QByteArrayView kept) const {
+    return line(QString::fromUtf8(kept).split(kUnitSeparator));
+}
+
+void TableWriter::include(const TableWriter& part) {
+    for (qsizetype c = 0; c < m_widths.size() && c < part.m_widths.size(); ++c)
+        m_widths[c] = std::max(m_widths[c], part.m_widths[c]);
 }
 
 QString TableWriter::header() const {

@@ -5,6 +5,7 @@
 #include "tool/design_report.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,15 @@ public:
     /// rounded parts' columns.
     TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding);
     void measure(const DesignReport& report, qsizetype index);
+    /// Measures the row and gives its cells as one line to keep, for rowOf once every row is
+    /// measured: the cells' UTF-8 between unit separators (no cell holds a control character:
+    /// a name's are escaped), and a line feed.
+    QByteArray measureAndKeep(const DesignReport& report, qsizetype index);
+    /// The aligned row of a line measureAndKeep gave, without its line feed.
+    QString rowOf(QByteArrayView kept) const;
+    /// Widens the columns to what `part`, a copy that measured a part of the list, measured: the
+    /// parts measured apart and taken in, in any order, are the list measured whole.
+    void include(const TableWriter& part);
     QString header() const; ///< two lines: names with units, then the window's boxes
     QString row(const DesignReport& report, qsizetype index) const;
 

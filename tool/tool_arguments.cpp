@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace marrowick::tool {
@@ -107,6 +108,17 @@ std::optional<ToolExit> checkExportFiles(const QList<Export>& exports) {
     return std::nullopt;
 }
 
+/// The threads --jobs allows: digits alone, 1 or more; empty for any other text, a sign or a
+/// space included, and for a number past int.
+std::optional<int> jobCount(const QString& text) {
+    const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    bool ok = false;
+    const int count = digits ? text.toInt(&ok) : 0;
+    return ok && count >= 1 ? std::optional(count) : std::nullopt;
+}
+
 } // namespace
 
 bool IsStandardOutput(const QString& file) {
@@ -154,7 +166,11 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                                  "FILE - is standard output, as for --png. At most one export "
                                  "writes to standard output.",
                                  "KIND FILE");
-    for (const QCommandLineOption& option : {designFile, json, round, png, csv})
+    const QCommandLineOption jobs("jobs",
+                                  "Run the designs of a file on at most N threads (N 1 or more); "
+                                  "by default on every core.",
+                                  "N");
+    for (const QCommandLineOption& option : {designFile, json, round, png, csv, jobs})
         parser.addOption(option);
 
     QStringList rest = arguments;
@@ -188,8 +204,16 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
             return badInput(QStringLiteral("--round takes E12, E24, E48 or E96, not \"%1\"")
                                 .arg(parser.value(round)));
     }
+    if (parser.isSet(jobs)) {
+        request.jobs = jobCount(parser.value(jobs));
+        if (!request.jobs)
+            return badInput(
+                QStringLiteral("--jobs takes a whole number of threads, 1 or more, not \"%1\"")
+                    .arg(parser.value(jobs)));
+    }
     for (const QString& name : parser.optionNames()) {
-        const bool designValue = name != "design" && name != "json" && name != "round";
+        const bool designValue =
+            name != "design" && name != "json" && name != "round" && name != "jobs";
         if (designValue)
             request.values.insert(name, parser.value(name));
     }

@@ -33,6 +33,7 @@ struct ToolRequest {
     std::optional<ESeries> series;
     bool json = false;
     QList<Export> exports;
+    std::optional<int> jobs; ///< --jobs: the most threads to run on; else all cores
 };
 
 /// What to show instead of running: the help (status 0) or what is wrong (kBadInput). The text

@@ -13,6 +13,7 @@ std::unique_ptr<QObject> makeToolInputTest();
 std::unique_ptr<QObject> makeToolAnalysisTest();
 std::unique_ptr<QObject> makeToolExportTest();
 std::unique_ptr<QObject> makeToolOutputTest();
+std::unique_ptr<QObject> makeToolJobsTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolAnalysisTest());
     tests.push_back(makeToolExportTest());
     tests.push_back(makeToolOutputTest());
+    tests.push_back(makeToolJobsTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

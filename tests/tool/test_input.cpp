@@ -48,6 +48,16 @@ private slots:
         QTest::newRow("time scale refused")
             << (QStringList{"--time-scale-ms", "-1", "--csv", "settling", "samples.csv"} + lockTime)
             << "Time Scale Must Be > 0 (Text19 --time-scale-ms)" << true;
+        QTest::newRow("no threads")
+            << (QStringList{"--jobs", "0"} + lockTime)
+            << "--jobs takes a whole number of threads, 1 or more, not \"0\"" << true;
+        QTest::newRow("negative threads")
+            << (QStringList{"--jobs", "-2"} + lockTime) << "1 or more, not \"-2\"" << true;
+        QTest::newRow("a fraction of a thread")
+            << (QStringList{"--jobs", "1.5"} + lockTime) << "1 or more, not \"1.5\"" << true;
+        QTest::newRow("more threads than a number holds")
+            << (QStringList{"--jobs", "99999999999"} + lockTime) << "1 or more, not \"99999999999\""
+            << true;
         QTest::newRow("unknown plot") << (QStringList{"--png", "bode", "x.png"} + lockTime)
                                       << "--png takes KIND FILE" << true;
         QTest::newRow("second design of a file fails")
@@ -187,7 +197,7 @@ private slots:
              {"--damping", "--tolerance-hz", "--icp-ua", "--fref-khz", "--fstart-mhz",
               "--fstop-mhz", "--kvco-mhz-per-v", "--lock-time-ms", "--bandwidth-khz", "--detector",
               "--order", "--time-scale-ms", "--design", "--json", "--round", "--png", "--csv",
-              "Example"})
+              "--jobs", "Example"})
             QVERIFY2(run.out.contains(option), option);
     }
 };
