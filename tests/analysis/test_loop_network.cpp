@@ -1,0 +1,110 @@
+// The polynomials and the ladder: roots against closed forms, and the ladder's transimpedance and
+// open loop against the network evaluated branch by branch.
+#include "analysis/loop_network.h"
+#include "design/calculate.h"
+#include "tests/support/design_fixture.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+using namespace marrowick;
+using namespace marrowick::analysis;
+
+namespace {
+
+using Complex = std::complex<double>;
+
+bool closeTo(Complex a, Complex b, double relative) {
+    return std::abs(a - b) <= relative * std::abs(b);
+}
+
+LoopDesign defaultDesign(const char* filterOrder) {
+    LoopDesign design;
+    Calculate(testing::defaultRequest(DesignMode::FromLockTime, filterOrder), design);
+    return design;
+}
+
+class LoopNetworkTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rootsOfClosedForms_data() {
+        QTest::addColumn<QList<double>>("coefficients");
+        QTest::addColumn<QList<double>>("realParts");
+        QTest::addColumn<QList<double>>("imaginaryParts");
+        // (s + 1e5)(s + 2e6)(s^2 + 2e4 s + 1e10): time constants of a loop's size.
+        const double damped = std::sqrt(1e10 - 1e8);
+        QTest::newRow("real and complex pair")
+            << QList<double>{2e21, 2.5e16, 2.52e11, 2.12e6, 1.0}
+            << QList<double>{-1e5, -2e6, -1e4, -1e4} << QList<double>{0, 0, damped, -damped};
+        QTest::newRow("two zero roots, then s + 3")
+            << QList<double>{0, 0, 3, 1} << QList<double>{-3, 0, 0} << QList<double>{0, 0, 0};
+        QTest::newRow("s^2 + 1") << QList<double>{1, 0, 1} << QList<double>{0, 0}
+                                 << QList<double>{1, -1};
+    }
+    void rootsOfClosedForms() {
+        QFETCH(QList<double>, coefficients);
+        QFETCH(QList<double>, realParts);
+        QFETCH(QList<double>, imaginaryParts);
+        const Polynomial p(std::vector<double>(coefficients.begin(), coefficients.end()));
+        const auto roots = p.roots();
+        QCOMPARE(int(roots.size()), p.degree());
+        // Every root makes the polynomial vanish, relative to its terms' size.
+        for (const Complex& r : roots) {
+            double scale = 0;
+            for (int k = 0; k <= p.degree(); ++k)
+                scale += std::fabs(p[k]) * std::pow(std::abs(r), k);
+            QVERIFY2(std::abs(p(r)) <= 1e-13 * scale, qPrintable(QString::number(r.real())));
+        }
+        for (qsizetype i = 0; i < realParts.size(); ++i) {
+            const Complex expected(realParts[i], imaginaryParts[i]);
+            QVERIFY(std::any_of(roots.begin(), roots.end(), [&](Complex r) {
+                return std::abs(r - expected) <= 1e-12 * std::max(1.0, std::abs(expected));
+            }));
+        }
+    }
+
+    void squaredMagnitudeOnTheAxis() {
+        const Polynomial p({2e21, 2.5e16, 2.52e11, 2.12e6, 1.0});
+        const Polynomial m = p.squaredMagnitudeOnAxis();
+        for (double w : {0.0, 1e3, 3e5, 1e8}) {
+            const double expected = std::norm(p(Complex(0, w)));
+            QVERIFY(std::fabs(m(w * w) - expected) <= 1e-12 * expected);
+        }
+    }
+
+    void ladderMatchesTheNetwork_data() {
+        QTest::addColumn<QString>("filterOrder");
+        QTest::newRow("second order") << "2nd-Order Filter";
+        QTest::newRow("third order") << "3rd-Order Filter";
+    }
+    void ladderMatchesTheNetwork() {
+        QFETCH(QString, filterOrder);
+        const LoopDesign design = defaultDesign(qPrintable(filterOrder));
+        const FilterParts parts =
+            filterOrder.startsWith("3") ? ThirdOrderParts(design) : SecondOrderParts(design);
+        const LoopGains gains = GainsOf(design);
+        const Ladder ladder = LadderOf(parts);
+        const Rational z = Transimpedance(ladder);
+        const Rational g = OpenLoop(ladder, gains);
+        const Rational t = ClosedLoop(g);
+        QCOMPARE(z.den.degree(), parts.thirdOrder ? 3 : 2);
+        for (double f : {10.0, 1e3, 3e4, 1e6, 1e8}) {
+            const double w = 2 * std::numbers::pi * f;
+            const Complex s(0, w);
+            QVERIFY(closeTo(z(s), FilterTransimpedance(parts, w), 1e-12));
+            const Complex open = OpenLoopGain(parts, gains, w);
+            QVERIFY(closeTo(g(s), open, 1e-12));
+            QVERIFY(closeTo(t(s), open / (1.0 + open), 1e-12));
+        }
+    }
+};
+
+} // namespace
+
+QTEST_GUILESS_MAIN(LoopNetworkTest)
+#include "test_loop_network.moc"
