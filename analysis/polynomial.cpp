@@ -72,7 +72,7 @@ std::vector<std::complex<double>> Polynomial::roots() const {
 }
 
 Polynomial operator+(const Polynomial& a, const Polynomial& b) {
-    std::vector<double> c(std::size_t(std::max(a.degree(), b.degree()) + 1), 0.0);
+    std::vector<double> c(std::max(a.coefficients().size(), b.coefficients().size()), 0.0);
     for (int k = 0; k <= a.degree(); ++k)
         c[std::size_t(k)] += a[k];
     for (int k = 0; k <= b.degree(); ++k)
@@ -87,10 +87,12 @@ Polynomial operator-(const Polynomial& a, const Polynomial& b) {
 Polynomial operator*(const Polynomial& a, const Polynomial& b) {
     if (a.degree() < 0 || b.degree() < 0)
         return {};
-    std::vector<double> c(std::size_t(a.degree() + b.degree() + 1), 0.0);
-    for (int i = 0; i <= a.degree(); ++i)
-        for (int j = 0; j <= b.degree(); ++j)
-            c[std::size_t(i + j)] += a[i] * b[j];
+    const std::vector<double>& x = a.coefficients();
+    const std::vector<double>& y = b.coefficients();
+    std::vector<double> c(x.size() + y.size() - 1, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        for (std::size_t j = 0; j < y.size(); ++j)
+            c[i + j] += x[i] * y[j];
     return Polynomial(std::move(c));
 }
 
