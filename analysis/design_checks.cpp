@@ -1,0 +1,108 @@
+#include "analysis/design_checks.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace marrowick::analysis {
+
+namespace {
+
+std::string formatted(const char* pattern, double a, double b = 0) {
+    char text[256];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+bool isCapacitor(const NamedPart& part) {
+    return part.name[0] == 'C';
+}
+
+} // namespace
+
+std::vector<NamedPart> NamedParts(const FilterParts& parts) {
+    std::vector<NamedPart> named{{"C1", parts.c1}, {"C2", parts.c2}, {"R2", parts.r2}};
+    if (parts.thirdOrder) {
+        named.push_back({"R3", parts.r3});
+        named.push_back({"C3", parts.c3});
+    }
+    return named;
+}
+
+std::vector<DesignCheck> DesignChecks(const CheckInputs& in) {
+    std::vector<DesignCheck> checks;
+    const auto add = [&](const char* code, std::string message, double value, double threshold) {
+        checks.push_back({code, std::move(message), value, threshold});
+    };
+
+    for (const NamedPart& part : NamedParts(in.fitted)) {
+        if (!std::isfinite(part.value) || !(part.value > 0)) {
+            add("part-not-realisable",
+                std::string(part.name) + " is " + formatted("%g", part.value) +
+                    ": no filter can be built with it",
+                part.value, 0);
+            continue;
+        }
+        // Beyond these, parasitic capacitance and leakage, not the part, set the behaviour.
+        const bool capacitor = isCapacitor(part);
+        const double low = capacitor ? kSmallestCapacitor : kSmallestResistor;
+        const double high = capacitor ? kLargestCapacitor : kLargestResistor;
+        if (part.value < low)
+            add(capacitor ? "capacitor-small" : "resistor-small",
+                std::string(part.name) +
+                    formatted(" is %g, under %g: parasitics dominate there", part.value, low),
+                part.value, low);
+        else if (part.value > high)
+            add(capacitor ? "capacitor-large" : "resistor-large",
+                std::string(part.name) +
+                    formatted(" is %g, over %g: leakage dominates there", part.value, high),
+                part.value, high);
+    }
+
+    if (in.crossoverHz) {
+        const double limit = kCrossoverPerReference * in.referenceHz;
+        if (*in.crossoverHz > limit)
+            add("crossover-high",
+                formatted("the loop crosses 0 dB at %g Hz, above a tenth of the phase detector's "
+                          "frequency (%g Hz): the continuous model no longer describes it",
+                          *in.crossoverHz, limit),
+                *in.crossoverHz, limit);
+        if (in.crossings > 1)
+            add("several-crossovers",
+                formatted("the open-loop gain falls through 0 dB %g times; the figures take the "
+                          "highest, at %g Hz",
+                          in.crossings, *in.crossoverHz),
+                in.crossings, 1);
+    }
+
+    if (in.phaseMarginDeg) {
+        if (*in.phaseMarginDeg < in.marginThresholdDeg)
+            add("margin-low",
+                formatted("the phase margin is %.1f degrees, under %.1f: the loop rings and "
+                          "overshoots",
+                          *in.phaseMarginDeg, in.marginThresholdDeg),
+                *in.phaseMarginDeg, in.marginThresholdDeg);
+        if (in.designPhaseMarginDeg &&
+            *in.phaseMarginDeg < *in.designPhaseMarginDeg - kFittedMarginLossDeg)
+            add("fitted-margin-lost",
+                formatted("the fitted parts keep %.1f degrees of phase margin, %.1f less than "
+                          "the design's",
+                          *in.phaseMarginDeg, *in.designPhaseMarginDeg - *in.phaseMarginDeg),
+                *in.phaseMarginDeg, *in.designPhaseMarginDeg - kFittedMarginLossDeg);
+    }
+
+    if (in.sampled) {
+        if (!in.sampled->stable)
+            add("sampled-unstable",
+                "once the phase detector's sampling is modelled the loop is unstable", 0, 0);
+        else if (in.phaseMarginDeg && in.sampled->phaseMarginDeg &&
+                 *in.sampled->phaseMarginDeg < *in.phaseMarginDeg - kSampledMarginLossDeg)
+            add("sampled-margin-lost",
+                formatted("the phase detector's sampling takes the phase margin from %.1f to "
+                          "%.1f degrees",
+                          *in.phaseMarginDeg, *in.sampled->phaseMarginDeg),
+                *in.sampled->phaseMarginDeg, *in.phaseMarginDeg - kSampledMarginLossDeg);
+    }
+    return checks;
+}
+
+} // namespace marrowick::analysis

@@ -1,0 +1,76 @@
+// Boards built within the parts' and gains' tolerances: each trial varies every part and gain
+// independently and uniformly within its tolerance around the fitted value, and the spread of the
+// loop's figures over the trials is what a production run would see.
+#pragma once
+
+#include "design/network_analysis.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace marrowick::analysis {
+
+struct Tolerances {
+    double capacitorPercent = 5;
+    double resistorPercent = 1;
+    double vcoGainPercent = 10;
+    double pumpCurrentPercent = 5; ///< the detector gain is proportional to the pump current
+};
+
+struct Board {
+    FilterParts parts;
+    LoopGains gains;
+};
+
+/// Trial `trial`'s board. Its generator is seeded from `seed` and the trial's index alone, so a
+/// trial's board is the same whichever thread draws it, and in whatever order.
+Board TrialBoard(const Board& fitted, const Tolerances& tolerances, std::uint64_t seed,
+                 std::uint64_t trial);
+
+/// The figures of one board; empty ones where the loop has none (no crossover, no settling).
+struct TrialFigures {
+    std::optional<double> crossoverHz;
+    std::optional<double> phaseMarginDeg;
+    std::optional<double> bandwidth3dBHz;
+    std::optional<double> lockTimeS;
+};
+
+/// The 1st, 50th and 99th percentiles, linear between the ordered values (empty without any).
+using Percentiles = std::optional<std::array<double, 3>>;
+
+struct MonteCarloResult {
+    std::size_t trials = 0; ///< run; fewer than asked when cancelled
+    std::uint64_t seed = 0;
+    Percentiles crossoverHz, phaseMarginDeg, bandwidth3dBHz, lockTimeS;
+    /// The share of boards that lock within `lockTimeLimitS` with at least the margin threshold.
+    double yield = 0;
+    std::vector<double> phaseMarginsDeg; ///< every board's that has one, for a histogram
+    std::vector<double> lockTimesS;
+};
+
+struct MonteCarloRequest {
+    Board fitted;
+    Tolerances tolerances;
+    std::size_t trials = 10000;
+    std::uint64_t seed = 1;
+    double lockTimeLimitS = 0;
+    double marginThresholdDeg = 30;
+};
+
+/// Runs the trials on every core. `analyse` is called from many threads at once. `progress`, if
+/// given, is told the trials done now and then, from any thread; a true `cancel` stops the run
+/// between trials, and the result covers the trials done.
+MonteCarloResult RunMonteCarlo(const MonteCarloRequest& request,
+                               const std::function<TrialFigures(const Board&)>& analyse,
+                               const std::function<void(std::size_t)>& progress = {},
+                               const std::atomic<bool>* cancel = nullptr);
+
+/// The p-th percentile (0 to 100) of sorted `values`, linear between neighbours.
+double Percentile(const std::vector<double>& sorted, double p);
+
+} // namespace marrowick::analysis
