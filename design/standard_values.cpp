@@ -14,6 +14,8 @@ namespace marrowick {
 
 namespace {
 
+constexpr std::array<int, 6> kE6{100, 150, 220, 330, 470, 680};
+
 // E12 and E24 keep their historic values, which are not the rounded geometric ones (2.7, 3.0,
 // 3.3 ... 8.2, 9.1 rather than 2.6, 2.9, 3.2 ...).
 constexpr std::array<int, 12> kE12{100, 120, 150, 180, 220, 270, 330, 390, 470, 560, 680, 820};
@@ -34,17 +36,35 @@ constexpr std::array<int, 96> kE96{
     464, 475, 487, 499, 511, 523, 536, 549, 562, 576, 590, 604, 619, 634, 649, 665,
     681, 698, 715, 732, 750, 768, 787, 806, 825, 845, 866, 887, 909, 931, 953, 976};
 
-// E48 is every second value of E96.
-constexpr bool everySecond(const std::array<int, 48>& half, const std::array<int, 96>& full) {
+// E192 keeps 9.20 where the rounded geometric value would be 9.19.
+constexpr std::array<int, 192> kE192{
+    100, 101, 102, 104, 105, 106, 107, 109, 110, 111, 113, 114, 115, 117, 118, 120, 121, 123,
+    124, 126, 127, 129, 130, 132, 133, 135, 137, 138, 140, 142, 143, 145, 147, 149, 150, 152,
+    154, 156, 158, 160, 162, 164, 165, 167, 169, 172, 174, 176, 178, 180, 182, 184, 187, 189,
+    191, 193, 196, 198, 200, 203, 205, 208, 210, 213, 215, 218, 221, 223, 226, 229, 232, 234,
+    237, 240, 243, 246, 249, 252, 255, 258, 261, 264, 267, 271, 274, 277, 280, 284, 287, 291,
+    294, 298, 301, 305, 309, 312, 316, 320, 324, 328, 332, 336, 340, 344, 348, 352, 357, 361,
+    365, 370, 374, 379, 383, 388, 392, 397, 402, 407, 412, 417, 422, 427, 432, 437, 442, 448,
+    453, 459, 464, 470, 475, 481, 487, 493, 499, 505, 511, 517, 523, 530, 536, 542, 549, 556,
+    562, 569, 576, 583, 590, 597, 604, 612, 619, 626, 634, 642, 649, 657, 665, 673, 681, 690,
+    698, 706, 715, 723, 732, 741, 750, 759, 768, 777, 787, 796, 806, 816, 825, 835, 845, 856,
+    866, 876, 887, 898, 909, 920, 931, 942, 953, 965, 976, 988};
+
+// E6 is every second value of E12, E48 of E96 and E96 of E192.
+template <std::size_t Half>
+constexpr bool everySecond(const std::array<int, Half>& half,
+                           const std::array<int, 2 * Half>& full) {
     for (std::size_t i = 0; i < half.size(); ++i)
         if (half[i] != full[2 * i])
             return false;
     return true;
 }
-static_assert(everySecond(kE48, kE96));
+static_assert(everySecond(kE6, kE12) && everySecond(kE48, kE96) && everySecond(kE96, kE192));
 
 std::span<const int> mantissas(ESeries series) {
     switch (series) {
+    case ESeries::E6:
+        return kE6;
     case ESeries::E12:
         return kE12;
     case ESeries::E24:
@@ -53,6 +73,8 @@ std::span<const int> mantissas(ESeries series) {
         return kE48;
     case ESeries::E96:
         return kE96;
+    case ESeries::E192:
+        return kE192;
     }
     return kE12;
 }
@@ -80,7 +102,8 @@ std::optional<double> decimal(int mantissa, int exponent) {
 } // namespace
 
 std::optional<ESeries> ParseESeries(std::string_view name) {
-    for (ESeries series : {ESeries::E12, ESeries::E24, ESeries::E48, ESeries::E96})
+    for (ESeries series :
+         {ESeries::E6, ESeries::E12, ESeries::E24, ESeries::E48, ESeries::E96, ESeries::E192})
         if (name == ESeriesName(series))
             return series;
     return std::nullopt;
@@ -88,6 +111,8 @@ std::optional<ESeries> ParseESeries(std::string_view name) {
 
 std::string_view ESeriesName(ESeries series) {
     switch (series) {
+    case ESeries::E6:
+        return "E6";
     case ESeries::E12:
         return "E12";
     case ESeries::E24:
@@ -96,6 +121,8 @@ std::string_view ESeriesName(ESeries series) {
         return "E48";
     case ESeries::E96:
         return "E96";
+    case ESeries::E192:
+        return "E192";
     }
     return {};
 }

@@ -6,9 +6,9 @@
 
 namespace marrowick {
 
-enum class ESeries { E12, E24, E48, E96 };
+enum class ESeries { E6, E12, E24, E48, E96, E192 };
 
-/// "E12", "E24", "E48" or "E96", exactly; anything else is empty.
+/// "E6", "E12", "E24", "E48", "E96" or "E192", exactly; anything else is empty.
 std::optional<ESeries> ParseESeries(std::string_view name);
 std::string_view ESeriesName(ESeries series);
 

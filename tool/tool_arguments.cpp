@@ -153,8 +153,8 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                                         "file");
     const QCommandLineOption json("json", "Write JSON instead of a table.");
     const QCommandLineOption round("round",
-                                   "Round every part to the series E12, E24, E48 or "
-                                   "E96 and analyse the loop with those parts too.",
+                                   "Round every part to the series E6, E12, E24, E48, "
+                                   "E96 or E192 and analyse the loop with those parts too.",
                                    "series");
     const QCommandLineOption png("png",
                                  "Render the window's pane for KIND (closed-loop, "
@@ -201,8 +201,9 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
     if (parser.isSet(round)) {
         request.series = ParseESeries(parser.value(round).toStdString());
         if (!request.series)
-            return badInput(QStringLiteral("--round takes E12, E24, E48 or E96, not \"%1\"")
-                                .arg(parser.value(round)));
+            return badInput(
+                QStringLiteral("--round takes E6, E12, E24, E48, E96 or E192, not \"%1\"")
+                    .arg(parser.value(round)));
     }
     if (parser.isSet(jobs)) {
         request.jobs = jobCount(parser.value(jobs));

@@ -41,6 +41,14 @@ private slots:
         QTest::newRow("1.02 in E48 is 1.00") << 1.02 << ESeries::E48 << 1.0;
         QTest::newRow("1.03 in E48 is 1.05") << 1.03 << ESeries::E48 << 1.05;
         QTest::newRow("330.4k in E96") << 330.4e3 << ESeries::E96 << 332e3;
+        // E6 is E12's every second value; E192 keeps 9.20 where the geometric value is 9.19,
+        // met by 9.09 at 9.1448 and by 9.31 at 9.2549.
+        QTest::newRow("5.6 in E6 is 4.7") << 5.6 << ESeries::E6 << 4.7;
+        QTest::newRow("5.7 in E6 is 6.8") << 5.7 << ESeries::E6 << 6.8;
+        QTest::newRow("9.15 in E192 is 9.20") << 9.15 << ESeries::E192 << 9.2;
+        QTest::newRow("9.25 in E192 is 9.20") << 9.25 << ESeries::E192 << 9.2;
+        QTest::newRow("9.26 in E192 is 9.31") << 9.26 << ESeries::E192 << 9.31;
+        QTest::newRow("1.005 in E192 is 1.01") << 1.005 << ESeries::E192 << 1.01;
         // Between neighbours the geometric mean decides, not the arithmetic one: 4.7 and 5.6
         // meet at 5.1303, 1.00 and 1.02 at 1.00995.
         QTest::newRow("5.12 in E12 is 4.7") << 5.12 << ESeries::E12 << 4.7;
@@ -89,10 +97,12 @@ private slots:
     void seriesShape_data() {
         QTest::addColumn<ESeries>("series");
         QTest::addColumn<int>("count");
+        QTest::newRow("E6") << ESeries::E6 << 6;
         QTest::newRow("E12") << ESeries::E12 << 12;
         QTest::newRow("E24") << ESeries::E24 << 24;
         QTest::newRow("E48") << ESeries::E48 << 48;
         QTest::newRow("E96") << ESeries::E96 << 96;
+        QTest::newRow("E192") << ESeries::E192 << 192;
     }
     void seriesShape() {
         // Sweeping a decade finely meets each member once, in order, each step close to the
@@ -101,14 +111,16 @@ private slots:
         QFETCH(ESeries, series);
         QFETCH(int, count);
         const double step = std::pow(10.0, 1.0 / count);
+        // Rounded to three digits, a member moves by up to 0.5 %: E192's steps are near that.
+        const double rounding = std::log(1.005);
+        const double farthest = std::max(0.75 * std::log(step), 0.5 * std::log(step) + rounding);
         std::set<double> members;
         double previous = 0;
         for (int i = 0; i <= 2400; ++i) {
             const double value = std::pow(10.0, -7.1 + i / 2000.0);
             const double nearest = NearestStandardValue(value, series);
             QVERIFY2(nearest >= previous, qPrintable(full(value)));
-            QVERIFY2(std::fabs(std::log(value / nearest)) <= 0.75 * std::log(step),
-                     qPrintable(full(value)));
+            QVERIFY2(std::fabs(std::log(value / nearest)) <= farthest, qPrintable(full(value)));
             QCOMPARE(NearestStandardValue(nearest, series), nearest);
             if (nearest >= 1e-7 && nearest < 1e-6)
                 members.insert(nearest);
@@ -119,7 +131,8 @@ private slots:
         for (double member : members) {
             if (last > 0) {
                 const double ratio = member / last;
-                QVERIFY2(ratio > std::sqrt(step) && ratio < std::pow(step, 1.5),
+                QVERIFY2(ratio > std::sqrt(step) &&
+                             std::log(ratio) < 1.5 * std::log(step) + 2 * rounding,
                          qPrintable(full(member)));
             }
             last = member;
@@ -131,11 +144,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<ESeries>("series");
+        QTest::newRow("E6") << "E6" << true << ESeries::E6;
         QTest::newRow("E12") << "E12" << true << ESeries::E12;
         QTest::newRow("E24") << "E24" << true << ESeries::E24;
         QTest::newRow("E48") << "E48" << true << ESeries::E48;
         QTest::newRow("E96") << "E96" << true << ESeries::E96;
-        for (const char* name : {"e12", " E12", "E24 ", "E6", "E192", "E", "12", ""})
+        QTest::newRow("E192") << "E192" << true << ESeries::E192;
+        for (const char* name : {"e12", " E12", "E24 ", "E3", "E384", "E", "12", ""})
             QTest::addRow("'%s'", name) << QString(name) << false << ESeries::E12;
     }
     void parseAcceptsOnlyTheExactNames() {

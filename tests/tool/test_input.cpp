@@ -43,8 +43,8 @@ private slots:
                                           << "detector \"xor\" is none of pfd, jk-ff, exor" << true;
         QTest::newRow("unknown option") << (QStringList{"--dampening", "0.7"} + lockTime)
                                         << "Unknown option 'dampening'" << true;
-        QTest::newRow("unknown series") << (QStringList{"--round", "E6"} + lockTime)
-                                        << "--round takes E12, E24, E48 or E96" << true;
+        QTest::newRow("unknown series") << (QStringList{"--round", "E3"} + lockTime)
+                                        << "--round takes E6, E12, E24, E48, E96 or E192" << true;
         QTest::newRow("time scale refused")
             << (QStringList{"--time-scale-ms", "-1", "--csv", "settling", "samples.csv"} + lockTime)
             << "Time Scale Must Be > 0 (Text19 --time-scale-ms)" << true;
