@@ -2,7 +2,7 @@
 // threshold it was held to.
 #pragma once
 
-#include "design/network_analysis.h"
+#include "analysis/loop_parts.h"
 
 #include <optional>
 #include <string>

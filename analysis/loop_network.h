@@ -2,8 +2,8 @@
 // functions as ratios of polynomials in s.
 #pragma once
 
+#include "analysis/loop_parts.h"
 #include "analysis/polynomial.h"
-#include "design/network_analysis.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // loop's figures over the trials is what a production run would see.
 #pragma once
 
-#include "design/network_analysis.h"
+#include "analysis/loop_parts.h"
 
 #include <array>
 #include <atomic>

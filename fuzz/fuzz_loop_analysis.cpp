@@ -4,10 +4,10 @@
 // crossover and falls below it for good after, the closed loop is at -3 dB at the bandwidth, and
 // the phase margin is the angle of the open-loop gain there, within what a passive RC filter
 // can give. Every call returns (libFuzzer's -timeout catches one that does not).
+#include "analysis/network_analysis.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "design/default_inputs.h"
-#include "design/network_analysis.h"
 #include "fuzz_check.h"
 
 #include <algorithm>
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double bandwidth = analysis->bandwidth3dBHz;
     const double margin = analysis->phaseMarginDeg;
     FUZZ_CHECK(std::isfinite(crossover) && std::isfinite(bandwidth) && std::isfinite(margin));
-    // Found on the scan from 1 mHz to 1 THz; the bisection stays inside its grid step.
+    // Looked for from 1 mHz to 1 THz.
     FUZZ_CHECK(crossover >= 1e-3 * (1 - 1e-12) && crossover <= 1e12 * (1 + 1e-12));
     FUZZ_CHECK(bandwidth >= 1e-3 * (1 - 1e-12) && bandwidth <= 1e12 * (1 + 1e-12));
     // The node impedance of an RC network lies between -90 and 0 degrees, the VCO adds -90 and

@@ -2,8 +2,8 @@
 // exact and, when asked, rounded to a standard series.
 #pragma once
 
+#include "analysis/network_analysis.h"
 #include "design/calculate.h"
-#include "design/network_analysis.h"
 #include "design/standard_values.h"
 #include "tool/design_input.h"
 

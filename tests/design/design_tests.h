@@ -12,7 +12,6 @@ std::unique_ptr<QObject> makeReadBoxNumberTest();
 std::unique_ptr<QObject> makeFormatResultTest();
 std::unique_ptr<QObject> makeCheckChainTest();
 std::unique_ptr<QObject> makeSynthesisTest();
-std::unique_ptr<QObject> makeNetworkAnalysisTest();
 std::unique_ptr<QObject> makeStandardValuesTest();
 
 inline std::vector<std::unique_ptr<QObject>> designTests() {
@@ -21,7 +20,6 @@ inline std::vector<std::unique_ptr<QObject>> designTests() {
     tests.push_back(makeFormatResultTest());
     tests.push_back(makeCheckChainTest());
     tests.push_back(makeSynthesisTest());
-    tests.push_back(makeNetworkAnalysisTest());
     tests.push_back(makeStandardValuesTest());
     return tests;
 }

@@ -1,8 +1,9 @@
 // The loop analysed from its parts: the network against hand-derived impedances, the crossings
-// against the designs they came from, and inputs that have no loop.
+// against the designs they came from and against the scan that found them before, and inputs
+// that have no loop.
+#include "analysis/network_analysis.h"
 #include "design/calculate.h"
-#include "design/network_analysis.h"
-#include "design_tests.h"
+#include "frequency_tests.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/numeric_compare.h"
 
@@ -12,9 +13,12 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 using marrowick::DesignMode;
 using marrowick::FilterParts;
+using marrowick::LoopAnalysis;
 using marrowick::LoopDesign;
 using marrowick::LoopGains;
 using namespace marrowick::testing;
@@ -122,6 +126,110 @@ double* fieldOf(FilterParts& parts, LoopGains& gains, const QString& field) {
     return &gains.divideRatio;
 }
 
+/// The analysis as it was before it worked on the polynomials, kept as the oracle: |G| scanned at
+/// 20 points a decade from 1e-3 Hz to 1e12 Hz, the last fall through each level bisected in
+/// log10 f to neighbouring doubles, the phase summed branch by branch.
+namespace previous {
+
+constexpr double kLowestExponent = -3;
+constexpr double kHighestExponent = 12;
+constexpr int kPointsPerDecade = 20;
+constexpr int kGridPoints = int((kHighestExponent - kLowestExponent) * kPointsPerDecade) + 1;
+
+bool finite(Complex value) {
+    return std::isfinite(value.real()) && std::isfinite(value.imag());
+}
+
+Complex nodeImpedance(const FilterParts& p, double omega) {
+    const auto capacitor = [omega](double c) {
+        return Complex{0, -1 / (omega * c)};
+    };
+    Complex admittance = Complex{0, omega * p.c1} + 1.0 / (p.r2 + capacitor(p.c2));
+    if (p.thirdOrder)
+        admittance += 1.0 / (p.r3 + capacitor(p.c3));
+    return 1.0 / admittance;
+}
+
+double openLoopPhase(const FilterParts& p, double omega) {
+    double phase = std::arg(nodeImpedance(p, omega)) - std::numbers::pi / 2;
+    if (p.thirdOrder)
+        phase -= std::atan(omega * p.r3 * p.c3);
+    return phase;
+}
+
+double omegaAt(double exponent) {
+    return 2 * std::numbers::pi * std::pow(10.0, exponent);
+}
+
+template <typename Measure, typename Above, typename GainAt>
+std::optional<double> lastFallThrough(Measure measure, const std::vector<double>& grid, Above above,
+                                      GainAt gainAt) {
+    std::optional<double> low;
+    for (int i = 1; i < kGridPoints; ++i)
+        if (above(grid[i - 1]) && !above(grid[i]))
+            low = kLowestExponent + double(i - 1) / kPointsPerDecade;
+    if (!low)
+        return std::nullopt;
+    double lo = *low;
+    double hi = lo + 1.0 / kPointsPerDecade;
+    for (;;) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        const Complex g = gainAt(mid);
+        if (finite(g) && above(measure(g)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo + (hi - lo) / 2;
+}
+
+/// Valid, positive parts only: the cases compared are all of that kind. C1 is scaled to 1.
+std::optional<LoopAnalysis> AnalyseLoop(FilterParts parts, LoopGains gains) {
+    const double scale = parts.c1;
+    parts.c1 = 1;
+    parts.c2 /= scale;
+    parts.r2 *= scale;
+    parts.r3 = parts.thirdOrder ? parts.r3 * scale : 0;
+    parts.c3 = parts.thirdOrder ? parts.c3 / scale : 0;
+    gains.detectorGain /= scale;
+
+    const auto openMagnitude = [](Complex g) {
+        return std::abs(g);
+    };
+    const auto closedMagnitude = [](Complex g) {
+        return std::abs(g) / std::abs(1.0 + g);
+    };
+    std::vector<double> open(kGridPoints);
+    std::vector<double> closed(kGridPoints);
+    for (int i = 0; i < kGridPoints; ++i) {
+        const Complex g = marrowick::OpenLoopGain(
+            parts, gains, omegaAt(kLowestExponent + double(i) / kPointsPerDecade));
+        open[i] = openMagnitude(g);
+        closed[i] = open[i] / std::abs(1.0 + g);
+        if (!finite(g) || !std::isfinite(open[i]) || std::isnan(closed[i]))
+            return std::nullopt;
+    }
+    const auto gainAt = [&](double exponent) {
+        return marrowick::OpenLoopGain(parts, gains, omegaAt(exponent));
+    };
+    const auto crossover = lastFallThrough(
+        openMagnitude, open, [](double m) { return m >= 1; }, gainAt);
+    const auto bandwidth = lastFallThrough(
+        closedMagnitude, closed, [](double m) { return m >= std::numbers::sqrt2 / 2; }, gainAt);
+    if (!crossover || !bandwidth)
+        return std::nullopt;
+    LoopAnalysis analysis;
+    analysis.crossoverHz = std::pow(10.0, *crossover);
+    analysis.phaseMarginDeg =
+        180 + openLoopPhase(parts, omegaAt(*crossover)) * (180 / std::numbers::pi);
+    analysis.bandwidth3dBHz = std::pow(10.0, *bandwidth);
+    return analysis;
+}
+
+} // namespace previous
+
 class NetworkAnalysisTest : public QObject {
     Q_OBJECT
 
@@ -210,8 +318,11 @@ private slots:
         QTest::newRow("bandwidth given") << band << QStringList{};
         QTest::newRow("EXOR") << lock << QStringList{"Combo2=EXOR: -pi/2 <--> +pi/2"};
         QTest::newRow("JK-FF") << lock << QStringList{"Combo2=JK-FF:  -pi <------> +pi"};
-        QTest::newRow("zeta 0.5") << lock << QStringList{"Text15=0.5"};
-        QTest::newRow("zeta 0.9") << lock << QStringList{"Text15=0.9"};
+        for (const char* zeta : {"0.1", "0.3", "0.5", "0.9", "0.99"}) {
+            QTest::addRow("zeta %s", zeta) << lock << QStringList{QString("Text15=") + zeta};
+            QTest::addRow("zeta %s, bandwidth given", zeta)
+                << band << QStringList{QString("Text15=") + zeta};
+        }
         QTest::newRow("zeta 0.5, other loop")
             << band << QStringList{"Text15=0.5", "Text11=3", "Text10=30", "Text1=100"};
     }
@@ -302,6 +413,9 @@ private slots:
         // there lies below -180 degrees and the margin is negative, which a wrapped arg of the
         // gain would turn into a margin above 180.
         QTest::newRow("3rd order, negative margin") << true << 1000.0;
+        // The output pole some 30 decades above the others: an eigenvalue solver left alone
+        // loses the lower poles' digits.
+        QTest::newRow("3rd order, output pole far above") << true << 1e-30;
     }
     void crossingsAreWhereTheyAreReported() {
         QFETCH(bool, third);
@@ -327,6 +441,55 @@ private slots:
         // The last fall: a little above it the response stays below.
         const Complex beyond = marrowick::OpenLoopGain(parts, gains, edge * 1.01);
         QVERIFY(std::abs(beyond / (1.0 + beyond)) < std::numbers::sqrt2 / 2);
+    }
+
+    void matchesThePreviousScan_data() {
+        QTest::addColumn<bool>("third");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<double>("scale");
+        const int lock = int(DesignMode::FromLockTime);
+        const int band = int(DesignMode::FromBandwidth);
+        for (bool third : {false, true}) {
+            const char* order = third ? "3rd" : "2nd";
+            for (const char* zeta : {"0.1", "0.3", "0.5", "0.707", "0.9", "0.99"}) {
+                const QStringList edits{QString("Text15=") + zeta};
+                QTest::addRow("%s, zeta %s", order, zeta) << third << lock << edits << 1.0;
+                QTest::addRow("%s, zeta %s, bandwidth given", order, zeta)
+                    << third << band << edits << 1.0;
+            }
+            QTest::addRow("%s, EXOR", order)
+                << third << lock << QStringList{"Combo2=EXOR: -pi/2 <--> +pi/2"} << 1.0;
+            QTest::addRow("%s, other loop", order)
+                << third << band << QStringList{"Text15=0.5", "Text11=3", "Text10=30", "Text1=100"}
+                << 1.0;
+            // Capacitors and detector gain one way, resistors the other: the same loop.
+            for (double scale : {1e-300, 1e-150, 1e150, 1e300})
+                QTest::addRow("%s, scaled %g", order, scale)
+                    << third << lock << QStringList{} << scale;
+        }
+    }
+    void matchesThePreviousScan() {
+        QFETCH(bool, third);
+        QFETCH(int, mode);
+        QFETCH(QStringList, edits);
+        QFETCH(double, scale);
+        const LoopDesign d = designFor(edits, third ? kThird : kSecond, DesignMode(mode));
+        FilterParts parts = third ? marrowick::ThirdOrderParts(d) : marrowick::SecondOrderParts(d);
+        LoopGains gains = marrowick::GainsOf(d);
+        parts.c1 *= scale;
+        parts.c2 *= scale;
+        parts.c3 *= scale;
+        parts.r2 /= scale;
+        parts.r3 /= scale;
+        gains.detectorGain *= scale;
+        const auto expected = previous::AnalyseLoop(parts, gains);
+        const auto analysis = marrowick::AnalyseLoop(parts, gains);
+        QVERIFY(expected && analysis);
+        MARROWICK_COMPARE_CLOSE(analysis->crossoverHz, expected->crossoverHz, 1e-12);
+        MARROWICK_COMPARE_CLOSE(analysis->phaseMarginDeg, expected->phaseMarginDeg, 1e-12);
+        MARROWICK_COMPARE_CLOSE(analysis->bandwidth3dBHz, expected->bandwidth3dBHz, 1e-12);
+        QCOMPARE(analysis->crossings, 1);
     }
 
     void inputsWithoutALoop_data() {

@@ -1,11 +1,11 @@
-// Frequency-domain analysis of the loop as built: the filter network evaluated part by part,
-// independent of the closed-form design relations, so that the two can check each other.
+// The filter's parts and the loop's gains as the design leaves them, and the network they make
+// evaluated part by part at one frequency, independent of the closed-form design relations, so
+// that the two can check each other.
 #pragma once
 
 #include "design/loop_design.h"
 
 #include <complex>
-#include <optional>
 
 namespace marrowick {
 
@@ -34,15 +34,5 @@ std::complex<double> FilterTransimpedance(const FilterParts& parts, double omega
 
 /// Charge pump, filter, VCO (Kvco/s) and divider (1/N) at s = j*omega.
 std::complex<double> OpenLoopGain(const FilterParts& parts, const LoopGains& gains, double omega);
-
-struct LoopAnalysis {
-    double crossoverHz = 0;    // where |open-loop gain| = 1
-    double phaseMarginDeg = 0; // 180 + arg(open-loop gain) there, in degrees
-    double bandwidth3dBHz = 0; // highest frequency where |G/(1+G)| falls through 1/sqrt(2)
-};
-
-/// Empty when the parts or gains are not finite and positive, or no crossing (of |G| through 1,
-/// or of |G/(1+G)| through 1/sqrt(2)) is found between 1e-3 Hz and 1e12 Hz.
-std::optional<LoopAnalysis> AnalyseLoop(const FilterParts& parts, const LoopGains& gains);
 
 } // namespace marrowick

@@ -1,0 +1,77 @@
+#include "analysis/built_loop.h"
+
+#include "analysis/lock_time.h"
+#include "analysis/loop_network.h"
+
+namespace marrowick::analysis {
+
+LoopContext ContextOf(const LoopDesign& design, bool phaseFrequencyDetector) {
+    return {design.FreqStep, design.FreqTolerance, design.RefFreq, phaseFrequencyDetector};
+}
+
+LoopFigures FiguresOf(const FilterParts& parts, const LoopGains& gains,
+                      const LoopContext& context) {
+    LoopFigures figures;
+    const Rational open = OpenLoop(LadderOf(parts), gains);
+    figures.frequency = FrequencyFiguresOf(open);
+    if (const auto response = StepResponseOf(ClosedLoop(open), context.freqStepHz)) {
+        figures.settles = true;
+        figures.lockTimeS = LockTimeOf(*response, context.toleranceHz);
+    }
+    if (context.sampledDetector)
+        figures.sampled = SampledLoopOf(open, 1 / context.referenceHz);
+    return figures;
+}
+
+TrialFigures TrialFiguresOf(const Board& board, const LoopContext& context) {
+    // The tolerance runs need no sampled loop.
+    LoopContext continuous = context;
+    continuous.sampledDetector = false;
+    const LoopFigures f = FiguresOf(board.parts, board.gains, continuous);
+    TrialFigures trial;
+    if (f.frequency) {
+        trial.crossoverHz = f.frequency->crossoverHz;
+        trial.phaseMarginDeg = f.frequency->phaseMarginDeg;
+        trial.bandwidth3dBHz = f.frequency->bandwidth3dBHz;
+    }
+    trial.lockTimeS = f.lockTimeS;
+    return trial;
+}
+
+BuiltLoopReport AnalyseBuiltLoop(const BuiltLoopRequest& request) {
+    const LoopDesign& design = request.design;
+    const LoopContext context = ContextOf(design, request.phaseFrequencyDetector);
+    const LoopGains gains = GainsOf(design);
+
+    BuiltLoopReport report;
+    report.exact = FiguresOf(request.exact, gains, context);
+    report.fitted = FiguresOf(request.fitted, gains, context);
+
+    const auto bandEnd = [&](double divideRatio, std::optional<double> vcoGain) {
+        LoopGains end = gains;
+        end.divideRatio = divideRatio;
+        end.vcoGain = vcoGain.value_or(gains.vcoGain);
+        return BandEnd{end.divideRatio, end.vcoGain, FiguresOf(request.fitted, end, context)};
+    };
+    report.start = bandEnd(design.VcoStartFreq / design.RefFreq, request.vcoGainAtStart);
+    report.stop = bandEnd(design.DivideRatio, request.vcoGainAtStop);
+
+    CheckInputs checks;
+    checks.fitted = request.fitted;
+    checks.referenceHz = design.RefFreq;
+    checks.marginThresholdDeg = request.marginThresholdDeg;
+    if (const auto& f = report.fitted.frequency) {
+        checks.crossoverHz = f->crossoverHz;
+        checks.crossings = f->crossings;
+        checks.phaseMarginDeg = f->phaseMarginDeg;
+    }
+    if (const auto& e = report.exact.frequency)
+        checks.designPhaseMarginDeg = e->phaseMarginDeg;
+    if (report.fitted.sampled)
+        checks.sampled = SampledCheckInputs{report.fitted.sampled->stable,
+                                            report.fitted.sampled->phaseMarginDeg};
+    report.checks = DesignChecks(checks);
+    return report;
+}
+
+} // namespace marrowick::analysis
