@@ -492,6 +492,28 @@ private slots:
         QCOMPARE(analysis->crossings, 1);
     }
 
+    void marginWithPolesDecadesApart() {
+        // R3-C3 puts a pole near 6e46 rad/s, the others lie near 1e3 rad/s, where R2-C2's zero
+        // all but cancels one: the eigenvalues alone leave the low pole short of digits, and a
+        // margin from them came out 46 degrees too high.
+        FilterParts parts;
+        parts.thirdOrder = true;
+        parts.c1 = 6.8088685833090569e-07;
+        parts.c2 = 1.930968550393688e-08;
+        parts.r2 = 42601.212869221927;
+        parts.r3 = 1.8364220046234596e-32;
+        parts.c3 = 9.3766888724603325e-16;
+        const LoopGains gains{3.9766325300248141e-06, 115e6, 2500};
+        const auto analysis = marrowick::AnalyseLoop(parts, gains);
+        QVERIFY(analysis.has_value());
+        const double crossover = 2 * std::numbers::pi * analysis->crossoverHz;
+        MARROWICK_COMPARE_CLOSE(std::abs(marrowick::OpenLoopGain(parts, gains, crossover)), 1.0,
+                                1e-12);
+        const double expectedMargin = handDerivedMarginDeg(parts, crossover);
+        QVERIFY2(std::fabs(analysis->phaseMarginDeg - expectedMargin) < 1e-9,
+                 qPrintable(QString("%1 vs %2").arg(analysis->phaseMarginDeg).arg(expectedMargin)));
+    }
+
     void inputsWithoutALoop_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<double>("value");
