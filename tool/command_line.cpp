@@ -129,6 +129,14 @@ template <typename Result> struct WorkedChunk {
 /// Chunks in flight a thread: one being worked on while another waits its turn to be taken.
 constexpr std::size_t kChunksPerThread = 2;
 
+/// The chunks a pipeline keeps in flight: kChunksPerThread for each thread --jobs allows.
+std::size_t chunksInFlight() {
+    const std::size_t threads =
+        std::min(static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()),
+                 tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
+    return threads * kChunksPerThread;
+}
+
 /// Works through the designs a chunk at a time on every thread allowed. Each chunk starts from
 /// its own copy of `seed`, and `work(result, chunk, index)` adds each design to it in turn,
 /// false ending the chunk there. `take` is given the chunks in the list's order, each as soon as
@@ -140,11 +148,8 @@ bool inListOrder(const DesignSource& source, const Result& seed, const Work& wor
     const qsizetype count = source.size();
     qsizetype next = 0;
     std::atomic<bool> stopped = false;
-    const std::size_t threads =
-        std::min(static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()),
-                 tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
     tbb::parallel_pipeline(
-        threads * kChunksPerThread,
+        chunksInFlight(),
         tbb::make_filter<void, DesignChunk>(tbb::filter_mode::serial_in_order,
                                             [&](tbb::flow_control& control) {
                                                 if (next == count || stopped) {
@@ -308,11 +313,8 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
         return false;
     qsizetype next = 0;
     std::atomic<bool> failed = false; // read by both ends of the pipeline
-    const std::size_t threads =
-        std::min(static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()),
-                 tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism));
     tbb::parallel_pipeline(
-        threads * kChunksPerThread,
+        chunksInFlight(),
         tbb::make_filter<void, Rows>(
             tbb::filter_mode::serial_in_order,
             [&](tbb::flow_control& control) {
