@@ -18,6 +18,11 @@ double NaturalFreqFromLockTime(const LoopDesign& d) {
            std::log(((d.FreqTolerance / std::fabs(d.FreqStep)) * 2) * (1 - zeta));
 }
 
+double SecondOrderPhaseMargin(const LoopDesign& d) {
+    const double wn = d.NaturalFreq;
+    return (std::atan(wn * d.SecondT2) - std::atan(wn * d.SecondT1)) * (180 / kPi);
+}
+
 double LockTimeFromNaturalFreq(const LoopDesign& d) {
     const double zeta = d.DampingFactor;
     return (-1 / (zeta * d.NaturalFreq)) *
@@ -62,9 +67,7 @@ SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detecto
     d.SecondT1 = 1 / (wn * (2 * zeta + 1));
     result.check(d.SecondT1);
 
-    const double phaseMargin =
-        (std::atan(wn * d.SecondT2) - std::atan(wn * d.SecondT1)) * (180 / kPi);
-    result.add(boxes::kPhaseMargin, phaseMargin, kPatternDegrees);
+    result.add(boxes::kPhaseMargin, SecondOrderPhaseMargin(d), kPatternDegrees);
 
     return result.finish();
 }

@@ -15,6 +15,9 @@ namespace marrowick {
 SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
                                        LoopDesign& design);
 
+/// The design formulas' phase margin in degrees, from the record's loop and time constants.
+double SecondOrderPhaseMargin(const LoopDesign& design);
+
 /// The lock-time relation, shared with the third order: the natural frequency from a lock time,
 /// and (the same bracketing) the lock time from a natural frequency.
 double NaturalFreqFromLockTime(const LoopDesign& design);

@@ -29,6 +29,11 @@ double bandwidthRatio(double zeta, double b) {
 
 } // namespace
 
+double ThirdOrderPhaseMargin(const LoopDesign& d) {
+    const double wn = d.NaturalFreq;
+    return (std::atan(wn * d.ThirdT2) - std::atan(wn * (d.ThirdT1 + d.ThirdT3))) * (180 / kPi);
+}
+
 double PoleRatioFor(double zeta) {
     return ((2 * zeta) + 1) + std::pow((8 * zeta) + 4, 0.5);
 }
@@ -86,9 +91,7 @@ SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detector
     d.ThirdC3 = 1 / (d.ThirdR3 * d.ThirdPoleFreq);
     result.add(boxes::kThirdC3, d.ThirdC3 * 1e9, kPatternComponent);
 
-    const double phaseMargin =
-        (std::atan(wn * d.ThirdT2) - std::atan(wn * (d.ThirdT1 + d.ThirdT3))) * (180 / kPi);
-    result.add(boxes::kPhaseMargin, phaseMargin, kPatternDegrees);
+    result.add(boxes::kPhaseMargin, ThirdOrderPhaseMargin(d), kPatternDegrees);
 
     return result.finish();
 }

@@ -16,6 +16,9 @@ namespace marrowick {
 SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
                                       LoopDesign& design);
 
+/// The design formulas' phase margin in degrees, from the record's loop and time constants.
+double ThirdOrderPhaseMargin(const LoopDesign& design);
+
 /// b, the ratio that places the filter's two poles above the natural frequency; zeta alone.
 double PoleRatioFor(double zeta);
 

@@ -1,0 +1,38 @@
+// What an analysis of the loop as built takes beyond the design itself: the series the parts are
+// bought in, the parts actually fitted, the tolerances and the tolerance run, the margin that a
+// board must keep, and the VCO's gain at each end of its range. The Analysis window holds one,
+// a design file stores one and the tool fills one from its options.
+#pragma once
+
+#include "analysis/monte_carlo.h"
+#include "design/standard_values.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marrowick::analysis {
+
+struct AnalysisInputs {
+    std::optional<ESeries> series; ///< empty: the exact values
+    /// Parts fitted in place of the series value, by name ("C1", "R2", ...), in farads and ohms.
+    std::map<std::string, double, std::less<>> fit;
+    Tolerances tolerances;
+    std::size_t monteCarloTrials = 10000;
+    std::uint64_t seed = 1;
+    double marginThresholdDeg = 30;
+    /// Kvco at Freq_start and at Freq_stop, Hz/V; the record's where not given.
+    std::optional<double> vcoGainAtStart, vcoGainAtStop;
+};
+
+/// The names of the parts a filter has: "C1", "C2", "R2", then "R3", "C3" for the third order.
+bool IsPartName(std::string_view name, bool thirdOrder);
+
+/// The value of the part named `name` in `parts`; `name` must be one of its parts.
+double PartValue(const FilterParts& parts, std::string_view name);
+void SetPartValue(FilterParts& parts, std::string_view name, double value);
+
+} // namespace marrowick::analysis

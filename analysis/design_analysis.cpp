@@ -1,0 +1,88 @@
+#include "analysis/design_analysis.h"
+
+#include "design/constants.h"
+#include "design/second_order.h"
+#include "design/third_order.h"
+
+#include <cmath>
+
+namespace marrowick::analysis {
+
+namespace {
+
+FormulaFigures formulaFiguresOf(const LoopDesign& design, bool thirdOrder) {
+    FormulaFigures formula;
+    formula.crossoverHz = design.NaturalFreq / (2 * kPi);
+    formula.phaseMarginDeg =
+        thirdOrder ? ThirdOrderPhaseMargin(design) : SecondOrderPhaseMargin(design);
+    formula.bandwidth3dBHz = design.Bandwidth3dB;
+    formula.lockTimeS = design.LockTime;
+    return formula;
+}
+
+FilterParts seriesParts(const FilterParts& parts, const std::optional<ESeries>& series) {
+    if (!series)
+        return parts;
+    FilterParts rounded = parts;
+    for (const NamedPart& part : NamedParts(parts))
+        SetPartValue(rounded, part.name, NearestStandardValue(part.value, *series));
+    return rounded;
+}
+
+} // namespace
+
+DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool phaseFrequencyDetector,
+                             const AnalysisInputs& inputs) {
+    DesignAnalysis analysis;
+    analysis.thirdOrder = thirdOrder;
+    analysis.phaseFrequencyDetector = phaseFrequencyDetector;
+    analysis.formula = formulaFiguresOf(design, thirdOrder);
+    analysis.exact = thirdOrder ? ThirdOrderParts(design) : SecondOrderParts(design);
+    analysis.series = seriesParts(analysis.exact, inputs.series);
+    analysis.fitted = analysis.series;
+    for (const auto& [name, value] : inputs.fit) {
+        if (IsPartName(name, thirdOrder))
+            SetPartValue(analysis.fitted, name, value);
+        else
+            analysis.unusedFits.push_back(name);
+    }
+    for (const NamedPart& part : NamedParts(analysis.exact))
+        analysis.parts.push_back(
+            {part.name, part.name[0] == 'C', part.value, PartValue(analysis.series, part.name),
+             PartValue(analysis.fitted, part.name),
+             inputs.fit.find(std::string_view(part.name)) != inputs.fit.end()});
+
+    BuiltLoopRequest request;
+    request.design = design;
+    request.phaseFrequencyDetector = phaseFrequencyDetector;
+    request.exact = analysis.exact;
+    request.fitted = analysis.fitted;
+    request.vcoGainAtStart = inputs.vcoGainAtStart;
+    request.vcoGainAtStop = inputs.vcoGainAtStop;
+    request.marginThresholdDeg = inputs.marginThresholdDeg;
+    analysis.report = AnalyseBuiltLoop(request);
+    return analysis;
+}
+
+MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnalysis& analysis,
+                                      const AnalysisInputs& inputs) {
+    MonteCarloRequest request;
+    request.fitted = Board{analysis.fitted, GainsOf(design)};
+    request.tolerances = inputs.tolerances;
+    request.trials = inputs.monteCarloTrials;
+    request.seed = inputs.seed;
+    request.lockTimeLimitS = design.LockTime;
+    request.marginThresholdDeg = inputs.marginThresholdDeg;
+    return request;
+}
+
+MonteCarloResult RunDesignMonteCarlo(const LoopDesign& design, const MonteCarloRequest& request,
+                                     const std::function<void(std::size_t)>& progress,
+                                     const std::atomic<bool>* cancel) {
+    const LoopContext context = ContextOf(design, false);
+    return RunMonteCarlo(
+        request, [&](const Board& board) { return TrialFiguresOf(board, context); }, progress,
+        cancel);
+}
+
+} // namespace marrowick::analysis
