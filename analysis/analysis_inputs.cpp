@@ -29,7 +29,7 @@ const PartField* fieldOf(std::string_view name) {
 
 bool IsPartName(std::string_view name, bool thirdOrder) {
     const PartField* part = fieldOf(name);
-    return part && (thirdOrder || !part->thirdOrderOnly);
+    return part != nullptr && (thirdOrder || !part->thirdOrderOnly);
 }
 
 double PartValue(const FilterParts& parts, std::string_view name) {

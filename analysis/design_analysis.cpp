@@ -64,6 +64,12 @@ DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool pha
     return analysis;
 }
 
+std::optional<double> LockTimeRatio(const LoopFigures& figures, const FormulaFigures& formula) {
+    if (!figures.lockTimeS || !(formula.lockTimeS > 0))
+        return std::nullopt;
+    return *figures.lockTimeS / formula.lockTimeS;
+}
+
 MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnalysis& analysis,
                                       const AnalysisInputs& inputs) {
     MonteCarloRequest request;

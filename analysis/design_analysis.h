@@ -46,6 +46,9 @@ struct DesignAnalysis {
 DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool phaseFrequencyDetector,
                              const AnalysisInputs& inputs);
 
+/// The real lock time over the window's: how much longer (or shorter) the network takes.
+std::optional<double> LockTimeRatio(const LoopFigures& figures, const FormulaFigures& formula);
+
 /// The tolerance run of the analysed design's fitted board, as the inputs ask for it.
 MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnalysis& analysis,
                                       const AnalysisInputs& inputs);

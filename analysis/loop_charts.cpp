@@ -1,5 +1,6 @@
 #include "analysis/loop_charts.h"
 
+#include "analysis/histogram.h"
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
 #include "plots/plot_samples.h"
@@ -67,16 +68,24 @@ void addFormulaCurve(ChartData& chart, PlotKind kind, LoopDesign design,
                      const std::vector<std::pair<std::size_t, int>>& yColumns,
                      const std::vector<std::string>& names) {
     const SampleTable table = PlottedSamples(kind, design, filterOrder);
-    const std::size_t rows = table.rowCount();
-    const std::size_t every = std::max<std::size_t>(1, rows / kLargestFormulaCurve);
+    // The window's sweep runs back and forth over each decade, most frequencies several times:
+    // the chart takes each frequency once, in order.
     for (std::size_t c = 0; c < yColumns.size(); ++c) {
-        ChartCurve curve{names[c], CurveSource::Formula, yColumns[c].second, {}, {}};
-        for (std::size_t row = 0; row < rows; row += every) {
+        std::vector<std::pair<double, double>> points;
+        for (std::size_t row = 0; row < table.rowCount(); ++row) {
             const double y = table.at(row, yColumns[c].first);
-            if (std::isfinite(y)) {
-                curve.x.push_back(table.at(row, xColumn));
-                curve.y.push_back(y);
-            }
+            if (std::isfinite(y))
+                points.emplace_back(table.at(row, xColumn), y);
+        }
+        std::stable_sort(points.begin(), points.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        points.erase(std::unique(points.begin(), points.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }),
+                     points.end());
+        ChartCurve curve{names[c], CurveSource::Formula, yColumns[c].second, {}, {}};
+        for (const auto& [x, y] : points) {
+            curve.x.push_back(x);
+            curve.y.push_back(y);
         }
         chart.curves.push_back(std::move(curve));
     }
@@ -269,6 +278,44 @@ ChartData LoopChart(ChartKind kind, const LoopDesign& design, std::string_view f
         lockChart(chart, design, filterOrder, analysis);
         break;
     }
+    return chart;
+}
+
+ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
+                         std::string title, std::string xTitle, std::string xColumn) {
+    std::vector<double> scaled;
+    scaled.reserve(values.size());
+    for (const double v : values)
+        scaled.push_back(v * scale);
+    const Histogram histogram = HistogramOf(scaled, bins);
+
+    ChartData chart;
+    chart.id = "histogram";
+    chart.title = std::move(title);
+    chart.xTitle = std::move(xTitle);
+    chart.xColumn = std::move(xColumn);
+    chart.yTitle[0] = "Boards";
+    chart.yColumn[0] = "boards";
+    chart.yMin[0] = 0;
+    ChartCurve steps{"boards", CurveSource::Fitted, 0, {}, {}};
+    const std::size_t count = histogram.counts.size();
+    // One bin of zero width (all values the same) is drawn one unit wide.
+    const double width = histogram.width > 0 ? histogram.width : 1;
+    for (std::size_t bin = 0; bin < count; ++bin) {
+        const double left = histogram.low + width * double(bin);
+        const auto boards = double(histogram.counts[bin]);
+        steps.x.insert(steps.x.end(), {left, left + width});
+        steps.y.insert(steps.y.end(), {boards, boards});
+    }
+    if (count > 0) {
+        chart.xMin = histogram.low;
+        chart.xMax = histogram.low + width * double(count);
+        steps.x.insert(steps.x.begin(), chart.xMin);
+        steps.y.insert(steps.y.begin(), 0);
+        steps.x.push_back(chart.xMax);
+        steps.y.push_back(0);
+    }
+    chart.curves.push_back(std::move(steps));
     return chart;
 }
 

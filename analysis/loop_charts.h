@@ -55,6 +55,11 @@ std::string_view ChartId(ChartKind kind);
 ChartData LoopChart(ChartKind kind, const LoopDesign& design, std::string_view filterOrder,
                     const DesignAnalysis& analysis);
 
+/// A histogram of `values` times `scale` (1e3 for seconds shown in ms) in `bins` bins, as a step
+/// curve of counts.
+ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
+                         std::string title, std::string xTitle, std::string xColumn);
+
 /// The chart's samples as CSV: a heading "curve,<xColumn>,<yColumn[0]>[,<yColumn[1]>]", then a
 /// line per sample, its value under its axis's column, at full precision (NaN cells empty);
 /// then the marks, named "mark: <name>", a vertical one with its x, a horizontal one with its y.

@@ -53,6 +53,7 @@ Form1::Form1(QWidget* parent)
     connect(m_about, &QAction::triggered, this, &Form1::AboutClicked);
     connect(m_aboutOk, &QPushButton::clicked, this, &Form1::AboutOkClicked);
     connect(m_print, &QAction::triggered, this, &Form1::PrintClicked);
+    connect(m_analysis, &QAction::triggered, this, &Form1::AnalysisClicked);
 }
 
 void Form1::Load() {
@@ -154,7 +155,9 @@ void Form1::CalculateClicked() {
     request.mode = m_designMode;
     request.filterOrder = m_filterOrder->currentText().toStdString();
     request.detectorType = m_detectorType->currentText().toStdString();
-    ApplyOutcome(Calculate(request, m_design));
+    const CalculateOutcome outcome = Calculate(request, m_design);
+    ApplyOutcome(outcome);
+    FollowCalculate(outcome);
 }
 
 void Form1::ApplyOutcome(const CalculateOutcome& outcome) {

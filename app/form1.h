@@ -2,6 +2,8 @@
 // drawings, the loop panel with "Calculate", and the instructions with "Agree".
 #pragma once
 
+#include "app/calculated_design.h"
+#include "design/calculate_types.h"
 #include "design/design_mode.h"
 #include "design/loop_design.h"
 #include "plots/plot_kind.h"
@@ -9,6 +11,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +25,7 @@ class QPushButton;
 
 namespace marrowick {
 
-struct CalculateOutcome;
+class AnalysisWindow;
 class Panel;
 class PlotPane;
 
@@ -39,6 +42,9 @@ public:
     /// there. Each step that fails is reported and printing goes on; the window itself is left
     /// as it was. The menu command hands it the system's default printer.
     void PrintOn(QPrinter& printer);
+
+    /// The Analysis window, once "Analysis" has opened it; it lives as long as the main window.
+    AnalysisWindow* analysisWindow() const { return m_analysisWindow; }
 
 private:
     // Layout, in form1_layout.cpp.
@@ -79,6 +85,10 @@ private:
     void AboutOkClicked();
     void PrintClicked();
     void ReportPrintFailure();
+    void AnalysisClicked();
+    /// Hands the Analysis window, if open, the design the last Calculate left, or tells it that
+    /// there is no complete one.
+    void FollowCalculate(const CalculateOutcome& outcome);
 
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;
@@ -133,6 +143,10 @@ private:
 
     QAction* m_print = nullptr;
     QAction* m_about = nullptr;
+    QAction* m_analysis = nullptr;
+    AnalysisWindow* m_analysisWindow = nullptr;
+    /// The last Calculate's complete design, for an Analysis window opened after it.
+    std::optional<CalculatedDesign> m_calculated;
 };
 
 } // namespace marrowick

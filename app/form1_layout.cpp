@@ -149,6 +149,9 @@ void Form1::BuildWindow() {
     m_about = menuBar()->addAction(QStringLiteral("About"));
     m_about->setObjectName(QStringLiteral("About"));
     m_about->setShortcut(QKeySequence::HelpContents);
+    m_analysis = menuBar()->addAction(QStringLiteral("Analysis"));
+    m_analysis->setObjectName(QStringLiteral("Analysis"));
+    m_analysis->setShortcut(Qt::Key_F2);
     menuBar()->setNativeMenuBar(false);
 
     // The client area has a fixed size and the window's frame follows it: nothing reacts to a

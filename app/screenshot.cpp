@@ -1,14 +1,19 @@
 // marrowick_screenshot DIR: drives a window through its stages (loaded, agreed, mode chosen,
 // designed with the second-order filter, its three plots, designed with the third-order
-// filter, the About panel open over the open-loop plot) and saves a picture of each into DIR.
+// filter, the About panel open over the open-loop plot), then the Analysis window's pages for the
+// third-order design, and saves a picture of each into DIR.
 // Run it on any platform, the offscreen one included.
+#include "app/analysis_window.h"
 #include "app/form1.h"
+#include "app/tolerance_page.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <cstdio>
 
@@ -60,5 +65,23 @@ int main(int argc, char* argv[]) {
     saved = savePicture(window, dir, "designed-third-order.png") && saved;
     window.findChild<QAction*>(QStringLiteral("About"))->trigger();
     saved = savePicture(window, dir, "about.png") && saved;
+
+    window.findChild<QAction*>(QStringLiteral("Analysis"))->trigger();
+    marrowick::AnalysisWindow& analysis = *window.analysisWindow();
+    auto* tabs = analysis.findChild<QTabWidget*>(QStringLiteral("analysisTabs"));
+    const char* const pages[] = {"analysis-parts.png", "analysis-checks.png",
+                                 "analysis-open-loop.png", "analysis-closed-loop.png",
+                                 "analysis-lock.png"};
+    for (int page = 0; page < 5; ++page) {
+        tabs->setCurrentIndex(page);
+        saved = savePicture(analysis, dir, pages[page]) && saved;
+    }
+    tabs->setCurrentIndex(5);
+    analysis.tolerancePage()->Run();
+    QElapsedTimer waited;
+    waited.start();
+    while (analysis.tolerancePage()->running() && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    saved = savePicture(analysis, dir, "analysis-tolerances.png") && saved;
     return saved ? 0 : 1;
 }

@@ -49,9 +49,10 @@ private slots:
         QCOMPARE(banner->pixmap().size(), QSize(199, 27));
     }
 
-    void menuBarHoldsTwoCommands() {
+    void menuBarHoldsItsCommands() {
+        // Print and About; the Analysis window's command follows them.
         const QList<QAction*> actions = window()->menuBar()->actions();
-        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions.size(), 3);
         QCOMPARE(actions[0]->objectName(), QStringLiteral("Print"));
         QCOMPARE(actions[0]->text(), QStringLiteral("Print"));
         QCOMPARE(actions[1]->objectName(), QStringLiteral("About"));

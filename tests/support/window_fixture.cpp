@@ -1,6 +1,8 @@
 // The window fixture: a fresh, shown Form1 for every test function.
 #include "tests/support/window_fixture.h"
 
+#include "app/analysis_window.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +22,9 @@ void WindowFixture::init() {
 void WindowFixture::cleanup() {
     QStringList leftOpen;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != m_window.get() && widget->isVisible())
+        // The Analysis window belongs to the main window and closes with it.
+        if (widget != m_window.get() && widget->isVisible() &&
+            !qobject_cast<const AnalysisWindow*>(widget))
             leftOpen << QStringLiteral("%1 \"%2\"")
                             .arg(QString::fromLatin1(widget->metaObject()->className()),
                                  widget->windowTitle());

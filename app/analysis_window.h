@@ -1,0 +1,92 @@
+// The "Loop Analysis" window beside the main one: what the parts the design formulas give, and
+// the parts actually fitted, really do. It follows every Calculate of the main window, and shows
+// only what analysis/ returns.
+#pragma once
+
+#include "analysis/analysis_inputs.h"
+#include "analysis/design_analysis.h"
+#include "analysis/loop_charts.h"
+#include "app/calculated_design.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
+
+namespace marrowick {
+
+class LoopChartView;
+class TolerancePage;
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AnalysisWindow(QWidget* parent = nullptr);
+
+    /// The main window's last complete design, or none: analysed at once while the window is
+    /// shown, else when it is shown next. A new design puts the series values back in the fitted
+    /// column.
+    void Follow(const std::optional<CalculatedDesign>& design);
+
+    const std::optional<analysis::DesignAnalysis>& analysis() const { return m_analysis; }
+    const analysis::AnalysisInputs& inputs() const { return m_inputs; }
+    LoopChartView* chartView(analysis::ChartKind kind) const;
+    TolerancePage* tolerancePage() const { return m_tolerances; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildPartsPage(QWidget* page);
+    void BuildChecksPage(QWidget* page);
+    void Analyse();
+    void ShowNoDesign();
+    void ShowParts();
+    void ShowFigures();
+    void ShowSampled();
+    void ShowBandEnds();
+    void ShowChecks();
+    void ShowCharts();
+    void FittedEdited(QTableWidgetItem* item);
+    void SeriesChosen(int index);
+    void ResetFitted();
+    void BandGainEdited();
+    void MarginThresholdChanged(double degrees);
+
+    analysis::AnalysisInputs m_inputs;
+    std::optional<CalculatedDesign> m_design;
+    std::optional<analysis::DesignAnalysis> m_analysis;
+    bool m_stale = false;   ///< a design came while the window was hidden
+    bool m_showing = false; ///< the tables are being filled, not edited
+
+    QLabel* m_status = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QComboBox* m_series = nullptr;
+    QTableWidget* m_parts = nullptr;
+    QPushButton* m_reset = nullptr;
+    QLabel* m_partsNote = nullptr;
+    QTableWidget* m_figures = nullptr;
+    QTableWidget* m_sampled = nullptr;
+    QLabel* m_sampledNote = nullptr;
+    QLineEdit* m_vcoGainAtStart = nullptr;
+    QLineEdit* m_vcoGainAtStop = nullptr;
+    QTableWidget* m_bandEnds = nullptr;
+    QDoubleSpinBox* m_marginThreshold = nullptr;
+    QTableWidget* m_checks = nullptr;
+    QLabel* m_checksNote = nullptr;
+    LoopChartView* m_openLoop = nullptr;
+    LoopChartView* m_closedLoop = nullptr;
+    LoopChartView* m_lock = nullptr;
+    TolerancePage* m_tolerances = nullptr;
+};
+
+} // namespace marrowick

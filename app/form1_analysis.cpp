@@ -1,0 +1,38 @@
+// The menu command "Analysis": the Analysis window beside the main one, which follows every
+// Calculate. While it is not open, Calculate only keeps a copy of its design.
+#include "app/analysis_window.h"
+#include "app/form1.h"
+#include "design/constants.h"
+
+#include <QAction>
+#include <QComboBox>
+
+namespace marrowick {
+
+void Form1::AnalysisClicked() {
+    if (!m_analysisWindow) {
+        m_analysisWindow = new AnalysisWindow(this);
+        m_analysisWindow->Follow(m_calculated);
+        // Beside the main window, where the screen has room for it.
+        m_analysisWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_analysisWindow->show();
+    m_analysisWindow->raise();
+    m_analysisWindow->activateWindow();
+}
+
+void Form1::FollowCalculate(const CalculateOutcome& outcome) {
+    const bool complete = outcome.plotsEnabled && !outcome.problem &&
+                          m_designMode != DesignMode::Unset &&
+                          outcome.drawing != FilterDrawing::Unchanged;
+    if (complete)
+        m_calculated = CalculatedDesign{m_design, outcome.drawing == FilterDrawing::ThirdOrder,
+                                        m_detectorType->currentText().toStdString() == kPfdDetector,
+                                        m_filterOrder->currentText().toStdString()};
+    else
+        m_calculated.reset();
+    if (m_analysisWindow)
+        m_analysisWindow->Follow(m_calculated);
+}
+
+} // namespace marrowick

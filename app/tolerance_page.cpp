@@ -1,0 +1,264 @@
+#include "app/tolerance_page.h"
+
+#include "analysis/loop_charts.h"
+#include "app/loop_chart_view.h"
+#include "app/quantity_text.h"
+
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace marrowick {
+
+namespace {
+
+constexpr std::size_t kHistogramBins = 40;
+
+QDoubleSpinBox* percentBox(const char* name, double value, QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(0, 100);
+    box->setDecimals(2);
+    box->setSingleStep(0.5);
+    box->setSuffix(QStringLiteral(" %"));
+    box->setValue(value);
+    return box;
+}
+
+const struct {
+    const char* caption;
+    analysis::Percentiles analysis::MonteCarloResult::*figure;
+    const char* unit; ///< empty: degrees with one decimal
+} kFigureRows[] = {
+    {"0 dB crossover", &analysis::MonteCarloResult::crossoverHz, "Hz"},
+    {"Phase margin", &analysis::MonteCarloResult::phaseMarginDeg, ""},
+    {"-3 dB bandwidth", &analysis::MonteCarloResult::bandwidth3dBHz, "Hz"},
+    {"Lock time", &analysis::MonteCarloResult::lockTimeS, "s"},
+};
+
+} // namespace
+
+TolerancePage::TolerancePage(QWidget* parent)
+    : QWidget(parent) {
+    const analysis::Tolerances defaults;
+    m_capacitor = percentBox("toleranceC", defaults.capacitorPercent, this);
+    m_resistor = percentBox("toleranceR", defaults.resistorPercent, this);
+    m_vcoGain = percentBox("toleranceKvco", defaults.vcoGainPercent, this);
+    m_pumpCurrent = percentBox("toleranceIcp", defaults.pumpCurrentPercent, this);
+    m_trials = new QSpinBox(this);
+    m_trials->setObjectName(QStringLiteral("toleranceTrials"));
+    m_trials->setRange(1, 1000000);
+    m_trials->setValue(int(analysis::AnalysisInputs{}.monteCarloTrials));
+    m_trials->setGroupSeparatorShown(true);
+    m_seed = new QSpinBox(this);
+    m_seed->setObjectName(QStringLiteral("toleranceSeed"));
+    m_seed->setRange(0, std::numeric_limits<int>::max());
+    m_seed->setValue(int(analysis::AnalysisInputs{}.seed));
+
+    auto* inputs = new QGroupBox(tr("Tolerances (each part and gain uniform within)"), this);
+    auto* form = new QFormLayout(inputs);
+    form->addRow(tr("Capacitors"), m_capacitor);
+    form->addRow(tr("Resistors"), m_resistor);
+    form->addRow(tr("VCO gain Kvco"), m_vcoGain);
+    form->addRow(tr("Charge-pump current"), m_pumpCurrent);
+    form->addRow(tr("Boards (trials)"), m_trials);
+    form->addRow(tr("Seed"), m_seed);
+
+    m_run = new QPushButton(tr("Run"), this);
+    m_run->setObjectName(QStringLiteral("toleranceRun"));
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("toleranceCancel"));
+    m_cancel->setEnabled(false);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("toleranceProgress"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("toleranceState"));
+    m_state->setWordWrap(true);
+    connect(m_run, &QPushButton::clicked, this, &TolerancePage::Run);
+    connect(m_cancel, &QPushButton::clicked, this, &TolerancePage::Cancel);
+
+    m_figures = new QTableWidget(int(std::size(kFigureRows)), 3, this);
+    m_figures->setObjectName(QStringLiteral("toleranceTable"));
+    m_figures->setHorizontalHeaderLabels({tr("1st pct."), tr("Median"), tr("99th pct.")});
+    for (int row = 0; row < m_figures->rowCount(); ++row)
+        m_figures->setVerticalHeaderItem(row, new QTableWidgetItem(tr(kFigureRows[row].caption)));
+    m_figures->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_figures->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_figures->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_figures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(m_run);
+    controls->addWidget(m_cancel);
+    controls->addWidget(m_progress, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(inputs);
+    left->addLayout(controls);
+    left->addWidget(m_state);
+    left->addWidget(m_figures);
+    left->addStretch();
+
+    m_marginHistogram = new LoopChartView(this);
+    m_marginHistogram->setObjectName(QStringLiteral("histogramMargin"));
+    m_lockHistogram = new LoopChartView(this);
+    m_lockHistogram->setObjectName(QStringLiteral("histogramLock"));
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_marginHistogram);
+    right->addWidget(m_lockHistogram);
+
+    auto* leftSide = new QWidget(this);
+    leftSide->setLayout(left);
+    leftSide->setFixedWidth(430);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(leftSide);
+    layout->addLayout(right, 1);
+
+    m_poll = new QTimer(this);
+    m_poll->setInterval(50);
+    connect(m_poll, &QTimer::timeout, this, &TolerancePage::ShowProgress);
+    SetDesign(std::nullopt, std::nullopt);
+}
+
+TolerancePage::~TolerancePage() {
+    StopWorker();
+}
+
+void TolerancePage::StopWorker() {
+    if (!m_worker.joinable())
+        return;
+    m_cancelled = true;
+    m_worker.join();
+    m_poll->stop();
+    ++m_runs;
+}
+
+void TolerancePage::ReadInputs(analysis::AnalysisInputs& inputs) const {
+    inputs.tolerances = {m_capacitor->value(), m_resistor->value(), m_vcoGain->value(),
+                         m_pumpCurrent->value()};
+    inputs.monteCarloTrials = std::size_t(m_trials->value());
+    inputs.seed = std::uint64_t(m_seed->value());
+}
+
+void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,
+                              const std::optional<analysis::DesignAnalysis>& analysis) {
+    StopWorker();
+    m_design = design;
+    m_analysis = analysis;
+    m_result.reset();
+    m_run->setEnabled(design && analysis);
+    m_cancel->setEnabled(false);
+    m_progress->setValue(0);
+    m_state->setText(design ? tr("Run to see how boards built within these tolerances behave.")
+                            : tr("No complete design yet."));
+    ShowResult();
+}
+
+void TolerancePage::Run() {
+    if (!m_design || !m_analysis || running())
+        return;
+    analysis::AnalysisInputs inputs;
+    ReadInputs(inputs);
+    inputs.marginThresholdDeg = m_marginThresholdDeg;
+    const analysis::MonteCarloRequest request =
+        analysis::MonteCarloRequestOf(m_design->design, *m_analysis, inputs);
+    m_asked = request.trials;
+    m_done = 0;
+    m_cancelled = false;
+    m_result.reset();
+    ShowResult();
+    m_run->setEnabled(false);
+    m_cancel->setEnabled(true);
+    m_state->setText(tr("Running %1 boards...").arg(m_asked));
+    m_poll->start();
+    const unsigned run = ++m_runs;
+    m_worker = std::thread([this, run, request, design = m_design->design] {
+        auto result = std::make_shared<analysis::MonteCarloResult>(analysis::RunDesignMonteCarlo(
+            design, request, [this](std::size_t done) { m_done = done; }, &m_cancelled));
+        // Back on the window's thread; dropped if the page is gone by then.
+        QMetaObject::invokeMethod(
+            this, [this, run, result] { Finish(run, result); }, Qt::QueuedConnection);
+    });
+}
+
+void TolerancePage::Cancel() {
+    m_cancelled = true;
+}
+
+void TolerancePage::ShowProgress() {
+    if (m_asked > 0)
+        m_progress->setValue(int(100 * m_done.load() / m_asked));
+}
+
+void TolerancePage::Finish(unsigned run,
+                           const std::shared_ptr<analysis::MonteCarloResult>& result) {
+    if (run != m_runs)
+        return;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_poll->stop();
+    m_result = *result;
+    const bool cancelled = m_result->trials < m_asked;
+    m_progress->setValue(cancelled ? int(100 * m_result->trials / m_asked) : 100);
+    m_run->setEnabled(true);
+    m_cancel->setEnabled(false);
+    const QString yield = QString::number(100 * m_result->yield, 'f', 1);
+    const QString threshold = QString::number(m_marginThresholdDeg, 'f', 1);
+    const QString summary =
+        tr("%1% of %2 boards lock within the window's lock time with at least %3\u00b0 of "
+           "margin.")
+            .arg(yield)
+            .arg(m_result->trials)
+            .arg(threshold);
+    m_state->setText(
+        cancelled
+            ? tr("Cancelled after %1 of %2 boards. ").arg(m_result->trials).arg(m_asked) + summary
+            : summary);
+    ShowResult();
+    emit finished();
+}
+
+void TolerancePage::ShowResult() {
+    for (int row = 0; row < m_figures->rowCount(); ++row)
+        for (int column = 0; column < 3; ++column) {
+            QString text = kNoValue;
+            if (m_result) {
+                if (const auto& p = (*m_result).*(kFigureRows[row].figure)) {
+                    const double value = (*p)[std::size_t(column)];
+                    const QString unit = QString::fromLatin1(kFigureRows[row].unit);
+                    text = unit.isEmpty() ? FixedText(value, QStringLiteral("\u00b0"))
+                                          : QuantityText(value, unit);
+                }
+            }
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_figures->setItem(row, column, item);
+        }
+    m_figures->setFixedHeight(m_figures->horizontalHeader()->sizeHint().height() +
+                              m_figures->verticalHeader()->length() + 2 * m_figures->frameWidth());
+    if (!m_result) {
+        m_marginHistogram->ShowEmpty(tr("Phase margin of the boards"));
+        m_lockHistogram->ShowEmpty(tr("Lock time of the boards"));
+        return;
+    }
+    m_marginHistogram->SetChart(analysis::HistogramChart(m_result->phaseMarginsDeg, kHistogramBins,
+                                                         1, "Phase margin of the boards",
+                                                         "Phase margin (deg)", "phase_margin_deg"));
+    m_lockHistogram->SetChart(analysis::HistogramChart(m_result->lockTimesS, kHistogramBins, 1e3,
+                                                       "Lock time of the boards", "Lock time (ms)",
+                                                       "lock_time_ms"));
+}
+
+} // namespace marrowick

@@ -1,0 +1,86 @@
+// The Analysis window's tolerance run: boards built within the parts' and gains' tolerances,
+// run in the background with progress and cancel, their figures' spread and the yield, and
+// histograms of margin and lock time.
+#pragma once
+
+#include "analysis/analysis_inputs.h"
+#include "analysis/design_analysis.h"
+#include "analysis/monte_carlo.h"
+#include "app/calculated_design.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QDoubleSpinBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+
+namespace marrowick {
+
+class LoopChartView;
+
+class TolerancePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TolerancePage(QWidget* parent = nullptr);
+    ~TolerancePage() override;
+
+    /// The design a run is for; a run under way stops, and earlier figures are cleared.
+    void SetDesign(const std::optional<CalculatedDesign>& design,
+                   const std::optional<analysis::DesignAnalysis>& analysis);
+    /// Reads the page's inputs into `inputs` (tolerances, trials, seed).
+    void ReadInputs(analysis::AnalysisInputs& inputs) const;
+    void SetMarginThreshold(double degrees) { m_marginThresholdDeg = degrees; }
+
+    void Run();
+    void Cancel();
+    bool running() const { return m_worker.joinable(); }
+    /// The last run's result, once it has finished or been cancelled.
+    const std::optional<analysis::MonteCarloResult>& result() const { return m_result; }
+
+signals:
+    void finished();
+
+private:
+    void ShowProgress();
+    void Finish(unsigned run, const std::shared_ptr<analysis::MonteCarloResult>& result);
+    void ShowResult();
+    void StopWorker();
+
+    QDoubleSpinBox* m_capacitor = nullptr;
+    QDoubleSpinBox* m_resistor = nullptr;
+    QDoubleSpinBox* m_vcoGain = nullptr;
+    QDoubleSpinBox* m_pumpCurrent = nullptr;
+    QSpinBox* m_trials = nullptr;
+    QSpinBox* m_seed = nullptr;
+    QPushButton* m_run = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_state = nullptr;
+    QTableWidget* m_figures = nullptr;
+    LoopChartView* m_marginHistogram = nullptr;
+    LoopChartView* m_lockHistogram = nullptr;
+    QTimer* m_poll = nullptr;
+
+    std::optional<CalculatedDesign> m_design;
+    std::optional<analysis::DesignAnalysis> m_analysis;
+    double m_marginThresholdDeg = 30;
+    std::optional<analysis::MonteCarloResult> m_result;
+
+    std::thread m_worker;
+    std::atomic<bool> m_cancelled = false;
+    std::atomic<std::size_t> m_done = 0;
+    std::size_t m_asked = 0;
+    unsigned m_runs = 0; ///< counts the runs, so that a stopped run's late result is dropped
+};
+
+} // namespace marrowick
