@@ -15,7 +15,7 @@ namespace marrowick::analysis {
 
 namespace {
 
-constexpr int kPointsPerDecade = 100;
+constexpr int kPointsPerDecade = 50; // about one a pixel on a chart as wide as the window
 constexpr int kLockPoints = 1000;
 /// At most this many of the window's settling samples go on the chart (it draws one every half
 /// microsecond).

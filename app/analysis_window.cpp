@@ -21,6 +21,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace marrowick {
 
 namespace {
@@ -124,6 +127,8 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     m_tolerances = new TolerancePage;
     m_tolerances->setObjectName(QStringLiteral("tolerancePage"));
     m_tabs->addTab(m_tolerances, tr("Tolerances"));
+
+    connect(m_tabs, &QTabWidget::currentChanged, this, &AnalysisWindow::ShowChartOnView);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
@@ -319,7 +324,8 @@ void AnalysisWindow::Analyse() {
     ShowSampled();
     ShowBandEnds();
     ShowChecks();
-    ShowCharts();
+    std::fill(std::begin(m_chartsStale), std::end(m_chartsStale), true);
+    ShowChartOnView();
     m_tolerances->SetMarginThreshold(m_inputs.marginThresholdDeg);
     m_tolerances->SetDesign(m_design, m_analysis);
 }
@@ -432,11 +438,24 @@ void AnalysisWindow::ShowChecks() {
                                          : tr("Design checks (%1)").arg(checks.size()));
 }
 
-void AnalysisWindow::ShowCharts() {
+void AnalysisWindow::ShowChartOnView() {
+    if (!m_analysis)
+        return;
     const CalculatedDesign& d = *m_design;
     for (const auto kind : {analysis::ChartKind::OpenLoop, analysis::ChartKind::ClosedLoop,
-                            analysis::ChartKind::Lock})
-        chartView(kind)->SetChart(analysis::LoopChart(kind, d.design, d.filterOrder, *m_analysis));
+                            analysis::ChartKind::Lock}) {
+        LoopChartView* view = chartView(kind);
+        bool& stale = m_chartsStale[int(kind)];
+        if (stale && m_tabs->currentWidget() == view) {
+            view->SetChart(analysis::LoopChart(kind, d.design, d.filterOrder, *m_analysis));
+            stale = false;
+        }
+    }
+}
+
+LoopChartView* AnalysisWindow::DrawnChartView(analysis::ChartKind kind) {
+    m_tabs->setCurrentWidget(chartView(kind));
+    return chartView(kind);
 }
 
 void AnalysisWindow::FittedEdited(QTableWidgetItem* item) {

@@ -40,6 +40,8 @@ public:
     const std::optional<analysis::DesignAnalysis>& analysis() const { return m_analysis; }
     const analysis::AnalysisInputs& inputs() const { return m_inputs; }
     LoopChartView* chartView(analysis::ChartKind kind) const;
+    /// Brings the chart of `kind` on view, drawn for the analysis now.
+    LoopChartView* DrawnChartView(analysis::ChartKind kind);
     TolerancePage* tolerancePage() const { return m_tolerances; }
 
 protected:
@@ -55,7 +57,8 @@ private:
     void ShowSampled();
     void ShowBandEnds();
     void ShowChecks();
-    void ShowCharts();
+    /// The chart on view, if one is: the others are drawn when they come on view.
+    void ShowChartOnView();
     void FittedEdited(QTableWidgetItem* item);
     void SeriesChosen(int index);
     void ResetFitted();
@@ -65,8 +68,9 @@ private:
     analysis::AnalysisInputs m_inputs;
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
-    bool m_stale = false;   ///< a design came while the window was hidden
-    bool m_showing = false; ///< the tables are being filled, not edited
+    bool m_stale = false;                       ///< a design came while the window was hidden
+    bool m_showing = false;                     ///< the tables are being filled, not edited
+    bool m_chartsStale[3] = {true, true, true}; ///< by ChartKind: not drawn for this analysis
 
     QLabel* m_status = nullptr;
     QTabWidget* m_tabs = nullptr;

@@ -35,6 +35,8 @@ using analysis::CurveSource;
 
 /// Exported pictures have twice the pixels of the chart on screen.
 constexpr int kExportScale = 2;
+/// How far beyond the first view's value span a curve is drawn, in spans.
+constexpr double kHeldSpans = 50;
 
 QColor colourOf(CurveSource source) {
     switch (source) {
@@ -212,18 +214,27 @@ void LoopChartView::SetChart(ChartData data) {
         series->attachAxis(xAxis);
         series->attachAxis(yAxes[axis] ? yAxes[axis] : yAxes[0]);
     };
+    std::vector<std::pair<QLineSeries*, QList<QPointF>>> filled;
     for (const ChartCurve& curve : m_data.curves) {
         auto* series = new QLineSeries;
         series->setName(QString::fromStdString(curve.name));
         series->setPen(penOf(curve.source, curve.axis));
+        // Qt's stroker takes hundreds of milliseconds over segments thousands of times taller
+        // than the pane (the lock chart's first swings reach the whole jump); values are held
+        // within 50 spans of the first view, far beyond what zooming out shows.
+        const QValueAxis* y = yAxes[curve.axis] ? yAxes[curve.axis] : yAxes[0];
+        const double reach = kHeldSpans * (y->max() - y->min());
+        const double low = y->min() - reach, high = y->max() + reach;
         QList<QPointF> points;
         points.reserve(qsizetype(curve.x.size()));
         for (std::size_t i = 0; i < curve.x.size(); ++i)
             if (std::isfinite(curve.x[i]) && std::isfinite(curve.y[i]) &&
                 (!m_data.logX || curve.x[i] > 0))
-                points.append({curve.x[i], curve.y[i]});
-        series->replace(points);
+                points.append({curve.x[i], std::clamp(curve.y[i], low, high)});
+        // Points go in once every series is attached: each attachment lays out the series
+        // already there again.
         attach(series, curve.axis);
+        filled.emplace_back(series, std::move(points));
         (curve.axis == 1 ? m_rightProbe : m_leftProbe) = series;
     }
 
@@ -253,6 +264,8 @@ void LoopChartView::SetChart(ChartData data) {
         addMark(mark, true);
     for (const ChartMark& mark : m_data.horizontals)
         addMark(mark, false);
+    for (auto& [series, points] : filled)
+        series->replace(points);
 }
 
 void LoopChartView::ShowValueAt(QPointF position) {

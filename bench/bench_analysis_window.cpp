@@ -1,0 +1,95 @@
+// The Analysis window refreshed after a Calculate, as a user sees it: the analysis of the design,
+// the tables, the three charts rebuilt and the page on view painted; and Calculate in the main
+// window with the Analysis window closed, which must cost what it did before.
+#include "analysis/design_analysis.h"
+#include "analysis/loop_charts.h"
+#include "app/analysis_window.h"
+#include "app/form1.h"
+#include "default_request.h"
+#include "design/calculate.h"
+#include "design/constants.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+marrowick::CalculatedDesign calculated(const char* filterOrder) {
+    marrowick::CalculatedDesign d;
+    marrowick::Calculate(marrowick::bench::defaultRequest(filterOrder), d.design);
+    d.thirdOrder = std::string(filterOrder) == marrowick::kThirdOrderFilter;
+    d.phaseFrequencyDetector = true;
+    d.filterOrder = filterOrder;
+    return d;
+}
+
+/// Follow() on a shown window, then the page on view painted; arg 0 is the tab on view.
+void refresh(benchmark::State& state, const char* filterOrder) {
+    marrowick::AnalysisWindow window;
+    window.show();
+    auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("analysisTabs"));
+    tabs->setCurrentIndex(int(state.range(0)));
+    const marrowick::CalculatedDesign design = calculated(filterOrder);
+    for (auto _ : state) {
+        window.Follow(design);
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+
+void BM_RefreshSecondOrder(benchmark::State& state) {
+    refresh(state, "2nd-Order Filter");
+}
+void BM_RefreshThirdOrder(benchmark::State& state) {
+    refresh(state, "3rd-Order Filter");
+}
+// Parts and figures, and the open-loop chart, the busiest.
+BENCHMARK(BM_RefreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+/// What a refresh computes before Qt draws anything: the analysis, then each chart's samples.
+void BM_AnalyseDesign(benchmark::State& state) {
+    const marrowick::CalculatedDesign d = calculated("3rd-Order Filter");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            marrowick::analysis::AnalyseDesign(d.design, true, true, {}).report.fitted.settles);
+}
+BENCHMARK(BM_AnalyseDesign)->Unit(benchmark::kMicrosecond);
+
+void BM_ChartSamples(benchmark::State& state) {
+    const marrowick::CalculatedDesign d = calculated("3rd-Order Filter");
+    const auto analysis = marrowick::analysis::AnalyseDesign(d.design, true, true, {});
+    const auto kind = marrowick::analysis::ChartKind(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            marrowick::analysis::LoopChart(kind, d.design, d.filterOrder, analysis).curves.size());
+}
+// Open loop, closed loop, lock.
+BENCHMARK(BM_ChartSamples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+/// "Calculate" pressed in the main window, the Analysis window never opened.
+void BM_CalculateWithAnalysisClosed(benchmark::State& state) {
+    marrowick::Form1 form;
+    form.show();
+    form.findChild<QPushButton*>(QStringLiteral("Command8"))->click();
+    form.findChild<QPushButton*>(QStringLiteral("Command9"))->click();
+    auto* calculate = form.findChild<QPushButton*>(QStringLiteral("Command1"));
+    for (auto _ : state)
+        calculate->click();
+}
+BENCHMARK(BM_CalculateWithAnalysisClosed)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
