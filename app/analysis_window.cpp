@@ -311,9 +311,9 @@ void AnalysisWindow::Analyse() {
     m_analysis =
         analysis::AnalyseDesign(d.design, d.thirdOrder, d.phaseFrequencyDetector, m_inputs);
     m_status->setText(
-        tr("%1 filter, %2 detector: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
+        tr("%1 filter, detector %2: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
             .arg(d.thirdOrder ? tr("Third-order") : tr("Second-order"),
-                 d.phaseFrequencyDetector ? tr("phase-frequency") : tr("EXOR or JK"),
+                 QString::fromStdString(d.detectorType).simplified(),
                  numberText(d.design.DivideRatio),
                  QuantityText(d.design.RefFreq, QStringLiteral("Hz")),
                  QuantityText(d.design.VcoGain, QStringLiteral("Hz/V")),

@@ -11,7 +11,8 @@ struct CalculatedDesign {
     LoopDesign design; ///< a copy of the record; the record stays the main window's alone
     bool thirdOrder = false;
     bool phaseFrequencyDetector = false;
-    std::string filterOrder; ///< the list's text, for the formula curves
+    std::string filterOrder;  ///< the list's text, for the formula curves
+    std::string detectorType; ///< the detector list's text, as the page names it
 };
 
 } // namespace marrowick

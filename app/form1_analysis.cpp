@@ -25,12 +25,14 @@ void Form1::FollowCalculate(const CalculateOutcome& outcome) {
     const bool complete = outcome.plotsEnabled && !outcome.problem &&
                           m_designMode != DesignMode::Unset &&
                           outcome.drawing != FilterDrawing::Unchanged;
-    if (complete)
+    if (complete) {
+        const std::string detector = m_detectorType->currentText().toStdString();
         m_calculated = CalculatedDesign{m_design, outcome.drawing == FilterDrawing::ThirdOrder,
-                                        m_detectorType->currentText().toStdString() == kPfdDetector,
-                                        m_filterOrder->currentText().toStdString()};
-    else
+                                        detector == kPfdDetector,
+                                        m_filterOrder->currentText().toStdString(), detector};
+    } else {
         m_calculated.reset();
+    }
     if (m_analysisWindow)
         m_analysisWindow->Follow(m_calculated);
 }

@@ -24,6 +24,7 @@ marrowick::CalculatedDesign calculated(const char* filterOrder) {
     d.thirdOrder = std::string(filterOrder) == marrowick::kThirdOrderFilter;
     d.phaseFrequencyDetector = true;
     d.filterOrder = filterOrder;
+    d.detectorType = marrowick::kPfdDetector;
     return d;
 }
 
