@@ -2,8 +2,10 @@
 // one object) the reason names the first design at fault: that design alone is refused for the
 // same reason and the ones before it are taken. A file that is taken gives one design an entry;
 // its numbers read back from the boxes' texts to the very double, its texts are the boxes'
-// texts, and a design file written from the designs' values gives the same designs again. Every
-// design then runs through Calculate and the loop analysis.
+// texts, and a design file written from the designs' values gives the same designs again; the
+// analysis keys ("fit", "series", "tolerances", "monte_carlo", ...) give the settings the entry
+// holds. Every design then runs through Calculate and the loop analysis (with a tolerance run of a
+// few boards at most).
 #include "design/read_box_number.h"
 #include "fuzz_check.h"
 #include "tool/design_file.h"
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -73,10 +76,47 @@ void checkValuesTaken(const QJsonObject& entry, const DesignInput& input) {
         FUZZ_CHECK(input.name == entry.value(kNameOption).toString());
 }
 
-void checkRuns(const DesignInput& input, std::optional<ESeries> series) {
+void checkSettingsTaken(const QJsonObject& entry, const DesignInput& input) {
+    const analysis::AnalysisInputs& settings = input.analysis;
+    const QJsonObject fit = entry.value("fit").toObject();
+    FUZZ_CHECK(settings.fit.size() == std::size_t(fit.size()));
+    for (auto it = fit.begin(); it != fit.end(); ++it) {
+        FUZZ_CHECK(IsFitPartName(it.key()));
+        const auto part = settings.fit.find(it.key().toStdString());
+        FUZZ_CHECK(part != settings.fit.end() && std::isfinite(part->second));
+        if (it.value().isDouble())
+            FUZZ_CHECK(part->second == it.value().toDouble());
+    }
+    const QJsonValue series = entry.value("series");
+    if (series.isString())
+        FUZZ_CHECK(series.toString() == "exact"
+                       ? !settings.series
+                       : settings.series &&
+                             series.toString().toStdString() == ESeriesName(*settings.series));
+    else
+        FUZZ_CHECK(series.isUndefined() && !settings.series);
+    const analysis::Tolerances& t = settings.tolerances;
+    for (const double percent :
+         {t.capacitorPercent, t.resistorPercent, t.vcoGainPercent, t.pumpCurrentPercent})
+        FUZZ_CHECK(percent >= 0 && percent <= 100);
+    const QJsonObject run = entry.value("monte_carlo").toObject();
+    if (run.value("trials").isDouble())
+        FUZZ_CHECK(double(settings.monteCarloTrials) == run.value("trials").toDouble());
+    FUZZ_CHECK(settings.monteCarloTrials <= kMostTrials && settings.seed <= kLargestSeed);
+}
+
+void checkRuns(DesignInput input, std::optional<ESeries> series) {
+    // A few boards show the run works; a million would only slow the fuzzer.
+    input.analysis.monteCarloTrials = std::min<std::size_t>(input.analysis.monteCarloTrials, 8);
     const DesignReport report = RunDesign(input, series);
     FUZZ_CHECK(ProblemOf(report).isEmpty() == !report.outcome.problem.has_value());
-    for (const PartsAnalysis* analysis : {&report.exact, &report.rounded})
+    FUZZ_CHECK(report.analysis.has_value() == !report.outcome.problem.has_value());
+    FUZZ_CHECK(report.monteCarlo.has_value() ==
+               (report.analysis && input.analysis.monteCarloTrials > 0));
+    if (report.monteCarlo)
+        FUZZ_CHECK(report.monteCarlo->trials == input.analysis.monteCarloTrials &&
+                   report.monteCarlo->yield >= 0 && report.monteCarlo->yield <= 1);
+    for (const PartsAnalysis* analysis : {&report.exact, &report.rounded, &report.fitted})
         if (analysis->loop)
             FUZZ_CHECK(std::isfinite(analysis->loop->crossoverHz) &&
                        std::isfinite(analysis->loop->phaseMarginDeg) &&
@@ -131,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (qsizetype i = 0; i < designs->size(); ++i) {
         const DesignInput& input = designs->at(i);
         checkValuesTaken(entries[i].toObject(), input);
+        checkSettingsTaken(entries[i].toObject(), input);
         written.append(entryFor(input));
         const int series = int((size + std::size_t(i)) % 5);
         checkRuns(input, series == 4 ? std::nullopt : std::optional(ESeries(series)));

@@ -188,7 +188,11 @@ void checkAnalysis(const QJsonObject& object, const PartsAnalysis& analysis) {
     if (analysis.loop)
         FUZZ_CHECK(holds(object.value("crossover_hz"), analysis.loop->crossoverHz) &&
                    holds(object.value("phase_margin_deg"), analysis.loop->phaseMarginDeg) &&
-                   holds(object.value("bandwidth_3db_hz"), analysis.loop->bandwidth3dBHz));
+                   holds(object.value("bandwidth_3db_hz"), analysis.loop->bandwidth3dBHz) &&
+                   holds(object.value("peaking_db"), analysis.loop->peakingDb));
+    const auto& lockTime = analysis.figures.lockTimeS;
+    FUZZ_CHECK(lockTime ? holds(object.value("lock_time_s"), *lockTime)
+                        : object.value("lock_time_s").isNull());
 }
 
 void checkJson(const QList<DesignReport>& reports) {
@@ -222,6 +226,11 @@ void checkJson(const QList<DesignReport>& reports) {
             FUZZ_CHECK(holds(record.value(field.name), report.design.*field.field));
 
         checkAnalysis(object.value("analysis").toObject(), report.exact);
+        checkAnalysis(object.value("fitted").toObject(), report.fitted);
+        FUZZ_CHECK(object.contains("checks") == report.analysis.has_value());
+        if (report.analysis)
+            FUZZ_CHECK(object.value("checks").toArray().size() ==
+                       qsizetype(report.analysis->report.checks.size()));
         FUZZ_CHECK(object.contains("rounded") == report.series.has_value());
         if (report.series)
             checkAnalysis(object.value("rounded").toObject(), report.rounded);
@@ -245,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 perturb(input, report.design.*field.field);
             perturb(input, report.exact);
             perturb(input, report.rounded);
+            perturb(input, report.fitted);
         }
         reports << report;
     }

@@ -1,14 +1,17 @@
 // Any command line through marrowick-design's parser: the input split into arguments at its NUL
 // bytes, an argument that starts with a byte below 0x20 standing for one of the tool's own
 // words (its options, "-", "--", a plot kind, a series) followed by the rest of the argument, so
-// that the fuzzer reaches real options and not only unknown ones. The parser either asks to run
-// or exits with a text ending in a line feed, status 0 only for the help the user asked for and
-// 2 otherwise. A request's exports name files that do not look like options, at most one of them
-// standard output and no file twice; its design values are the design options' alone, and none
-// beside a design file; a thread count comes from --jobs alone, and is 1 or more. The parser
-// creates none of the files it is told of.
+// that the fuzzer reaches real options and not only unknown ones; 0x1E or 0x1F and the byte after
+// it stand for one of the later words (the analysis's options, the charts' kinds, parts). The
+// parser either asks to run or exits with a text ending in a line feed, status 0 only for the help
+// the user asked for and 2 otherwise. A request's exports name files that do not look like options,
+// at most one of them standard output and no file twice; its design values are the design options'
+// alone, and none beside a design file; a thread count comes from --jobs alone, and is 1 or more;
+// each analysis setting comes from its own option alone and is a value that option takes. The
+// parser creates none of the files it is told of.
 #include "design/box_catalogue.h"
 #include "fuzz_check.h"
+#include "tool/analysis_settings.h"
 #include "tool/design_input.h"
 #include "tool/tool_arguments.h"
 
@@ -17,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <variant>
 
@@ -34,10 +38,37 @@ const QStringList& toolWords() {
         for (const InputBox& box : kInputBoxes)
             list << QStringLiteral("--") + qText(box.option);
         list << QStringLiteral("--jobs"); // last, so the seeds' bytes keep their words
-        // One byte below 0x20, but not NUL, names each.
-        FUZZ_CHECK(list.size() <= 0x1F);
+        // One byte below 0x1E, but not NUL, names each.
+        FUZZ_CHECK(list.size() < 0x1E);
         return list;
     }();
+    return words;
+}
+
+/// The words named by 0x1E or 0x1F and the byte after it.
+const QStringList& laterWords() {
+    static const QStringList words{"--fit",
+                                   "--monte-carlo",
+                                   "--seed",
+                                   "--tol-c",
+                                   "--tol-r",
+                                   "--tol-kvco",
+                                   "--tol-icp",
+                                   "--margin-threshold-deg",
+                                   "--kvco-start-mhz-per-v",
+                                   "--kvco-stop-mhz-per-v",
+                                   "open-loop-real",
+                                   "closed-loop-real",
+                                   "lock-real",
+                                   "C1=",
+                                   "R2=",
+                                   "C3=2.2n,R3=",
+                                   ",",
+                                   "exact",
+                                   "1e999",
+                                   "nan",
+                                   "-1",
+                                   "4k7"};
     return words;
 }
 
@@ -51,8 +82,13 @@ QStringList argumentsOf(const std::uint8_t* data, std::size_t size) {
         const char* piece = text + start;
         qsizetype length = qsizetype(end - start);
         QString argument;
-        if (length > 0 && static_cast<unsigned char>(piece[0]) < 0x20) {
-            argument = toolWords()[(static_cast<unsigned char>(piece[0]) - 1) % toolWords().size()];
+        const auto first = length > 0 ? static_cast<unsigned char>(piece[0]) : 0;
+        if (first >= 0x1E && first < 0x20 && length > 1) {
+            argument = laterWords()[static_cast<unsigned char>(piece[1]) % laterWords().size()];
+            piece += 2;
+            length -= 2;
+        } else if (first > 0 && first < 0x20) {
+            argument = toolWords()[(first - 1) % toolWords().size()];
             ++piece;
             --length;
         }
@@ -87,6 +123,40 @@ bool isDesignOption(const QString& name) {
                                [&](const InputBox& box) { return name == qText(box.option); });
 }
 
+/// Whether an argument could have given the option `name` ("--name", "--name=..." or an
+/// abbreviation the parser would not take).
+bool given(const QStringList& arguments, const char* name) {
+    const QString option = QStringLiteral("--") + QLatin1String(name);
+    return std::ranges::any_of(
+        arguments, [&](const QString& argument) { return argument.startsWith(option); });
+}
+
+void checkSettings(const AnalysisSettings& settings, const QStringList& arguments) {
+    FUZZ_CHECK(!settings.series || (*settings.series && given(arguments, "round")));
+    FUZZ_CHECK(settings.fit.empty() || given(arguments, "fit"));
+    for (const auto& [part, value] : settings.fit)
+        FUZZ_CHECK(IsFitPartName(QString::fromStdString(part)) && std::isfinite(value));
+    const struct {
+        const char* option;
+        const std::optional<double>& value;
+    } percents[] = {{"tol-c", settings.capacitorPercent},
+                    {"tol-r", settings.resistorPercent},
+                    {"tol-kvco", settings.vcoGainPercent},
+                    {"tol-icp", settings.pumpCurrentPercent}};
+    for (const auto& percent : percents)
+        FUZZ_CHECK(!percent.value || (given(arguments, percent.option) && *percent.value >= 0 &&
+                                      *percent.value <= 100));
+    FUZZ_CHECK(!settings.trials ||
+               (given(arguments, "monte-carlo") && *settings.trials <= kMostTrials));
+    FUZZ_CHECK(!settings.seed || (given(arguments, "seed") && *settings.seed <= kLargestSeed));
+    FUZZ_CHECK(!settings.marginThresholdDeg || (given(arguments, settings_keys::kMarginThreshold) &&
+                                                std::isfinite(*settings.marginThresholdDeg)));
+    for (const auto& [option, gain] :
+         {std::pair(settings_keys::kVcoGainAtStart, settings.vcoGainAtStart),
+          std::pair(settings_keys::kVcoGainAtStop, settings.vcoGainAtStop)})
+        FUZZ_CHECK(!gain || (given(arguments, option) && *gain > 0 && std::isfinite(*gain)));
+}
+
 void checkRequest(const ToolRequest& request, const QStringList& arguments) {
     const QStringList options = optionsOf(arguments);
     QSet<QString> files;
@@ -111,6 +181,7 @@ void checkRequest(const ToolRequest& request, const QStringList& arguments) {
                (*request.jobs >= 1 && std::ranges::any_of(arguments, [](const QString& argument) {
                    return argument.startsWith(QLatin1String("--jobs"));
                })));
+    checkSettings(request.analysis, arguments);
 }
 
 } // namespace

@@ -52,6 +52,17 @@ QString designLabel(const DesignReport& report, qsizetype index) {
                : QStringLiteral("design %1 (%2)").arg(index + 1).arg(report.input.name);
 }
 
+/// The warnings of an analysed design, each a line as tell() writes it, its design named.
+QStringList designWarnings(const DesignReport& report, qsizetype index) {
+    QStringList lines;
+    for (const QString& warning : WarningsOf(report))
+        lines << TerminalText(QStringLiteral("%1: %2").arg(designLabel(report, index), warning));
+    return lines;
+}
+
+/// Marks a kept line that is a warning to tell, not a table row.
+constexpr char kWarningMark = '\x1e';
+
 /// A run of designs handed to a thread. Qt's JSON classes are reentrant, not thread-safe: the
 /// list's entries are copied out by the pipeline's serial first stage, and a thread reads the
 /// parsed data they share only through its chunk's own copies.
@@ -61,13 +72,14 @@ struct DesignChunk {
     QList<QJsonValue> entries; ///< a file's; none for the options' one design
     QString path;              ///< the file's, for its errors
     std::optional<DesignInput> single;
+    AnalysisSettings settings; ///< the command line's, under each entry's own
 
     /// The design at `index` in the whole list; empty, with `error` naming the file and the
     /// design, when the file's entry is not one.
     std::optional<DesignInput> at(qsizetype index, QString& error) const {
         if (single)
             return single;
-        auto design = DesignOfEntry(entries[index - first], index, error);
+        auto design = DesignOfEntry(entries[index - first], index, error, settings);
         if (!design)
             error = path + QStringLiteral(": ") + error;
         return design;
@@ -95,7 +107,9 @@ public:
             source.m_single = DesignInputFrom(request.values, error);
             if (!source.m_single)
                 return error;
+            source.m_single->analysis = InputsOf(request.analysis);
         }
+        source.m_settings = request.analysis;
         return source;
     }
 
@@ -103,7 +117,7 @@ public:
 
     /// The `count` designs from `first` on, for another thread.
     DesignChunk chunk(qsizetype first, qsizetype count) const {
-        DesignChunk chunk{first, count, {}, m_path, m_single};
+        DesignChunk chunk{first, count, {}, m_path, m_single, m_settings};
         if (m_list) {
             chunk.entries.reserve(count);
             for (qsizetype i = first; i < first + count; ++i)
@@ -116,6 +130,7 @@ private:
     std::optional<DesignList> m_list;
     QString m_path;
     std::optional<DesignInput> m_single;
+    AnalysisSettings m_settings;
 };
 
 /// What a thread made of a chunk: its result, from the designs `first` to `first + done`, where
@@ -212,13 +227,12 @@ private:
     QString m_step;
 };
 
-/// Every design read once before any runs, for the table's columns: which orders the list has
-/// decides them. Empty, with the first entry that is no design told, when there is one.
-std::optional<TableWriter> readTable(const DesignSource& source, std::optional<ESeries> series,
-                                     QIODevice& err) {
+/// Every design read once before any runs, for the table's columns: which orders, series and
+/// tolerance runs the list has decides them. Empty, with the first entry that is no design told,
+/// when there is one.
+std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err) {
     struct Orders {
-        bool anySecond = false;
-        bool anyThird = false;
+        TableShape shape;
         std::optional<QString> error;
     };
     Orders orders;
@@ -231,20 +245,18 @@ std::optional<TableWriter> readTable(const DesignSource& source, std::optional<E
                 chunk.error = error;
                 return false;
             }
-            (input->request.filterOrder == kThirdOrderFilter ? chunk.anyThird : chunk.anySecond) =
-                true;
+            chunk.shape.include(*input);
             return true;
         },
         [&](WorkedChunk<Orders>&& chunk) {
-            orders.anySecond |= chunk.result.anySecond;
-            orders.anyThird |= chunk.result.anyThird;
+            orders.shape.include(chunk.result.shape);
             if (chunk.result.error)
                 tell(err, *chunk.result.error);
             return !chunk.result.error;
         });
     if (!read)
         return std::nullopt;
-    return TableWriter(orders.anySecond, orders.anyThird, series);
+    return TableWriter(orders.shape);
 }
 
 /// Every design checked, and for the table measured into `table`, before anything is written,
@@ -265,8 +277,7 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
         source, Checked{table, {}, {}},
         [&](Checked& chunk, const DesignChunk& designs, qsizetype index) {
             const DesignInput input = designs.at(index);
-            const DesignReport report =
-                request.json ? CalculateDesign(input) : RunDesign(input, request.series);
+            const DesignReport report = request.json ? CalculateDesign(input) : RunDesign(input);
             const QString problem = ProblemOf(report);
             if (!problem.isEmpty()) {
                 chunk.problem = QStringLiteral("%1: %2").arg(designLabel(report, index), problem);
@@ -274,9 +285,11 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
             }
             if (request.json)
                 return true;
-            if (keeping)
+            if (keeping) {
+                for (const QString& warning : designWarnings(report, index))
+                    chunk.rows += kWarningMark + warning.toUtf8() + '\n';
                 chunk.rows += chunk.table.measureAndKeep(report, index);
-            else
+            } else
                 chunk.table.measure(report, index);
             return true;
         },
@@ -303,6 +316,7 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
     struct Rows {
         qsizetype first = 0;
         QList<QByteArray> lines;
+        QList<QByteArray> warnings; ///< told as the rows are written
     };
     Progress writing(err, progress, count, QStringLiteral("writing design"));
     if (!kept.seek(0)) {
@@ -318,8 +332,8 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
         tbb::make_filter<void, Rows>(
             tbb::filter_mode::serial_in_order,
             [&](tbb::flow_control& control) {
-                Rows rows{next, {}};
-                for (qsizetype i = 0; i < kDesignsPerChunk && next < count && !failed; ++i) {
+                Rows rows{next, {}, {}};
+                for (qsizetype i = 0; i < kDesignsPerChunk && next < count && !failed;) {
                     QByteArray line = kept.readLine();
                     if (!line.endsWith('\n')) {
                         tell(err, QStringLiteral("cannot read the table's rows back: %1")
@@ -328,34 +342,41 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
                         break;
                     }
                     line.chop(1);
+                    if (line.startsWith(kWarningMark)) {
+                        rows.warnings.append(line.mid(1));
+                        continue;
+                    }
                     rows.lines.append(std::move(line));
                     ++next;
+                    ++i;
                 }
                 if (rows.lines.isEmpty() || failed)
                     control.stop();
                 return rows;
             }) &
-            tbb::make_filter<Rows, std::pair<qsizetype, QByteArray>>(
-                tbb::filter_mode::parallel,
-                [&](const Rows& rows) {
-                    QByteArray text;
-                    for (const QByteArray& line : rows.lines)
-                        text += table.rowOf(line).toUtf8();
-                    return std::pair(rows.first, text);
-                }) &
-            tbb::make_filter<std::pair<qsizetype, QByteArray>, void>(
-                tbb::filter_mode::serial_in_order,
-                [&](const std::pair<qsizetype, QByteArray>& chunk) {
-                    if (failed)
-                        return;
-                    if (!writeOut(out, err, chunk.second)) {
-                        failed = true;
-                        return;
-                    }
-                    const qsizetype rows = chunk.second.count('\n');
-                    for (qsizetype i = chunk.first; i < chunk.first + rows; ++i)
-                        writing.done(i);
-                }));
+            tbb::make_filter<Rows, Rows>(tbb::filter_mode::parallel,
+                                         [&](Rows rows) {
+                                             QByteArray text;
+                                             for (const QByteArray& line : rows.lines)
+                                                 text += table.rowOf(line).toUtf8();
+                                             rows.lines = {text};
+                                             return rows;
+                                         }) &
+            tbb::make_filter<Rows, void>(tbb::filter_mode::serial_in_order, [&](const Rows& chunk) {
+                if (failed || chunk.lines.isEmpty())
+                    return;
+                if (!writeOut(out, err, chunk.lines.front())) {
+                    failed = true;
+                    return;
+                }
+                if (!chunk.warnings.isEmpty())
+                    writing.interrupt();
+                for (const QByteArray& warning : chunk.warnings)
+                    tell(err, QString::fromUtf8(warning));
+                const qsizetype rows = chunk.lines.front().count('\n');
+                for (qsizetype i = chunk.first; i < chunk.first + rows; ++i)
+                    writing.done(i);
+            }));
     return !failed;
 }
 
@@ -367,17 +388,26 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
     Progress writing(err, progress, count, QStringLiteral("writing design"));
     if (!writeOut(out, err, request.json ? JsonListStart() : table.header().toUtf8()))
         return false;
+    struct Written {
+        QByteArray text;
+        QStringList warnings;
+    };
     const bool written = inListOrder(
-        source, QByteArray(),
-        [&](QByteArray& text, const DesignChunk& designs, qsizetype index) {
-            const DesignReport report = RunDesign(designs.at(index), request.series);
-            text +=
+        source, Written(),
+        [&](Written& chunk, const DesignChunk& designs, qsizetype index) {
+            const DesignReport report = RunDesign(designs.at(index));
+            chunk.text +=
                 request.json ? JsonListItem(report, index == 0) : table.row(report, index).toUtf8();
+            chunk.warnings += designWarnings(report, index);
             return true;
         },
-        [&](WorkedChunk<QByteArray>&& chunk) {
-            if (!writeOut(out, err, chunk.result))
+        [&](WorkedChunk<Written>&& chunk) {
+            if (!writeOut(out, err, chunk.result.text))
                 return false;
+            if (!chunk.result.warnings.isEmpty())
+                writing.interrupt();
+            for (const QString& warning : chunk.result.warnings)
+                tell(err, warning);
             for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
                 writing.done(i);
             return true;
@@ -387,11 +417,13 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
 
 QByteArray exportContent(const Export& file, const DesignReport& report) {
     if (!file.image)
-        return PlotCsv(file.kind, report);
+        return std::visit([&](auto kind) { return PlotCsv(kind, report); }, file.kind);
+    const QImage picture =
+        std::visit([&](auto kind) { return PlotPicture(kind, report); }, file.kind);
     QByteArray content;
     QBuffer buffer(&content);
     buffer.open(QIODevice::WriteOnly);
-    PlotPicture(file.kind, report).save(&buffer, "PNG");
+    picture.save(&buffer, "PNG");
     return content;
 }
 
@@ -403,7 +435,8 @@ std::optional<int> writeExports(const ToolRequest& request, const DesignReport& 
     std::optional<QByteArray> toStandardOutput;
     std::optional<QByteArray> toStandardError;
     for (const Export& file : request.exports) {
-        const QString problem = PlotProblem(file.kind, report);
+        const QString problem =
+            std::visit([&](auto kind) { return PlotProblem(kind, report); }, file.kind);
         if (!problem.isEmpty()) {
             tell(err, QStringLiteral("%1: %2").arg(designLabel(report, 0), problem));
             return kBadInput;
@@ -460,7 +493,7 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         threads.emplace(tbb::global_control::max_allowed_parallelism,
                         static_cast<std::size_t>(*request.jobs));
 
-    auto table = readTable(source, request.series, err);
+    auto table = readTable(source, err);
     if (!table)
         return kBadInput;
     // The table's rows are kept in an unnamed temporary file while the columns are measured,
@@ -477,12 +510,16 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         kept = nullptr; // the last rows never reached the file
 
     if (!request.exports.isEmpty()) {
-        const DesignReport theOne = RunDesign(source.chunk(0, 1).at(0), request.series);
+        // The exports need no tolerance run; the table or JSON runs it, and tells the warnings.
+        const DesignReport theOne = RunDesign(source.chunk(0, 1).at(0), MonteCarloRun::Never);
         bool wroteStandardOutput = false;
         if (const auto status = writeExports(request, theOne, out, err, wroteStandardOutput))
             return *status;
-        if (wroteStandardOutput)
+        if (wroteStandardOutput) {
+            for (const QString& warning : designWarnings(theOne, 0))
+                tell(err, warning);
             return 0;
+        }
     }
     const bool written = kept ? writeKeptTable(*kept, count, *table, out, err, progress)
                               : writeDesigns(source, request, *table, out, err, progress);

@@ -23,14 +23,21 @@ std::optional<QString> textOf(const QJsonValue& value) {
     return std::nullopt;
 }
 
-std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error) {
+std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
+                                    const AnalysisSettings& base) {
     if (!entry.isObject()) {
         error = QStringLiteral("a design must be an object of names and values");
         return std::nullopt;
     }
     const QJsonObject object = entry.toObject();
     QMap<QString, QString> values;
+    AnalysisSettings settings;
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (IsSettingsKey(it.key())) {
+            if (!ReadSettingsKey(it.key(), it.value(), settings, error))
+                return std::nullopt;
+            continue;
+        }
         const auto text = textOf(it.value());
         if (!text) {
             error = QStringLiteral("\"%1\" must be a number or a text").arg(it.key());
@@ -38,7 +45,10 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error) {
         }
         values.insert(it.key(), *text);
     }
-    return DesignInputFrom(values, error);
+    auto design = DesignInputFrom(values, error);
+    if (design)
+        design->analysis = InputsOf(SettingsOver(settings, base));
+    return design;
 }
 
 } // namespace
@@ -55,9 +65,10 @@ QJsonValue DesignList::entry(qsizetype index) const {
     return m_entries.at(index);
 }
 
-std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error) {
+std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error,
+                                         const AnalysisSettings& base) {
     QString fault;
-    auto design = designOf(entry, fault);
+    auto design = designOf(entry, fault, base);
     if (!design)
         error = QStringLiteral("design %1: %2").arg(index + 1).arg(fault);
     return design;

@@ -1,5 +1,6 @@
 // Design files: plain-text JSON, one design (an object) or a list of them, keyed like the
-// command line's options without their dashes: {"damping": 0.707, "lock-time-ms": 0.13762}.
+// command line's options without their dashes: {"damping": 0.707, "lock-time-ms": 0.13762}; the
+// analysis's settings under their own keys: "fit", "series", "tolerances", "monte_carlo".
 #pragma once
 
 #include "tool/design_input.h"
@@ -32,8 +33,10 @@ private:
     QJsonArray m_entries;
 };
 
-/// The design of the entry at `index` of a list, as DesignList::at gives it.
-std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error);
+/// The design of the entry at `index` of a list, as DesignList::at gives it. Its analysis
+/// settings are the entry's over `base` (the command line's).
+std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error,
+                                         const AnalysisSettings& base = {});
 
 /// The list of a design file's text; empty, with `error` set, when the text is not JSON or
 /// lists no design. Its designs are not read yet.

@@ -1,8 +1,10 @@
 // One design as the command-line tool takes it: the window's inputs as texts, named by option.
 #pragma once
 
+#include "analysis/analysis_inputs.h"
 #include "design/box_catalogue.h"
 #include "design/calculate_types.h"
+#include "tool/analysis_settings.h"
 
 #include <QMap>
 #include <QString>
@@ -21,6 +23,8 @@ struct DesignInput {
     QString name; ///< a label of the user's, or empty
     CalculateRequest request;
     std::string timeScale; ///< the time scale box's text
+    /// The analysis of the loop as built: the series, the fitted parts, the tolerance run.
+    analysis::AnalysisInputs analysis = InputsOf({});
 };
 
 /// The design that `values` (option or key name -> text) describe; the window's default for

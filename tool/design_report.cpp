@@ -5,6 +5,19 @@
 
 namespace marrowick::tool {
 
+namespace {
+
+bool sameParts(const FilterParts& a, const FilterParts& b) {
+    return a.thirdOrder == b.thirdOrder && a.c1 == b.c1 && a.c2 == b.c2 && a.r2 == b.r2 &&
+           (!a.thirdOrder || (a.r3 == b.r3 && a.c3 == b.c3));
+}
+
+} // namespace
+
+bool DesignReport::phaseFrequencyDetector() const {
+    return input.request.detectorType == kPfdDetector;
+}
+
 FilterParts RoundedParts(const FilterParts& parts, ESeries series) {
     FilterParts rounded = parts;
     for (double FilterParts::*part :
@@ -20,7 +33,7 @@ DesignReport CalculateDesign(const DesignInput& input) {
     return report;
 }
 
-DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) {
+DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo) {
     DesignReport report = CalculateDesign(input);
     const bool thirdOrder = input.request.filterOrder == kThirdOrderFilter;
     if (report.outcome.problem)
@@ -30,16 +43,59 @@ DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) 
         thirdOrder ? ThirdOrderParts(report.design) : SecondOrderParts(report.design);
     const LoopGains gains = GainsOf(report.design);
     report.exact.loop = AnalyseLoop(report.exact.parts, gains);
+    const auto& series = input.analysis.series;
     if (series) {
         report.series = series;
         report.rounded.parts = RoundedParts(report.exact.parts, *series);
         report.rounded.loop = AnalyseLoop(report.rounded.parts, gains);
     }
+
+    const bool pfd = report.phaseFrequencyDetector();
+    const analysis::DesignAnalysis& built = report.analysis.emplace(
+        analysis::AnalyseDesign(report.design, thirdOrder, pfd, input.analysis));
+    report.exact.figures = built.report.exact;
+    const PartsAnalysis& unfitted = series ? report.rounded : report.exact;
+    report.fitted.parts = built.fitted;
+    report.fitted.parts.thirdOrder = thirdOrder;
+    report.fitted.figures = built.report.fitted;
+    report.fitted.loop = sameParts(report.fitted.parts, unfitted.parts)
+                             ? unfitted.loop
+                             : AnalyseLoop(report.fitted.parts, gains);
+    if (series)
+        report.rounded.figures = sameParts(report.fitted.parts, report.rounded.parts)
+                                     ? built.report.fitted
+                                     : analysis::FiguresOf(report.rounded.parts, gains,
+                                                           analysis::ContextOf(report.design, pfd));
+
+    if (monteCarlo == MonteCarloRun::IfAsked && input.analysis.monteCarloTrials > 0)
+        report.monteCarlo = analysis::RunDesignMonteCarlo(
+            report.design, analysis::MonteCarloRequestOf(report.design, built, input.analysis));
     return report;
+}
+
+DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series) {
+    DesignInput withSeries = input;
+    withSeries.analysis.series = series;
+    return RunDesign(withSeries);
 }
 
 QString ProblemOf(const DesignReport& report) {
     return report.outcome.problem ? ProblemText(*report.outcome.problem) : QString();
+}
+
+QStringList WarningsOf(const DesignReport& report) {
+    QStringList warnings;
+    if (!report.analysis)
+        return warnings;
+    for (const std::string& part : report.analysis->unusedFits)
+        warnings << QStringLiteral("the fitted %1 is left out: a %2 filter has no %1")
+                        .arg(QString::fromStdString(part), report.thirdOrder()
+                                                               ? QStringLiteral("third-order")
+                                                               : QStringLiteral("second-order"));
+    for (const analysis::DesignCheck& check : report.analysis->report.checks)
+        warnings << QStringLiteral("%1: %2").arg(QString::fromStdString(check.code),
+                                                 QString::fromStdString(check.message));
+    return warnings;
 }
 
 } // namespace marrowick::tool

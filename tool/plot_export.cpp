@@ -4,6 +4,7 @@
 
 #include "design/input_checks.h"
 #include "plots/plot_samples.h"
+#include "render/chart_picture.h"
 #include "render/pane_picture.h"
 
 #include <charconv>
@@ -74,6 +75,23 @@ QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
         csv += '\n';
     }
     return csv;
+}
+
+analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report) {
+    return analysis::LoopChart(kind, report.design, report.input.request.filterOrder,
+                               *report.analysis);
+}
+
+QString PlotProblem(analysis::ChartKind, const DesignReport& report) {
+    return report.analysis ? QString() : ProblemOf(report);
+}
+
+QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report) {
+    return DrawChartPicture(ChartOf(kind, report));
+}
+
+QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report) {
+    return QByteArray::fromStdString(analysis::ChartCsv(ChartOf(kind, report)));
 }
 
 } // namespace marrowick::tool

@@ -1,6 +1,8 @@
-// The plots out of the window: a pane's picture as an image file, its samples as CSV.
+// The plots out of the window: a pane's picture as an image file, its samples as CSV; and the
+// charts of the loop as built, the Analysis window's, drawn for a report.
 #pragma once
 
+#include "analysis/loop_charts.h"
 #include "plots/plot_kind.h"
 #include "tool/design_report.h"
 
@@ -25,5 +27,14 @@ QImage PlotPicture(PlotKind kind, const DesignReport& report);
 /// The plotted samples with a header line, comma separated; a cell the plot leaves empty is
 /// empty here.
 QByteArray PlotCsv(PlotKind kind, const DesignReport& report);
+
+/// The chart of the loop as built for an analysed design (RunDesign's): its problem (none), its
+/// picture at ChartPicture's default size, and its samples as analysis::ChartCsv writes them.
+QString PlotProblem(analysis::ChartKind kind, const DesignReport& report);
+QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report);
+QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report);
+
+/// The chart's data for an analysed design.
+analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report);
 
 } // namespace marrowick::tool

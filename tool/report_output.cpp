@@ -3,6 +3,7 @@
 #include "tool/report_output.h"
 
 #include "design/box_catalogue.h"
+#include "design/constants.h"
 #include "design/format_result.h"
 #include "tool/terminal_text.h"
 
@@ -57,7 +58,50 @@ void addAnalysisCells(QStringList& row, const PartsAnalysis& analysis) {
         << (loop ? formatted(loop->bandwidth3dBHz / 1000, kPatternNatural) : kNone);
 }
 
-QJsonObject analysisJson(const PartsAnalysis& analysis) {
+/// The fitted loop's cells: the frequency figures, the peaking, the real lock time and the
+/// sampled loop's margin.
+void addFittedCells(QStringList& row, const PartsAnalysis& analysis) {
+    addAnalysisCells(row, analysis);
+    const auto& figures = analysis.figures;
+    row << (analysis.loop ? formatted(analysis.loop->peakingDb, kPatternComponent) : kNone)
+        << (figures.lockTimeS ? formatted(*figures.lockTimeS * 1000, kPatternNatural) : kNone)
+        << (figures.sampled && figures.sampled->phaseMarginDeg
+                ? formatted(*figures.sampled->phaseMarginDeg, kPatternComponent)
+                : kNone);
+}
+
+void addMonteCarloCells(QStringList& row, const DesignReport& report) {
+    const auto& run = report.monteCarlo;
+    const auto percentile = [&](const analysis::Percentiles& p, int which, double scale) {
+        return p ? formatted((*p)[std::size_t(which)] * scale, kPatternComponent) : kNone;
+    };
+    row << (run ? percentile(run->phaseMarginDeg, 0, 1) : kNone)
+        << (run ? percentile(run->lockTimeS, 2, 1000) : kNone)
+        << (run ? formatted(run->yield * 100, kPatternComponent) : kNone);
+}
+
+/// A figure that may be missing: null then.
+QJsonValue optionalJson(const std::optional<double>& value) {
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+/// The real lock time, always (null where the loop does not settle), and the sampled loop for
+/// the phase-frequency detector (null where it cannot be worked out).
+void insertTimeFigures(QJsonObject& object, const analysis::LoopFigures& figures, bool pfd) {
+    object.insert("lock_time_s", optionalJson(figures.lockTimeS));
+    if (!pfd)
+        return;
+    if (!figures.sampled) {
+        object.insert("sampled", QJsonValue::Null);
+        return;
+    }
+    object.insert("sampled",
+                  QJsonObject{{"stable", figures.sampled->stable},
+                              {"max_pole_magnitude", figures.sampled->maxPoleMagnitude},
+                              {"phase_margin_deg", optionalJson(figures.sampled->phaseMarginDeg)}});
+}
+
+QJsonObject analysisJson(const PartsAnalysis& analysis, bool pfd) {
     QJsonObject parts{
         {"C1", analysis.parts.c1}, {"C2", analysis.parts.c2}, {"R2", analysis.parts.r2}};
     if (analysis.parts.thirdOrder) {
@@ -69,8 +113,50 @@ QJsonObject analysisJson(const PartsAnalysis& analysis) {
         object.insert("crossover_hz", analysis.loop->crossoverHz);
         object.insert("phase_margin_deg", analysis.loop->phaseMarginDeg);
         object.insert("bandwidth_3db_hz", analysis.loop->bandwidth3dBHz);
+        object.insert("peaking_db", analysis.loop->peakingDb);
     }
+    insertTimeFigures(object, analysis.figures, pfd);
     return object;
+}
+
+QJsonObject bandEndJson(const analysis::BandEnd& end, bool pfd) {
+    QJsonObject object{{"divide_ratio", end.divideRatio}, {"vco_gain_hz_per_v", end.vcoGain}};
+    if (const auto& f = end.figures.frequency) {
+        object.insert("crossover_hz", f->crossoverHz);
+        object.insert("phase_margin_deg", f->phaseMarginDeg);
+        object.insert("bandwidth_3db_hz", f->bandwidth3dBHz);
+        object.insert("peaking_db", f->peakingDb);
+    }
+    insertTimeFigures(object, end.figures, pfd);
+    return object;
+}
+
+QJsonArray checksJson(const std::vector<analysis::DesignCheck>& checks) {
+    QJsonArray list;
+    for (const analysis::DesignCheck& check : checks)
+        list.append(QJsonObject{{"code", QString::fromStdString(check.code)},
+                                {"message", QString::fromStdString(check.message)},
+                                {"value", check.value},
+                                {"threshold", check.threshold}});
+    return list;
+}
+
+QJsonObject monteCarloJson(const analysis::MonteCarloResult& run,
+                           const analysis::Tolerances& tolerances) {
+    const auto percentiles = [](const analysis::Percentiles& p) {
+        return p ? QJsonValue(QJsonArray{(*p)[0], (*p)[1], (*p)[2]}) : QJsonValue(QJsonValue::Null);
+    };
+    return {{"trials", qint64(run.trials)},
+            {"seed", qint64(run.seed)},
+            {"tolerances", QJsonObject{{"c_percent", tolerances.capacitorPercent},
+                                       {"r_percent", tolerances.resistorPercent},
+                                       {"kvco_percent", tolerances.vcoGainPercent},
+                                       {"icp_percent", tolerances.pumpCurrentPercent}}},
+            {"percentiles", QJsonObject{{"crossover_hz", percentiles(run.crossoverHz)},
+                                        {"phase_margin_deg", percentiles(run.phaseMarginDeg)},
+                                        {"bandwidth_3db_hz", percentiles(run.bandwidth3dBHz)},
+                                        {"lock_time_s", percentiles(run.lockTimeS)}}},
+            {"yield", run.yield}};
 }
 
 QJsonObject designJson(const LoopDesign& d) {
@@ -122,12 +208,42 @@ QString seriesName(const std::optional<ESeries>& series) {
     return series ? QString::fromLatin1(ESeriesName(*series).data()) : QString();
 }
 
+TableShape shapeOf(bool anySecond, bool anyThird, std::optional<ESeries> rounding) {
+    TableShape shape{anySecond, anyThird, {}, false};
+    if (rounding)
+        shape.series << *rounding;
+    return shape;
+}
+
 } // namespace
 
+void TableShape::include(const DesignInput& input) {
+    (input.request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
+    if (input.analysis.series && !series.contains(*input.analysis.series)) {
+        series << *input.analysis.series;
+        std::sort(series.begin(), series.end());
+    }
+    anyMonteCarlo |= input.analysis.monteCarloTrials > 0;
+}
+
+void TableShape::include(const TableShape& other) {
+    anySecond |= other.anySecond;
+    anyThird |= other.anyThird;
+    anyMonteCarlo |= other.anyMonteCarlo;
+    for (const ESeries s : other.series)
+        if (!series.contains(s))
+            series << s;
+    std::sort(series.begin(), series.end());
+}
+
 TableWriter::TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding)
-    : m_anySecond(anySecond)
-    , m_anyThird(anyThird)
-    , m_series(rounding) {
+    : TableWriter(shapeOf(anySecond, anyThird, rounding)) {}
+
+TableWriter::TableWriter(const TableShape& shape)
+    : m_anySecond(shape.anySecond)
+    , m_anyThird(shape.anyThird)
+    , m_anySeries(!shape.series.isEmpty())
+    , m_anyMonteCarlo(shape.anyMonteCarlo) {
     // Two header lines: names with units, then the window's boxes.
     QStringList names{QStringLiteral("design"), QStringLiteral("filter"), QStringLiteral("given")};
     QStringList boxNames{QString(), QString(), QString()};
@@ -135,7 +251,11 @@ TableWriter::TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> r
         names << QString::fromLatin1(column.header);
         boxNames << qText(column.box);
     }
-    const QString series = seriesName(m_series);
+    // One series names its columns; designs rounded to several show them all.
+    QStringList seriesNames;
+    for (const ESeries e : shape.series)
+        seriesNames << seriesName(e);
+    const QString series = seriesNames.join('|');
     for (const Component& component : kComponents) {
         if (component.secondOrderBox.empty() && !m_anyThird)
             continue;
@@ -146,16 +266,27 @@ TableWriter::TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> r
             boxes << qText(component.thirdOrderBox);
         names << QStringLiteral("%1 %2").arg(component.name, component.unit);
         boxNames << boxes.join('|');
-        if (m_series) {
+        if (m_anySeries) {
             names << QStringLiteral("%1 %2").arg(component.name, series);
             boxNames << QString();
         }
     }
     const QStringList titles{QStringLiteral("parts"), series + QStringLiteral(" parts")};
-    for (qsizetype i = 0; i < (m_series ? 2 : 1); ++i) {
+    for (qsizetype i = 0; i < (m_anySeries ? 2 : 1); ++i) {
         names << QStringLiteral("fc kHz") << QStringLiteral("PM deg")
               << QStringLiteral("f-3dB kHz");
         boxNames << titles[i] << titles[i] << titles[i];
+    }
+    // The fitted loop: the frequency figures, peaking, the real lock time, the sampled margin.
+    const QString fitted = QStringLiteral("fitted");
+    names << QStringLiteral("fc kHz") << QStringLiteral("PM deg") << QStringLiteral("f-3dB kHz")
+          << QStringLiteral("pk dB") << QStringLiteral("LT ms") << QStringLiteral("PMs deg");
+    boxNames << fitted << fitted << fitted << fitted << fitted << QStringLiteral("sampled");
+    if (m_anyMonteCarlo) {
+        const QString run = QStringLiteral("boards");
+        names << QStringLiteral("PM p1 deg") << QStringLiteral("LT p99 ms")
+              << QStringLiteral("yield %");
+        boxNames << run << run << run;
     }
     m_header = {names, boxNames};
     m_widths = QList<qsizetype>(names.size(), 0);
@@ -210,15 +341,18 @@ QStringList TableWriter::cells(const DesignReport& report, qsizetype index) cons
         const std::string_view box =
             report.thirdOrder() ? component.thirdOrderBox : component.secondOrderBox;
         row << (box.empty() ? kNone : resultText(report, box));
-        if (m_series)
-            row << (!box.empty() && !report.outcome.problem
+        if (m_anySeries)
+            row << (!box.empty() && !report.outcome.problem && report.series
                         ? formatted(report.rounded.parts.*component.part * component.scale,
                                     kPatternComponent)
                         : kNone);
     }
     addAnalysisCells(row, report.exact);
-    if (m_series)
+    if (m_anySeries)
         addAnalysisCells(row, report.rounded);
+    addFittedCells(row, report.fitted);
+    if (m_anyMonteCarlo)
+        addMonteCarloCells(row, report);
     return row;
 }
 
@@ -234,12 +368,15 @@ QString TableWriter::line(const QStringList& cells) const {
 }
 
 QString FormatTable(const QList<DesignReport>& reports) {
-    const bool anyThird = std::any_of(reports.begin(), reports.end(),
-                                      [](const DesignReport& r) { return r.thirdOrder(); });
-    const bool anySecond = std::any_of(reports.begin(), reports.end(),
-                                       [](const DesignReport& r) { return !r.thirdOrder(); });
-    TableWriter table(anySecond, anyThird,
-                      reports.isEmpty() ? std::nullopt : reports.front().series);
+    TableShape shape;
+    for (const DesignReport& report : reports) {
+        (report.thirdOrder() ? shape.anyThird : shape.anySecond) = true;
+        if (report.series && !shape.series.contains(*report.series))
+            shape.series << *report.series;
+        shape.anyMonteCarlo |= report.monteCarlo.has_value();
+    }
+    std::sort(shape.series.begin(), shape.series.end());
+    TableWriter table(shape);
     for (qsizetype i = 0; i < reports.size(); ++i)
         table.measure(reports[i], i);
     QString text = table.header();
@@ -254,6 +391,7 @@ QByteArray JsonListStart() {
 
 QByteArray JsonListItem(const DesignReport& report, bool first) {
     const CalculateRequest& request = report.input.request;
+    const bool pfd = report.phaseFrequencyDetector();
     QJsonObject inputs;
     for (const InputBox& box : kInputBoxes)
         inputs.insert(qText(box.option), QString::fromStdString(InputText(report.input, box)));
@@ -268,14 +406,24 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     QJsonObject object{{"inputs", inputs},
                        {"boxes", boxes},
                        {"design", designJson(report.design)},
-                       {"analysis", analysisJson(report.exact)}};
+                       {"analysis", analysisJson(report.exact, pfd)}};
     if (!report.input.name.isEmpty())
         object.insert(kNameOption, report.input.name);
     if (report.series) {
-        QJsonObject rounded = analysisJson(report.rounded);
+        QJsonObject rounded = analysisJson(report.rounded, pfd);
         rounded.insert("series", seriesName(report.series));
         object.insert("rounded", rounded);
     }
+    object.insert("fitted", analysisJson(report.fitted, pfd));
+    if (report.analysis) {
+        object.insert("checks", checksJson(report.analysis->report.checks));
+        object.insert("band_ends",
+                      QJsonObject{{"start", bandEndJson(report.analysis->report.start, pfd)},
+                                  {"stop", bandEndJson(report.analysis->report.stop, pfd)}});
+    }
+    if (report.monteCarlo)
+        object.insert("monte_carlo",
+                      monteCarloJson(*report.monteCarlo, report.input.analysis.tolerances));
     // Indented one level deeper, as a member of the list.
     QByteArray text = first ? QByteArray() : QByteArray(",\n");
     const QByteArray objectText = QJsonDocument(object).toJson(QJsonDocument::Indented);

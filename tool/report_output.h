@@ -16,8 +16,22 @@ namespace marrowick::tool {
 
 /// The table a row at a time, for lists too long to keep: every design is measured first, then
 /// the header and the rows come out aligned as FormatTable aligns them.
+/// What decides the table's columns: the designs' filter orders, the series their parts are
+/// rounded to (the rounded parts' columns, named by the series when there is one), and whether any
+/// runs a tolerance run (its columns).
+struct TableShape {
+    bool anySecond = false;
+    bool anyThird = false;
+    QList<ESeries> series; ///< each series used once, in the order of the enumeration
+    bool anyMonteCarlo = false;
+    /// Takes in what `input`'s design adds.
+    void include(const DesignInput& input);
+    void include(const TableShape& other);
+};
+
 class TableWriter {
 public:
+    explicit TableWriter(const TableShape& shape);
     /// `anySecond` and `anyThird`: which filter orders the designs have; with `rounding`, the
     /// rounded parts' columns.
     TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding);
@@ -41,7 +55,8 @@ private:
 
     bool m_anySecond;
     bool m_anyThird;
-    std::optional<ESeries> m_series;
+    bool m_anySeries;
+    bool m_anyMonteCarlo;
     QList<QStringList> m_header;
     QList<qsizetype> m_widths;
 };
@@ -54,8 +69,9 @@ QByteArray JsonListStart();
 QByteArray JsonListItem(const DesignReport& report, bool first);
 QByteArray JsonListEnd(bool empty);
 
-/// A list of objects: the inputs, the boxes' texts, every record field in base units, and the
-/// analysis of the parts (exact, and rounded when a series was given).
+/// A list of objects: the inputs, the boxes' texts, every record field in base units, the analysis
+/// of the parts (exact, rounded when a series was given, and fitted), the fitted loop's checks,
+/// its band ends and, when asked, its tolerance run.
 QByteArray FormatJson(const QList<DesignReport>& reports);
 
 } // namespace marrowick::tool

@@ -1,6 +1,6 @@
 // The command line. "--png KIND FILE" and "--csv KIND FILE" take two values, which the option
 // parser does not, so they are taken out of the arguments first; the parser still lists them in
-// the help.
+// the help. The analysis's options are read as a design file's analysis keys are.
 #include "tool/tool_arguments.h"
 
 #include "design/box_catalogue.h"
@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QJsonValue>
 
 #include <algorithm>
 #include <utility>
@@ -24,8 +25,29 @@ const char* const kExample =
     "      --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
     "\nA design file holds the same values without dashes, one design or a list:\n"
     "  [{\"name\": \"wide\", \"bandwidth-khz\": 32.65}, {\"order\": 3, \"lock-time-ms\": 0.2}]\n"
+    "and, per design, the analysis's settings:\n"
+    "  {\"lock-time-ms\": 0.2, \"series\": \"E24\", \"fit\": {\"C1\": \"2.2n\", \"R2\": 1200},\n"
+    "   \"tolerances\": {\"c_percent\": 2, \"r_percent\": 1, \"kvco_percent\": 10, "
+    "\"icp_percent\": 5},\n"
+    "   \"monte_carlo\": {\"trials\": 1000, \"seed\": 7}, \"margin-threshold-deg\": 35}\n"
+    "A value an entry gives is taken over the option's (\"series\" over --round, a part of "
+    "\"fit\"\n"
+    "over the same part of --fit, a tolerance over its --tol- option); the options give the\n"
+    "rest.\n"
+    "\nJSON: each design's \"analysis\" (exact parts), \"rounded\" (with a series) and \"fitted\"\n"
+    "objects hold crossover_hz, phase_margin_deg, bandwidth_3db_hz, peaking_db, lock_time_s (null\n"
+    "where the loop does not settle) and, for the pfd detector only, \"sampled\" (stable,\n"
+    "max_pole_magnitude, phase_margin_deg; absent for jk-ff and exor); beside them \"checks\"\n"
+    "(code, message, value, threshold) of the fitted loop, \"band_ends\" (start, stop) and, with\n"
+    "--monte-carlo, \"monte_carlo\" (trials, seed, percentiles [p1, p50, p99], yield).\n"
+    "The fitted loop's checks are warnings on standard error; they leave the exit status as it "
+    "is.\n"
     "\nExit status: 0, 2 for bad input (nothing is written then), 1 when a file cannot be "
     "written.\n";
+
+const QString kExportKinds =
+    QStringLiteral("closed-loop, settling, open-loop (the window's panes) or open-loop-real, "
+                   "closed-loop-real, lock-real (the loop as built)");
 
 ToolExit badInput(const QString& text) {
     return {text + '\n', kBadInput};
@@ -70,14 +92,14 @@ std::variant<QList<Export>, ToolExit> takeExports(QStringList& arguments) {
         }
         const QString kindName = i + 1 < arguments.size() ? arguments[i + 1] : QString();
         const QString file = i + 2 < arguments.size() ? arguments[i + 2] : QString();
-        const auto kind = PlotKindNamed(kindName);
+        const auto pane = PlotKindNamed(kindName);
+        const auto chart = analysis::ChartKindNamed(kindName.toStdString());
         // A file name that looks like an option is an option the user meant, not a file.
-        if (!kind || file.isEmpty() || file.startsWith(QLatin1String("--")))
-            return badInput(QStringLiteral("%1 takes KIND FILE, KIND being closed-loop, "
-                                           "settling or open-loop, FILE a file name or - for "
-                                           "standard output")
-                                .arg(argument));
-        exports.append({*kind, png, file});
+        if ((!pane && !chart) || file.isEmpty() || file.startsWith(QLatin1String("--")))
+            return badInput(QStringLiteral("%1 takes KIND FILE, KIND being %2, FILE a file name "
+                                           "or - for standard output")
+                                .arg(argument, kExportKinds));
+        exports.append({pane ? Export::Kind(*pane) : Export::Kind(*chart), png, file});
         i += 2;
     }
     arguments = rest;
@@ -119,6 +141,50 @@ std::optional<int> jobCount(const QString& text) {
     return ok && count >= 1 ? std::optional(count) : std::nullopt;
 }
 
+/// The analysis's options into `settings`: the first that is not a value it takes is bad input.
+std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
+                                            AnalysisSettings& settings) {
+    QString why;
+    const auto refused = [&](const char* option) {
+        return badInput(QStringLiteral("--%1 %2").arg(QLatin1String(option), why));
+    };
+    if (parser.isSet("fit")) {
+        const auto fit = ReadFitList(parser.value("fit"), why);
+        if (!fit)
+            return refused("fit");
+        settings.fit = *fit;
+    }
+    const auto read = [&](const char* option, auto reader, auto& to) -> bool {
+        if (!parser.isSet(QLatin1String(option)))
+            return true;
+        const auto value = reader(QJsonValue(parser.value(QLatin1String(option))), why);
+        if (value)
+            to = *value;
+        return value.has_value();
+    };
+    const struct {
+        const char* option;
+        std::optional<double> (*reader)(const QJsonValue&, QString&);
+        std::optional<double>& to;
+    } numbers[] = {
+        {"tol-c", ReadPercent, settings.capacitorPercent},
+        {"tol-r", ReadPercent, settings.resistorPercent},
+        {"tol-kvco", ReadPercent, settings.vcoGainPercent},
+        {"tol-icp", ReadPercent, settings.pumpCurrentPercent},
+        {settings_keys::kMarginThreshold, ReadDegrees, settings.marginThresholdDeg},
+        {settings_keys::kVcoGainAtStart, ReadVcoGain, settings.vcoGainAtStart},
+        {settings_keys::kVcoGainAtStop, ReadVcoGain, settings.vcoGainAtStop},
+    };
+    for (const auto& number : numbers)
+        if (!read(number.option, number.reader, number.to))
+            return refused(number.option);
+    if (!read("monte-carlo", ReadTrials, settings.trials))
+        return refused("monte-carlo");
+    if (!read("seed", ReadSeed, settings.seed))
+        return refused("seed");
+    return std::nullopt;
+}
+
 } // namespace
 
 bool IsStandardOutput(const QString& file) {
@@ -156,21 +222,64 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                                    "Round every part to the series E6, E12, E24, E48, "
                                    "E96 or E192 and analyse the loop with those parts too.",
                                    "series");
-    const QCommandLineOption png("png",
-                                 "Render the window's pane for KIND (closed-loop, "
-                                 "settling, open-loop) into the PNG file FILE; FILE - is "
-                                 "standard output, and then no table or JSON is written.",
-                                 "KIND FILE");
+    const QCommandLineOption fit(
+        "fit",
+        "Parts fitted in place of the series values (or the exact ones), PART=VALUE separated by "
+        "commas: C1=2.2n,R2=1.2k. Values in F and ohm, as numbers or with a prefix f p n u m k M "
+        "G (4k7 is 4.7k); parts C1, C2, R2, R3, C3. The fitted loop is analysed beside the "
+        "exact and the rounded ones.",
+        "parts");
+    const QCommandLineOption monteCarlo(
+        "monte-carlo",
+        "Run N boards with every part and gain drawn within its tolerance, and report the "
+        "spread of the fitted loop's figures and the yield (0, the default: no run; at most "
+        "1000000).",
+        "N");
+    const QCommandLineOption seed("seed", "The tolerance run's seed, 0 to 2^53 (default 1).", "S");
+    const QCommandLineOption tolC("tol-c", "Capacitors' tolerance, percent (default 5).",
+                                  "percent");
+    const QCommandLineOption tolR("tol-r", "Resistors' tolerance, percent (default 1).", "percent");
+    const QCommandLineOption tolKvco("tol-kvco", "The VCO gain's tolerance, percent (default 10).",
+                                     "percent");
+    const QCommandLineOption tolIcp(
+        "tol-icp", "The charge-pump current's tolerance, percent (default 5).", "percent");
+    const QCommandLineOption marginThreshold(
+        settings_keys::kMarginThreshold,
+        "The least phase margin the fitted loop must keep, degrees, for its check and the "
+        "tolerance run's yield (default 30).",
+        "deg");
+    const QCommandLineOption vcoGainAtStart(
+        settings_keys::kVcoGainAtStart,
+        "VCO sensitivity at Freq_start, MHz/V, for the band's start (default: --kvco-mhz-per-v).",
+        "value");
+    const QCommandLineOption vcoGainAtStop(
+        settings_keys::kVcoGainAtStop,
+        "VCO sensitivity at Freq_stop, MHz/V, for the band's stop (default: --kvco-mhz-per-v).",
+        "value");
+    const QCommandLineOption png(
+        "png",
+        "Render the picture KIND into the PNG file FILE: the window's pane (closed-loop, "
+        "settling, open-loop), or a chart of the loop as built (open-loop-real, "
+        "closed-loop-real, lock-real: the exact, fitted and formula curves); FILE - is "
+        "standard output, and then no table or JSON is written.",
+        "KIND FILE");
     const QCommandLineOption csv("csv",
-                                 "Write the samples of the plot KIND to the CSV file FILE; "
-                                 "FILE - is standard output, as for --png. At most one export "
-                                 "writes to standard output.",
+                                 "Write the samples of the plot or chart KIND to the CSV file "
+                                 "FILE; FILE - is standard output, as for --png. At most one "
+                                 "export writes to standard output.",
                                  "KIND FILE");
     const QCommandLineOption jobs("jobs",
                                   "Run the designs of a file on at most N threads (N 1 or more); "
                                   "by default on every core.",
                                   "N");
-    for (const QCommandLineOption& option : {designFile, json, round, png, csv, jobs})
+    const QList<QCommandLineOption> analysisOptions{
+        fit,    monteCarlo,      seed,           tolC,         tolR, tolKvco,
+        tolIcp, marginThreshold, vcoGainAtStart, vcoGainAtStop};
+    for (const QCommandLineOption& option : {designFile, json, round})
+        parser.addOption(option);
+    for (const QCommandLineOption& option : analysisOptions)
+        parser.addOption(option);
+    for (const QCommandLineOption& option : {png, csv, jobs})
         parser.addOption(option);
 
     QStringList rest = arguments;
@@ -199,12 +308,15 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         return *problem;
     request.json = parser.isSet(json);
     if (parser.isSet(round)) {
-        request.series = ParseESeries(parser.value(round).toStdString());
-        if (!request.series)
+        const auto series = ParseESeries(parser.value(round).toStdString());
+        if (!series)
             return badInput(
                 QStringLiteral("--round takes E6, E12, E24, E48, E96 or E192, not \"%1\"")
                     .arg(parser.value(round)));
+        request.analysis.series = std::optional<ESeries>(*series);
     }
+    if (auto problem = readAnalysisOptions(parser, request.analysis))
+        return *problem;
     if (parser.isSet(jobs)) {
         request.jobs = jobCount(parser.value(jobs));
         if (!request.jobs)
@@ -212,12 +324,12 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                 QStringLiteral("--jobs takes a whole number of threads, 1 or more, not \"%1\"")
                     .arg(parser.value(jobs)));
     }
-    for (const QString& name : parser.optionNames()) {
-        const bool designValue =
-            name != "design" && name != "json" && name != "round" && name != "jobs";
-        if (designValue)
+    QStringList notDesignValues{"design", "json", "round", "jobs"};
+    for (const QCommandLineOption& option : analysisOptions)
+        notDesignValues << option.names();
+    for (const QString& name : parser.optionNames())
+        if (!notDesignValues.contains(name))
             request.values.insert(name, parser.value(name));
-    }
     if (parser.isSet(designFile)) {
         if (!request.values.isEmpty())
             return badInput(QStringLiteral("--design takes the designs from its file: give no "

@@ -1,9 +1,10 @@
 // marrowick-design's command line read into a plain request, touching no file: the design values
-// or the design file's name, the series, the output form and the exports.
+// or the design file's name, the analysis's settings, the output form and the exports.
 #pragma once
 
-#include "design/standard_values.h"
+#include "analysis/loop_charts.h"
 #include "plots/plot_kind.h"
+#include "tool/analysis_settings.h"
 
 #include <QList>
 #include <QMap>
@@ -22,7 +23,9 @@ inline constexpr int kCannotWrite = 1;
 inline const QString kStandardOutputName = QStringLiteral("-");
 
 struct Export {
-    PlotKind kind;
+    /// The window's pane, or a chart of the loop as built.
+    using Kind = std::variant<PlotKind, analysis::ChartKind>;
+    Kind kind;
     bool image; ///< a PNG picture, or else CSV samples
     QString file;
 };
@@ -30,7 +33,9 @@ struct Export {
 struct ToolRequest {
     QMap<QString, QString> values;     ///< option name (without dashes) -> text
     std::optional<QString> designFile; ///< --design, in place of the values
-    std::optional<ESeries> series;
+    /// --round, --fit, the tolerances, the tolerance run, ...: every design's, where a design
+    /// file's entry gives none of its own.
+    AnalysisSettings analysis;
     bool json = false;
     QList<Export> exports;
     std::optional<int> jobs; ///< --jobs: the most threads to run on; else all cores

@@ -9,10 +9,12 @@
 namespace marrowick::testing {
 
 std::unique_ptr<QObject> makeQImageSurfaceTest();
+std::unique_ptr<QObject> makeChartPictureTest();
 
 inline std::vector<std::unique_ptr<QObject>> renderTests() {
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(makeQImageSurfaceTest());
+    tests.push_back(makeChartPictureTest());
     return tests;
 }
 

@@ -14,6 +14,7 @@ std::unique_ptr<QObject> makeToolAnalysisTest();
 std::unique_ptr<QObject> makeToolExportTest();
 std::unique_ptr<QObject> makeToolOutputTest();
 std::unique_ptr<QObject> makeToolJobsTest();
+std::unique_ptr<QObject> makeToolBuiltLoopTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolExportTest());
     tests.push_back(makeToolOutputTest());
     tests.push_back(makeToolJobsTest());
+    tests.push_back(makeToolBuiltLoopTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

@@ -58,6 +58,105 @@ private slots:
         QTest::newRow("more threads than a number holds")
             << (QStringList{"--jobs", "99999999999"} + lockTime) << "1 or more, not \"99999999999\""
             << true;
+        QTest::newRow("fit of an unknown part")
+            << (QStringList{"--fit", "C9=1n"} + lockTime)
+            << "--fit names no part \"C9\": the parts are C1, C2, R2, R3, C3, R4, C4" << true;
+        QTest::newRow("fit of an unreadable value")
+            << (QStringList{"--fit", "C1=2.2q"} + lockTime)
+            << "--fit C1 takes a capacitance in farads (2.2e-9, 2.2n, 2.2nF), not \"2.2q\"" << true;
+        QTest::newRow("fit of a resistor in farads")
+            << (QStringList{"--fit", "R2=1nF"} + lockTime) << "--fit R2 takes a resistance in ohms"
+            << true;
+        QTest::newRow("fit of a capacitor in ohms") << (QStringList{"--fit", "C2=1kohm"} + lockTime)
+                                                    << "--fit C2 takes a capacitance" << true;
+        QTest::newRow("fit without a value")
+            << (QStringList{"--fit", "C1"} + lockTime)
+            << "--fit takes PART=VALUE pairs separated by commas (C1=2.2n,R2=1.2k), not \"C1\""
+            << true;
+        QTest::newRow("fit of a part twice")
+            << (QStringList{"--fit", "C1=1n,C1=2n"} + lockTime) << "--fit gives C1 twice" << true;
+        QTest::newRow("fit of an infinite value") << (QStringList{"--fit", "C1=inf"} + lockTime)
+                                                  << "--fit C1 takes a capacitance" << true;
+        QTest::newRow("negative trials")
+            << (QStringList{"--monte-carlo", "-5"} + lockTime)
+            << "--monte-carlo takes a whole number of trials, 0 to 1000000, not \"-5\"" << true;
+        QTest::newRow("too many trials")
+            << (QStringList{"--monte-carlo", "1000001"} + lockTime)
+            << "--monte-carlo takes a whole number of trials, 0 to 1000000" << true;
+        QTest::newRow("a fraction of a seed")
+            << (QStringList{"--seed", "1.5"} + lockTime)
+            << "--seed takes a whole number, 0 to 9007199254740992, not \"1.5\"" << true;
+        QTest::newRow("negative capacitor tolerance")
+            << (QStringList{"--tol-c", "-1"} + lockTime)
+            << "--tol-c takes a tolerance in percent, 0 to 100, not \"-1\"" << true;
+        QTest::newRow("resistor tolerance not a number")
+            << (QStringList{"--tol-r", "nan"} + lockTime) << "--tol-r takes a tolerance in percent"
+            << true;
+        QTest::newRow("infinite Kvco tolerance")
+            << (QStringList{"--tol-kvco", "inf"} + lockTime)
+            << "--tol-kvco takes a tolerance in percent" << true;
+        QTest::newRow("pump tolerance a text")
+            << (QStringList{"--tol-icp", "five"} + lockTime)
+            << "--tol-icp takes a tolerance in percent, 0 to 100, not \"five\"" << true;
+        QTest::newRow("margin threshold not a number")
+            << (QStringList{"--margin-threshold-deg", "x"} + lockTime)
+            << "--margin-threshold-deg takes a phase margin in degrees, not \"x\"" << true;
+        QTest::newRow("Kvco at the start of 0")
+            << (QStringList{"--kvco-start-mhz-per-v", "0"} + lockTime)
+            << "--kvco-start-mhz-per-v takes the VCO's gain in MHz/V, above 0, not \"0\"" << true;
+        QTest::newRow("unknown chart") << (QStringList{"--csv", "lock", "x.csv"} + lockTime)
+                                       << "lock-real (the loop as built)" << true;
+        QTest::newRow("design file: fit not an object")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"fit\": \"C1=2n\"}"}
+            << "design 1: \"fit\" must be an object of part names and values" << true;
+        QTest::newRow("design file: fit of an unknown part")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"fit\": {\"L1\": 1e-6}}"}
+            << "design 1: unknown part \"L1\" in \"fit\"" << true;
+        QTest::newRow("design file: fit of a value of the wrong type")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"fit\": {\"C1\": true}}"}
+            << "design 1: \"fit\": C1 takes a capacitance in farads (2.2e-9, 2.2n, 2.2nF), not "
+               "\"true\""
+            << true;
+        QTest::newRow("design file: unknown series")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"series\": \"E7\"}"}
+            << "design 1: \"series\" takes exact, E6, E12, E24, E48, E96 or E192, not \"E7\""
+            << true;
+        QTest::newRow("design file: series a number")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"series\": 24}"}
+            << "design 1: \"series\" takes exact, E6, E12, E24, E48, E96 or E192, not \"24\""
+            << true;
+        QTest::newRow("design file: tolerances not an object")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"tolerances\": 5}"}
+            << "design 1: \"tolerances\" must be an object of c_percent, r_percent, "
+               "kvco_percent, icp_percent"
+            << true;
+        QTest::newRow("design file: unknown tolerance")
+            << QStringList{"--design",
+                           "@{\"lock-time-ms\": 0.1, \"tolerances\": {\"l_percent\": 5}}"}
+            << "design 1: unknown value \"l_percent\" in \"tolerances\"" << true;
+        QTest::newRow("design file: negative tolerance")
+            << QStringList{"--design",
+                           "@{\"lock-time-ms\": 0.1, \"tolerances\": {\"c_percent\": -2}}"}
+            << "design 1: \"tolerances\": \"c_percent\" takes a tolerance in percent, 0 to 100, "
+               "not \"-2\""
+            << true;
+        QTest::newRow("design file: unknown tolerance-run value")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"monte_carlo\": {\"runs\": 5}}"}
+            << "design 1: unknown value \"runs\" in \"monte_carlo\" (it takes trials, seed)"
+            << true;
+        QTest::newRow("design file: trials a text")
+            << QStringList{"--design",
+                           "@{\"lock-time-ms\": 0.1, \"monte_carlo\": {\"trials\": \"many\"}}"}
+            << "design 1: \"monte_carlo\": \"trials\" takes a whole number of trials" << true;
+        QTest::newRow("design file: seed a list")
+            << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"monte_carlo\": {\"seed\": [1]}}"}
+            << "design 1: \"monte_carlo\": \"seed\" takes a whole number, 0 to "
+               "9007199254740992, not \"a list\""
+            << true;
+        QTest::newRow("design file: margin threshold a text")
+            << QStringList{"--design",
+                           "@{\"lock-time-ms\": 0.1, \"margin-threshold-deg\": \"low\"}"}
+            << "design 1: \"margin-threshold-deg\" takes a phase margin in degrees" << true;
         QTest::newRow("unknown plot") << (QStringList{"--png", "bode", "x.png"} + lockTime)
                                       << "--png takes KIND FILE" << true;
         QTest::newRow("second design of a file fails")
@@ -193,11 +292,35 @@ private slots:
     void helpListsEveryOptionWithAnExample() {
         const ToolRun run = RunDesignTool({"--help"});
         QCOMPARE(run.status, 0);
-        for (const char* option :
-             {"--damping", "--tolerance-hz", "--icp-ua", "--fref-khz", "--fstart-mhz",
-              "--fstop-mhz", "--kvco-mhz-per-v", "--lock-time-ms", "--bandwidth-khz", "--detector",
-              "--order", "--time-scale-ms", "--design", "--json", "--round", "--png", "--csv",
-              "--jobs", "Example"})
+        for (const char* option : {"--damping",
+                                   "--tolerance-hz",
+                                   "--icp-ua",
+                                   "--fref-khz",
+                                   "--fstart-mhz",
+                                   "--fstop-mhz",
+                                   "--kvco-mhz-per-v",
+                                   "--lock-time-ms",
+                                   "--bandwidth-khz",
+                                   "--detector",
+                                   "--order",
+                                   "--time-scale-ms",
+                                   "--design",
+                                   "--json",
+                                   "--round",
+                                   "--png",
+                                   "--csv",
+                                   "--jobs",
+                                   "--fit",
+                                   "--monte-carlo",
+                                   "--seed",
+                                   "--tol-c",
+                                   "--tol-r",
+                                   "--tol-kvco",
+                                   "--tol-icp",
+                                   "--margin-threshold-deg",
+                                   "--kvco-start-mhz-per-v",
+                                   "--kvco-stop-mhz-per-v",
+                                   "Example"})
             QVERIFY2(run.out.contains(option), option);
     }
 };

@@ -61,7 +61,9 @@ private slots:
         for (const qsizetype count : {qsizetype(1), kChunk - 1, kChunk + 1, 3 * kChunk + 5})
             for (const QStringList& options :
                  {QStringList{}, QStringList{"--round", "E24"}, QStringList{"--json"},
-                  QStringList{"--json", "--round", "E96"}})
+                  QStringList{"--json", "--round", "E96"},
+                  QStringList{"--json", "--monte-carlo", "40", "--margin-threshold-deg", "89"},
+                  QStringList{"--monte-carlo", "40", "--margin-threshold-deg", "89"}})
                 QTest::addRow("%d designs, %s", int(count),
                               options.isEmpty() ? "table" : qPrintable(options.join(' ')))
                     << count << options;
@@ -79,7 +81,11 @@ private slots:
         QVERIFY2(one.status == 0, one.err.constData());
         QCOMPARE(four.status, 0);
         QCOMPARE(four.out, one.out);
-        QCOMPARE(four.err, QByteArray());
+        // The warnings, the fitted loops' checks (the low-damped designs' margins are low), are
+        // those of one thread too, in the list's order.
+        QCOMPARE(four.err, one.err);
+        if (options.contains("--margin-threshold-deg"))
+            QCOMPARE(four.err.count("margin-low"), count);
 
         if (options.contains("--json")) {
             // One object a design, in the list's order.
@@ -141,6 +147,7 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::newRow("table") << QStringList{};
         QTest::newRow("--round E24") << QStringList{"--round", "E24"};
+        QTest::newRow("warnings") << QStringList{"--margin-threshold-deg", "89"};
     }
     void tableWithoutATemporaryFolderIsTheSame() {
         // The rows are kept in a temporary file while the columns are measured; where none can
@@ -158,7 +165,9 @@ private slots:
         const ToolRun workedAgain = RunDesignTool(arguments, start);
         QVERIFY2(kept.status == 0, kept.err.constData());
         QCOMPARE(workedAgain.status, 0);
-        QCOMPARE(workedAgain.err, QByteArray());
+        QCOMPARE(workedAgain.err, kept.err);
+        if (options.contains("--margin-threshold-deg"))
+            QCOMPARE(kept.err.count("margin-low"), 3 * kChunk + 5);
         QCOMPARE(workedAgain.out, kept.out);
         QVERIFY(kept.out.contains(kLongNameText.toUtf8()));
     }
@@ -172,7 +181,7 @@ private slots:
         QFETCH(QStringList, options);
         QTemporaryDir dir;
         const QStringList arguments =
-            QStringList{"--design", writeDesignFile(dir, variedDesigns(4 * kChunk))} + options;
+            QStringList{"--design", writeDesignFile(dir, variedDesigns(8 * kChunk))} + options;
         const ToolRun whole = RunDesignTool(arguments + QStringList{"--jobs", "1"});
         QCOMPARE(whole.status, 0);
         // Standard output into a file that may not grow past 4 KiB, a part of the way in.
@@ -186,8 +195,13 @@ private slots:
         };
         const ToolRun run = RunDesignTool(arguments + QStringList{"--jobs", "4"}, start);
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err,
-                 QByteArray("marrowick-design: cannot write to standard output: File too large\n"));
+        // Told once, last, after the warnings of the designs written before it (the low-damped
+        // designs' margins are low), which are the whole run's first.
+        const QByteArray failure(
+            "marrowick-design: cannot write to standard output: File too large\n");
+        QVERIFY2(run.err.endsWith(failure), run.err.constData());
+        QCOMPARE(run.err.count("cannot write"), 1);
+        QVERIFY(whole.err.startsWith(run.err.chopped(failure.size())));
         QFile out(dir.filePath("out"));
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), whole.out.left(qsizetype(kLimit)));

@@ -1,0 +1,254 @@
+// The charts of the loop as built drawn as a report's figure: the picture's size, where a curve
+// of known values lands, a logarithmic axis's decades, marks and curves kept to the plot area,
+// and values that are not finite breaking a line rather than the drawing.
+#include "render/chart_picture.h"
+#include "render_tests.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace marrowick::testing {
+
+namespace {
+
+using analysis::ChartCurve;
+using analysis::ChartData;
+using analysis::ChartMark;
+using analysis::CurveSource;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/// A linear chart from 0 to 10 each way, with the curves given.
+ChartData squareChart(std::vector<ChartCurve> curves) {
+    ChartData chart;
+    chart.title = "A test chart";
+    chart.xTitle = "x";
+    chart.xColumn = "x";
+    chart.yTitle[0] = "y";
+    chart.yColumn[0] = "y";
+    chart.xMin = 0;
+    chart.xMax = 10;
+    chart.yMin[0] = 0;
+    chart.yMax[0] = 10;
+    chart.curves = std::move(curves);
+    return chart;
+}
+
+ChartCurve line(CurveSource source, std::vector<double> x, std::vector<double> y) {
+    return {"line", source, 0, std::move(x), std::move(y)};
+}
+
+/// Whether the pixel, or one beside it, is drawn in about `colour` (anti-aliasing softens the
+/// edges of a line, not its middle).
+bool drawnNear(const QImage& image, QPointF at, const QColor& colour) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint p(int(std::floor(at.x())) + dx, int(std::floor(at.y())) + dy);
+            if (!image.rect().contains(p))
+                continue;
+            const QColor c = image.pixelColor(p);
+            if (std::abs(c.red() - colour.red()) < 40 &&
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+bool white(const QImage& image, QPointF at) {
+    return image.pixel(at.toPoint()) == qRgb(255, 255, 255);
+}
+
+/// The pixels that are not white inside `area`.
+int inkIn(const QImage& image, const QRect& area) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return count;
+}
+
+class ChartPictureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pictureHasItsSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the default") << QSize();
+        QTest::newRow("small") << QSize(320, 240);
+        QTest::newRow("wide") << QSize(1600, 500);
+    }
+    void pictureHasItsSize() {
+        QFETCH(QSize, size);
+        const ChartData chart = squareChart({line(CurveSource::Exact, {0, 10}, {0, 10})});
+        const QImage picture =
+            size.isValid() ? DrawChartPicture(chart, size) : DrawChartPicture(chart);
+        QCOMPARE(picture.size(), size.isValid() ? size : QSize(900, 560));
+        QCOMPARE(picture.pixel(0, 0), qRgb(255, 255, 255)); // white around the plot
+    }
+
+    void curveLandsWhereItsValuesAre() {
+        // y = x, exact parts; y = 8.7, fitted parts.
+        const ChartData chart =
+            squareChart({line(CurveSource::Exact, {0, 2, 4, 6, 8, 10}, {0, 2, 4, 6, 8, 10}),
+                         line(CurveSource::Fitted, {0, 10}, {8.7, 8.7})});
+        const QImage picture = DrawChartPicture(chart);
+        const ChartGeometry geometry(chart, picture.size());
+        const QRectF plot = geometry.plotArea();
+        QVERIFY(plot.width() > 600 && plot.height() > 300);
+        // The corners of the span are the plot's.
+        QCOMPARE(geometry.toPixel(0, 0, 0), plot.bottomLeft());
+        QCOMPARE(geometry.toPixel(10, 10, 0), plot.topRight());
+        const QColor exact = ChartSourceColour(CurveSource::Exact);
+        for (const double x : {1.0, 3.5, 5.0, 7.25})
+            QVERIFY2(drawnNear(picture, geometry.toPixel(x, x, 0), exact),
+                     qPrintable(QString::number(x)));
+        // Off the line, between the grid's lines, the plot is white.
+        QVERIFY(white(picture, geometry.toPixel(5.3, 2.7, 0)));
+        QVERIFY(white(picture, geometry.toPixel(2.7, 5.3, 0)));
+        // The fitted line is dashed: along it some pixels are its colour and some are not.
+        int dashes = 0, gaps = 0;
+        const QColor fitted = ChartSourceColour(CurveSource::Fitted);
+        for (double x = 0.5; x < 7.5; x += 0.02)
+            (drawnNear(picture, geometry.toPixel(x, 8.7, 0), fitted) ? dashes : gaps) += 1;
+        QVERIFY2(dashes > 20 && gaps > 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(dashes).arg(gaps)));
+    }
+
+    void logAxisIsLabelledAtItsDecades() {
+        const std::vector<AxisTick> ticks = LogAxisTicks(10, 1e6);
+        QStringList labels;
+        int minor = 0;
+        for (const AxisTick& tick : ticks) {
+            if (tick.major)
+                labels << tick.label;
+            else
+                ++minor;
+        }
+        QCOMPARE(labels, QStringList({"10", "100", "1k", "10k", "100k", "1M"}));
+        QCOMPARE(minor, 5 * 8); // 2 to 9 in each of five decades
+        // From 1 Hz, and from a millihertz.
+        QCOMPARE(LogAxisTicks(1, 100).front().label, QStringLiteral("1"));
+        QCOMPARE(LogAxisTicks(1e-3, 1).front().label, QStringLiteral("1m"));
+        // Past ten decades, every other decade is labelled and there are no minor ticks.
+        const std::vector<AxisTick> wide = LogAxisTicks(1e-3, 1e12);
+        QCOMPARE(int(wide.size()), 16);
+        QVERIFY(std::all_of(wide.begin(), wide.end(), [](const AxisTick& t) { return t.major; }));
+        QCOMPARE(wide[0].label, QStringLiteral("1m"));
+        QCOMPARE(wide[1].label, QString());
+        QCOMPARE(wide[2].label, QStringLiteral("100m"));
+
+        // On the picture, each decade is the same width.
+        ChartData chart = squareChart({});
+        chart.logX = true;
+        chart.xMin = 10;
+        chart.xMax = 1e6;
+        const ChartGeometry geometry(chart, kChartPictureSize);
+        const double decade = geometry.toPixel(100, 0, 0).x() - geometry.toPixel(10, 0, 0).x();
+        QVERIFY(std::fabs(decade - geometry.plotArea().width() / 5) < 1e-9);
+        QVERIFY(std::fabs(geometry.toPixel(1e5, 0, 0).x() - geometry.toPixel(1e4, 0, 0).x() -
+                          decade) < 1e-9);
+        // A frequency of 0 has no place on it.
+        QVERIFY(std::isnan(geometry.toPixel(0, 1, 0).x()));
+    }
+
+    void linearTicksAreRoundNumbers() {
+        QStringList labels;
+        for (const AxisTick& tick : LinearAxisTicks(-80, 80))
+            labels << tick.label;
+        QCOMPARE(labels, QStringList({"-80", "-60", "-40", "-20", "0", "20", "40", "60", "80"}));
+        labels.clear();
+        for (const AxisTick& tick : LinearAxisTicks(-270, -90, true))
+            labels << tick.label;
+        QCOMPARE(labels, QStringList({"-270", "-240", "-210", "-180", "-150", "-120", "-90"}));
+        labels.clear();
+        for (const AxisTick& tick : LinearAxisTicks(0, 0.29))
+            labels << tick.label;
+        QCOMPARE(labels.front(), QStringLiteral("0.00"));
+        QCOMPARE(labels.back(), QStringLiteral("0.25"));
+    }
+
+    void notFiniteValuesBreakTheLine() {
+        // A gap of NaN between x = 3 and x = 7, infinities and values far off the plot: the line
+        // stops at the gap and picks up after it, and nothing else goes wrong.
+        const double inf = std::numeric_limits<double>::infinity();
+        const ChartData chart = squareChart(
+            {line(CurveSource::Exact, {1, 2, 3, kNaN, 7, 8, 9}, {5, 5, 5, kNaN, 5, 5, 5}),
+             line(CurveSource::Fitted, {0, 1, 2, 3}, {inf, 1e300, -1e300, kNaN}),
+             line(CurveSource::Formula, {}, {})});
+        const QImage picture = DrawChartPicture(chart);
+        const ChartGeometry geometry(chart, picture.size());
+        const QColor exact = ChartSourceColour(CurveSource::Exact);
+        QVERIFY(drawnNear(picture, geometry.toPixel(2.5, 5, 0), exact));
+        QVERIFY(drawnNear(picture, geometry.toPixel(7.5, 5, 0), exact));
+        QVERIFY(white(picture, geometry.toPixel(5.3, 5, 0)));
+        // The segment from 1e300 down to -1e300 crosses the whole plot at x = 1.5, dashed.
+        const QColor fitted = ChartSourceColour(CurveSource::Fitted);
+        int drawn = 0;
+        for (double y = 0.3; y < 9.7; y += 0.2)
+            drawn += drawnNear(picture, geometry.toPixel(1.5, y, 0), fitted) ? 1 : 0;
+        QVERIFY2(drawn > 15, qPrintable(QString::number(drawn)));
+        QVERIFY(white(picture, geometry.toPixel(0.5, 5.3, 0)));
+    }
+
+    void marksAndCurvesStayInThePlot() {
+        // A curve and marks that run past every edge of the span.
+        ChartData chart = squareChart({line(CurveSource::Exact, {-50, 60}, {-50, 60})});
+        chart.verticals.push_back({"inside", CurveSource::Fitted, 4});
+        chart.verticals.push_back({"outside", CurveSource::Fitted, 12});
+        chart.horizontals.push_back({"band", CurveSource::Formula, 3});
+        const QImage picture = DrawChartPicture(chart);
+        const ChartGeometry geometry(chart, picture.size());
+        const QRect plot = geometry.plotArea().toAlignedRect();
+        // Between the frame and the title, and between the frame and the right edge, nothing is
+        // drawn: the curve leaves through the top right corner, the marks end at the frame.
+        const QRect aboveFrame(plot.left() + 2, plot.top() - 6, plot.width() - 4, 4);
+        QCOMPARE(inkIn(picture, aboveFrame), 0);
+        const QRect rightOfFrame(plot.right() + 8, plot.top(), picture.width() - plot.right() - 9,
+                                 plot.height());
+        QCOMPARE(inkIn(picture, rightOfFrame), 0);
+        // The vertical mark inside is dashed down the plot; the one outside is not drawn.
+        const QColor mark = ChartSourceColour(CurveSource::Fitted);
+        int marked = 0;
+        for (double y = 0.2; y < 9.8; y += 0.1)
+            marked += drawnNear(picture, geometry.toPixel(4, y, 0), mark) ? 1 : 0;
+        QVERIFY2(marked > 20 && marked < 96, qPrintable(QString::number(marked)));
+        // The legend lists the curve and the three marks.
+        QVERIFY(inkIn(picture, geometry.legendArea().toAlignedRect()) > 100);
+        QCOMPARE(geometry.legendColumns(), 3); // exact, fitted, formula
+    }
+
+    void secondAxisHasItsOwnSpan() {
+        ChartData chart = squareChart({line(CurveSource::Exact, {0, 10}, {0, 10})});
+        chart.yTitle[1] = "phase";
+        chart.yColumn[1] = "phase_deg";
+        chart.yMin[1] = -270;
+        chart.yMax[1] = -90;
+        chart.curves.push_back({"phase", CurveSource::Exact, 1, {0, 10}, {-180, -180}});
+        const QImage picture = DrawChartPicture(chart);
+        const ChartGeometry geometry(chart, picture.size());
+        QVERIFY(geometry.rightAxis());
+        QCOMPARE(geometry.toPixel(5, -180, 1).y(), geometry.plotArea().center().y());
+        QVERIFY(drawnNear(picture, geometry.toPixel(2, -180, 1),
+                          ChartSourceColour(CurveSource::Exact, 1)));
+        // With no range given, the span takes the values in.
+        ChartData open = squareChart({line(CurveSource::Exact, {0, 10}, {-3, 42})});
+        open.yMin[0].reset();
+        open.yMax[0].reset();
+        const ChartGeometry fitted(open, kChartPictureSize);
+        QVERIFY(fitted.yMin(0) < -3 && fitted.yMin(0) > -6);
+        QVERIFY(fitted.yMax(0) > 42 && fitted.yMax(0) < 45);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeChartPictureTest() {
+    return std::make_unique<ChartPictureTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_chart_picture.moc"
