@@ -59,6 +59,8 @@ std::optional<double> ReadEngineering(std::string_view text) {
         return std::nullopt;
     std::string_view rest = trimmed({end, std::size_t(text.data() + text.size() - end)});
     double factor = 1;
+    int exponent = 0;
+    std::string digits(text.data(), std::size_t(end - text.data()));
     if (!rest.empty()) {
         const Prefix* found = nullptr;
         for (const Prefix& prefix : kPrefixes)
@@ -67,6 +69,7 @@ std::optional<double> ReadEngineering(std::string_view text) {
         if (!found)
             return std::nullopt;
         factor = found->factor;
+        exponent = found->exponent;
         rest.remove_prefix(found->text.size());
         if (!rest.empty()) {
             // "4k7": the prefix stands for the point, so the number before it is whole.
@@ -75,11 +78,16 @@ std::optional<double> ReadEngineering(std::string_view text) {
                 return std::nullopt; // no spaces inside "4k7"
             if (!allDigits(rest) || !allDigits(before))
                 return std::nullopt;
-            const std::string joined = std::string(before) + "." + std::string(rest);
-            std::from_chars(joined.data(), joined.data() + joined.size(), number);
+            digits = std::string(before) + "." + std::string(rest);
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
         }
     }
-    const double value = number * factor;
+    // "2.2n" is the decimal 2.2e-9, read in one rounding rather than as 2.2 times 1e-9.
+    double value = number * factor;
+    if (exponent != 0 && digits.find_first_of("eE") == std::string::npos) {
+        digits += 'e' + std::to_string(exponent);
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    }
     if (!std::isfinite(value))
         return std::nullopt;
     return value;

@@ -18,6 +18,7 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<double>("value");
         QTest::newRow("2.2n") << "2.2n" << true << 2.2e-9;
+        QTest::newRow("1.8n, not 1.8 times 1e-9") << "1.8n" << true << 1.8e-9;
         QTest::newRow("4k7, the prefix for the point") << "4k7" << true << 4.7e3;
         QTest::newRow("4R7") << "4R7" << true << 4.7;
         QTest::newRow("1.5M") << "1.5M" << true << 1.5e6;
@@ -40,9 +41,9 @@ private slots:
         QFETCH(double, value);
         const auto read = ReadEngineering(text.toStdString());
         QCOMPARE(read.has_value(), valid);
+        // The decimal written, to the last bit: "1.8n" is 1.8e-9, not 1.8 times 1e-9.
         if (valid)
-            QVERIFY2(std::fabs(*read - value) <= 1e-15 * std::fabs(value),
-                     qPrintable(QString::number(*read, 'g', 17)));
+            QVERIFY2(*read == value, qPrintable(QString::number(*read, 'g', 17)));
     }
 
     void writing_data() {
