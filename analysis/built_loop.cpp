@@ -3,7 +3,24 @@
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
 
+#include <complex>
+#include <vector>
+
 namespace marrowick::analysis {
+
+namespace {
+
+bool same(const FilterParts& a, const FilterParts& b) {
+    return a.thirdOrder == b.thirdOrder && a.c1 == b.c1 && a.c2 == b.c2 && a.r2 == b.r2 &&
+           a.r3 == b.r3 && a.c3 == b.c3;
+}
+
+bool same(const LoopGains& a, const LoopGains& b) {
+    return a.detectorGain == b.detectorGain && a.vcoGain == b.vcoGain &&
+           a.divideRatio == b.divideRatio;
+}
+
+} // namespace
 
 LoopContext ContextOf(const LoopDesign& design, bool phaseFrequencyDetector) {
     return {design.FreqStep, design.FreqTolerance, design.RefFreq, phaseFrequencyDetector};
@@ -13,13 +30,15 @@ LoopFigures FiguresOf(const FilterParts& parts, const LoopGains& gains,
                       const LoopContext& context) {
     LoopFigures figures;
     const Rational open = OpenLoop(LadderOf(parts), gains);
-    figures.frequency = FrequencyFiguresOf(open);
+    // G's poles serve its phase and its sampled loop alike.
+    const std::vector<std::complex<double>> poles = open.den.roots();
+    figures.frequency = FrequencyFiguresOf(open, poles);
     if (const auto response = StepResponseOf(ClosedLoop(open), context.freqStepHz)) {
         figures.settles = true;
         figures.lockTimeS = LockTimeOf(*response, context.toleranceHz);
     }
     if (context.sampledDetector)
-        figures.sampled = SampledLoopOf(open, 1 / context.referenceHz);
+        figures.sampled = SampledLoopOf(open, poles, 1 / context.referenceHz);
     return figures;
 }
 
@@ -43,15 +62,19 @@ BuiltLoopReport AnalyseBuiltLoop(const BuiltLoopRequest& request) {
     const LoopContext context = ContextOf(design, request.phaseFrequencyDetector);
     const LoopGains gains = GainsOf(design);
 
+    // The fitted parts are often the exact ones, and the record's divide ratio and Kvco are one
+    // end of the band's: a loop already analysed is not analysed again.
     BuiltLoopReport report;
     report.exact = FiguresOf(request.exact, gains, context);
-    report.fitted = FiguresOf(request.fitted, gains, context);
+    report.fitted = same(request.fitted, request.exact) ? report.exact
+                                                        : FiguresOf(request.fitted, gains, context);
 
     const auto bandEnd = [&](double divideRatio, std::optional<double> vcoGain) {
         LoopGains end = gains;
         end.divideRatio = divideRatio;
         end.vcoGain = vcoGain.value_or(gains.vcoGain);
-        return BandEnd{end.divideRatio, end.vcoGain, FiguresOf(request.fitted, end, context)};
+        return BandEnd{end.divideRatio, end.vcoGain,
+                       same(end, gains) ? report.fitted : FiguresOf(request.fitted, end, context)};
     };
     report.start = bandEnd(design.VcoStartFreq / design.RefFreq, request.vcoGainAtStart);
     report.stop = bandEnd(design.DivideRatio, request.vcoGainAtStop);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -57,10 +58,7 @@ ScaledLoop scaled(const Rational& open) {
         if (den[k] != 0)
             largest = std::max(largest, std::ilogb(den[k]) + k * exponent);
     const auto rescale = [&](const Polynomial& p) {
-        std::vector<double> c = p.coefficients();
-        for (std::size_t k = 0; k < c.size(); ++k)
-            c[k] = std::ldexp(c[k], int(k) * exponent - largest);
-        return Polynomial(std::move(c));
+        return p.mapped([&](int k, double c) { return std::ldexp(c, k * exponent - largest); });
     };
     return {{rescale(open.num), rescale(den)}, std::ldexp(1.0, exponent)};
 }
@@ -72,9 +70,18 @@ public:
     AtLeast(Polynomial a, Polynomial b)
         : m_a(std::move(a))
         , m_b(std::move(b))
-        , m_difference(m_a - m_b) {}
+        , m_difference(m_a - m_b)
+        , m_aSlope(m_a.derivative())
+        , m_bSlope(m_b.derivative()) {}
 
     const Polynomial& difference() const { return m_difference; }
+
+    /// y less a Newton step on a(y) - b(y), each evaluated apart: a - b's coefficients may have
+    /// lost to cancellation the digits that a and b keep.
+    double newtonStep(double y) const {
+        const double slope = m_aSlope(y) - m_bSlope(y);
+        return slope != 0 ? y - (m_a(y) - m_b(y)) / slope : y;
+    }
 
     std::optional<bool> operator()(double y) const {
         if (y == kInfinity)
@@ -90,6 +97,8 @@ private:
     Polynomial m_a;
     Polynomial m_b;
     Polynomial m_difference;
+    Polynomial m_aSlope;
+    Polynomial m_bSlope;
 };
 
 /// A point strictly between a < b (for b infinite, beyond a).
@@ -103,15 +112,27 @@ double between(double a, double b) {
 
 /// The place in [a, b] where `atLeast` turns false, from atLeast(a) true and atLeast(b) false,
 /// bisected until a and b are neighbouring doubles. The bracket is first narrowed around
-/// `estimate`, an eigenvalue's real part, which is usually good to far better than 1e-9.
+/// `estimate`, an eigenvalue's real part, which is usually good to far better than 1e-9, and
+/// better still after two Newton steps: to within 1e-15 of it where that brackets the turn, to
+/// within 1e-9 where only that does.
 std::optional<double> bisect(const AtLeast& atLeast, double a, double b, double estimate) {
-    for (double probe : {estimate * (1 - 1e-9), estimate * (1 + 1e-9)}) {
-        if (!(probe > a && probe < b))
-            continue;
-        const std::optional<bool> at = atLeast(probe);
-        if (!at)
-            return std::nullopt;
-        (*at ? a : b) = probe;
+    for (int step = 0; step < 2; ++step) {
+        const double next = atLeast.newtonStep(estimate);
+        if (!(next > a && next < b))
+            break;
+        estimate = next;
+    }
+    for (double spread : {1e-15, 1e-9}) {
+        for (double probe : {estimate * (1 - spread), estimate * (1 + spread)}) {
+            if (!(probe > a && probe < b))
+                continue;
+            const std::optional<bool> at = atLeast(probe);
+            if (!at)
+                return std::nullopt;
+            (*at ? a : b) = probe;
+        }
+        if (b - a <= 2 * spread * estimate)
+            break;
     }
     while (b == kInfinity) {
         const double next = between(a, b);
@@ -132,42 +153,44 @@ std::optional<double> bisect(const AtLeast& atLeast, double a, double b, double 
     return a + (b - a) / 2;
 }
 
-/// Every place in [lo, hi] where `atLeast` turns false as y rises, lowest first. The comparison
-/// is sampled at the ends, at the real part of each root of a - b between them and at a point
-/// between each neighbouring pair of those, so that two close roots keep a bracket each, and
-/// every fall between samples is bisected. Empty when a sample cannot be judged.
-std::optional<std::vector<double>> falls(const AtLeast& atLeast, double lo, double hi) {
-    std::vector<double> marks{lo, hi};
-    for (const Complex& root : atLeast.difference().roots())
+/// Calls `fall` with every place in [lo, hi] where `atLeast` turns false as y rises, lowest
+/// first. The comparison is sampled at the ends, at the real part of each root of a - b between
+/// them and at a point between each neighbouring pair of those, so that two close roots keep a
+/// bracket each, and every fall between samples is bisected. False when a sample cannot be
+/// judged.
+template <typename Fall> bool falls(const AtLeast& atLeast, double lo, double hi, Fall&& fall) {
+    const std::vector<Complex> roots = atLeast.difference().roots();
+    std::vector<double> marks;
+    marks.reserve(roots.size() + 2);
+    marks.push_back(lo);
+    marks.push_back(hi);
+    for (const Complex& root : roots)
         if (root.real() > lo && root.real() < hi)
             marks.push_back(root.real());
     std::ranges::sort(marks);
     marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
 
-    std::vector<double> samples;
-    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
-        samples.push_back(marks[i]);
-        samples.push_back(between(marks[i], marks[i + 1]));
-    }
-    samples.push_back(marks.back());
-
-    std::vector<double> found;
-    std::optional<bool> previous = atLeast(samples.front());
-    for (std::size_t i = 1; i < samples.size(); ++i) {
-        const std::optional<bool> current = atLeast(samples[i]);
+    // From sample a, judged `previous`, on to b, with `mark` the eigenvalue's estimate among them.
+    std::optional<bool> previous = atLeast(marks.front());
+    const auto step = [&](double a, double b, double mark) {
+        const std::optional<bool> current = atLeast(b);
         if (!previous || !current)
-            return std::nullopt;
+            return false;
         if (*previous && !*current) {
-            // Every other sample is a mark, the others lie between them.
-            const double mark = i % 2 == 0 ? samples[i] : samples[i - 1];
-            const std::optional<double> y = bisect(atLeast, samples[i - 1], samples[i], mark);
+            const std::optional<double> y = bisect(atLeast, a, b, mark);
             if (!y)
-                return std::nullopt;
-            found.push_back(*y);
+                return false;
+            fall(*y);
         }
         previous = current;
+        return true;
+    };
+    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
+        const double middle = between(marks[i], marks[i + 1]);
+        if (!step(marks[i], middle, marks[i]) || !step(middle, marks[i + 1], marks[i + 1]))
+            return false;
     }
-    return found;
+    return true;
 }
 
 /// p(y) / q(y), at y = infinity from the leading terms.
@@ -183,20 +206,19 @@ double ratioAt(const Polynomial& p, const Polynomial& q, double y) {
 
 /// The roots of p, each polished by Newton steps for as long as they bring p closer to 0: the
 /// eigenvalues of a polynomial whose roots lie decades apart lose the small roots' digits.
-std::vector<Complex> polishedRoots(const Polynomial& p) {
-    std::vector<Complex> roots = p.roots();
+std::vector<Complex> polished(const Polynomial& p, std::vector<Complex> roots) {
     const Polynomial slope = p.derivative();
     for (Complex& r : roots) {
         if (r == 0.0)
             continue;
-        double residual = std::abs(p(r));
-        for (int step = 0; step < 4 && residual > 0; ++step) {
-            const Complex next = r - p(r) / slope(r);
-            const double nextResidual = std::abs(p(next));
-            if (!(nextResidual < residual))
+        Complex value = p(r);
+        for (int step = 0; step < 4 && value != 0.0; ++step) {
+            const Complex next = r - value / slope(r);
+            const Complex nextValue = p(next);
+            if (!(std::norm(nextValue) < std::norm(value)))
                 break;
             r = next;
-            residual = nextResidual;
+            value = nextValue;
         }
     }
     return roots;
@@ -209,10 +231,10 @@ std::vector<Complex> polishedRoots(const Polynomial& p) {
 /// from G evaluated there, which carries the digits the roots may not.
 class UnwrappedPhase {
 public:
-    explicit UnwrappedPhase(const Rational& g)
+    UnwrappedPhase(const Rational& g, std::vector<Complex> poles)
         : m_g(g)
-        , m_zeros(polishedRoots(g.num))
-        , m_poles(polishedRoots(g.den)) {
+        , m_zeros(polished(g.num, g.num.roots()))
+        , m_poles(polished(g.den, std::move(poles))) {
         const int numLow = lowestPower(g.num);
         const int denLow = lowestPower(g.den);
         m_offset = (numLow - denLow) * (std::numbers::pi / 2);
@@ -241,10 +263,10 @@ private:
     double m_offset = 0;
 };
 
-} // namespace
-
-std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
-                                                   const FrequencyBand& band) {
+/// G's figures, from its poles where they are given.
+std::optional<FrequencyFigures> figuresWith(const Rational& open,
+                                            std::optional<std::span<const Complex>> poles,
+                                            const FrequencyBand& band) {
     if (!usable(open.num) || !usable(open.den))
         return std::nullopt;
     if (!(band.lowestHz >= 0 && band.highestHz > band.lowestHz))
@@ -271,30 +293,48 @@ std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
     const double lo = yOf(band.lowestHz);
     const double hi = yOf(band.highestHz);
 
-    const auto crossings = falls(AtLeast(n, d), lo, hi);
-    const auto halfPower = falls(AtLeast(2.0 * n, t), lo, hi);
-    // d/dy (n / t) turns from rising to falling at each peak of |T|.
-    const auto peaks = falls(AtLeast(n.derivative() * t, n * t.derivative()), lo, hi);
-    if (!crossings || crossings->empty() || !halfPower || halfPower->empty() || !peaks)
+    int crossings = 0;
+    double crossover = 0;
+    if (!falls(AtLeast(n, d), lo, hi,
+               [&](double y) {
+                   ++crossings;
+                   crossover = y;
+               }) ||
+        crossings == 0)
+        return std::nullopt;
+    std::optional<double> halfPower;
+    if (!falls(AtLeast(2.0 * n, t), lo, hi, [&](double y) { halfPower = y; }) || !halfPower)
+        return std::nullopt;
+    // d/dy (n / t) turns from rising to falling at each peak of |T|; the largest |T| is at one
+    // of them or at an end of the band.
+    double largest = 0;
+    bool judged = true;
+    const auto candidate = [&](double y) {
+        const double ratio = ratioAt(n, t, y);
+        judged = judged && !std::isnan(ratio);
+        largest = std::max(largest, ratio);
+    };
+    candidate(lo);
+    candidate(hi);
+    if (!falls(AtLeast(n.derivative() * t, n * t.derivative()), lo, hi, candidate) || !judged)
         return std::nullopt;
 
-    std::vector<double> candidates{lo, hi};
-    candidates.insert(candidates.end(), peaks->begin(), peaks->end());
-    double largest = 0;
-    for (double y : candidates) {
-        const double ratio = ratioAt(n, t, y);
-        if (std::isnan(ratio))
-            return std::nullopt;
-        largest = std::max(largest, ratio);
-    }
-
-    const double crossover = crossings->back();
     FrequencyFigures figures;
     figures.crossoverHz = hertzOf(crossover);
-    figures.crossings = int(crossings->size());
+    figures.crossings = crossings;
+    // The poles given are G's: s = scale u takes them to the scaled loop's exactly.
+    std::vector<Complex> scaledPoles;
+    if (poles) {
+        scaledPoles.reserve(poles->size());
+        for (const Complex& p : *poles)
+            scaledPoles.push_back(p / loop.scale);
+    } else {
+        scaledPoles = den.roots();
+    }
     figures.phaseMarginDeg =
-        180 + UnwrappedPhase(loop.open)(std::sqrt(crossover)) * kDegreesPerRadian;
-    figures.bandwidth3dBHz = hertzOf(halfPower->back());
+        180 +
+        UnwrappedPhase(loop.open, std::move(scaledPoles))(std::sqrt(crossover)) * kDegreesPerRadian;
+    figures.bandwidth3dBHz = hertzOf(*halfPower);
     figures.peakingDb = 10 * std::log10(largest);
     const bool finite = std::isfinite(figures.crossoverHz) &&
                         std::isfinite(figures.phaseMarginDeg) &&
@@ -302,6 +342,19 @@ std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
     if (!finite)
         return std::nullopt;
     return figures;
+}
+
+} // namespace
+
+std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
+                                                   const FrequencyBand& band) {
+    return figuresWith(open, std::nullopt, band);
+}
+
+std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
+                                                   std::span<const Complex> poles,
+                                                   const FrequencyBand& band) {
+    return figuresWith(open, poles, band);
 }
 
 } // namespace marrowick::analysis

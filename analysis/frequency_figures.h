@@ -4,8 +4,10 @@
 
 #include "analysis/polynomial.h"
 
+#include <complex>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace marrowick::analysis {
 
@@ -29,6 +31,11 @@ struct FrequencyFigures {
 /// Empty when a coefficient is not finite, either polynomial is zero, |G| does not fall through
 /// 1 or |G/(1+G)| through 1/sqrt(2) in the band, or a figure comes out infinite.
 std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
+                                                   const FrequencyBand& band = {});
+/// The same with G's poles, the roots of open.den as Polynomial::roots gives them, at hand: the
+/// loop as built works them out once for its figures and its sampled loop.
+std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
+                                                   std::span<const std::complex<double>> poles,
                                                    const FrequencyBand& band = {});
 
 } // namespace marrowick::analysis

@@ -18,6 +18,11 @@ using Complex = std::complex<double>;
 // poles would be large and cancel.
 constexpr double kGroupSpread = 1e-3;
 
+// A term below this share of the tolerance changes no comparison with it; a step back is kept
+// short enough that it grows by no more than e^kSkippedGrowth, to 1e-10 of the tolerance.
+constexpr double kNegligible = 1e-30;
+constexpr double kSkippedGrowth = 46; // ln 1e20
+
 // |p(z)| against the size of its terms there: near rounding means z is a root of p.
 bool vanishesAt(const Polynomial& p, Complex z) {
     double terms = 0;
@@ -27,9 +32,8 @@ bool vanishesAt(const Polynomial& p, Complex z) {
 }
 
 Polynomial withoutLowZeros(const Polynomial& p, int count) {
-    const std::vector<double>& c = p.coefficients();
-    return Polynomial(std::vector<double>(
-        c.begin() + std::min<std::ptrdiff_t>(count, std::ptrdiff_t(c.size())), c.end()));
+    const std::span<const double> c = p.coefficients();
+    return Polynomial(c.subspan(std::min(std::size_t(count), c.size())));
 }
 
 int lowZeros(const Polynomial& p) {
@@ -74,23 +78,32 @@ double safeStep(double gap, double slope, double curvature) {
 
 } // namespace
 
-StepResponse::Sample StepResponse::sample(double t) const {
-    Sample s{m_offset, 0, 0};
+StepResponse::Sample StepResponse::sample(double t, double logNegligible) const {
+    Sample s;
+    s.remainder = m_offset;
+    for (const Simple& p : m_simple) {
+        const double decay = -p.pole.real();
+        if (p.logSize - decay * t < logNegligible) {
+            s.skippedDecay = std::max(s.skippedDecay, decay);
+            continue;
+        }
+        s.fastestDecay = std::max(s.fastestDecay, decay);
+        const double size = std::exp(p.pole.real() * t);
+        if (p.pole.imag() == 0) {
+            s.remainder -= p.value.real() * size;
+            s.slope -= p.slope.real() * size;
+            s.curvatureBound += p.curvatureSize * size;
+            continue;
+        }
+        // e^{p t} as std::exp takes it, with its size at hand.
+        const double angle = p.pole.imag() * t;
+        const Complex e(size * std::cos(angle), size * std::sin(angle));
+        s.remainder -= p.weight * (p.value * e).real();
+        s.slope -= p.weight * (p.slope * e).real();
+        s.curvatureBound += p.curvatureSize * size;
+    }
     for (const Group& g : m_groups) {
-        if (g.poles.size() == 1 && g.poles[0].imag() == 0) {
-            const double e = std::exp(g.poles[0].real() * t);
-            s.remainder -= g.value[0].real() * e;
-            s.slope -= g.slope[0].real() * e;
-            s.curvatureBound += std::abs(g.curvature[0].real()) * e;
-            continue;
-        }
-        if (g.poles.size() == 1) {
-            const Complex e = std::exp(g.poles[0] * t);
-            s.remainder -= g.weight * (g.value[0] * e).real();
-            s.slope -= g.weight * (g.slope[0] * e).real();
-            s.curvatureBound += g.weight * std::abs(g.curvature[0]) * std::abs(e);
-            continue;
-        }
+        s.fastestDecay = std::max(s.fastestDecay, -g.decay);
         // Opitz: the first column of exp(J t) holds the divided differences of e^{z t}.
         const Eigen::MatrixXcd e = (bidiagonal(g.poles) * t).exp();
         Complex value = 0, slope = 0;
@@ -110,11 +123,26 @@ double StepResponse::remainder(double t) const {
     return sample(t).remainder;
 }
 
-double StepResponse::bound(double t) const {
+double StepResponse::envelope(double t, double logNegligible) const {
     double b = std::fabs(m_offset);
+    for (const Simple& p : m_simple)
+        if (p.logSize + p.pole.real() * t >= logNegligible)
+            b += p.valueSize * std::exp(p.pole.real() * t);
     for (const Group& g : m_groups)
         b += g.weight * std::exp(g.decay * t) * polynomialBound(g.value, t);
     return b;
+}
+
+double StepResponse::stepLeavingOut(double t, double logNegligible, double logLimit) const {
+    double step = std::numeric_limits<double>::infinity();
+    for (const Simple& p : m_simple)
+        if (const double logNow = p.logSize + p.pole.real() * t; logNow < logNegligible)
+            step = std::min(step, (logLimit - logNow) / -p.pole.real());
+    return step;
+}
+
+double StepResponse::bound(double t) const {
+    return envelope(t, -std::numeric_limits<double>::infinity());
 }
 
 std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqStep) {
@@ -129,7 +157,10 @@ std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqSt
                 return std::nullopt;
 
     const std::vector<Complex> poles = den.roots();
+    if (int(poles.size()) != den.degree())
+        return std::nullopt; // the eigenvalues did not converge
     std::vector<Complex> kept;
+    kept.reserve(poles.size());
     for (const Complex& p : poles) {
         if (p.real() < 0)
             kept.push_back(p);
@@ -137,23 +168,53 @@ std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqSt
             return std::nullopt;
     }
 
+    StepResponse response;
+    response.m_freqStep = freqStep;
+    response.m_offset = 1 - num[0] / den[0];
+    for (const Complex& p : kept)
+        response.m_fastest = std::max(response.m_fastest, std::abs(p));
+    const Polynomial slope = den.derivative();
+    // The residue of T(s) e^{s t} / s at a simple pole, and its derivatives' factors.
+    const auto simpleTerm = [&](Complex p, double weight) {
+        StepResponse::Simple simple;
+        simple.pole = p;
+        simple.value = num(p) / (p * slope(p));
+        simple.slope = simple.value * p;
+        simple.curvature = simple.slope * p;
+        simple.weight = weight;
+        simple.valueSize = weight * std::abs(simple.value);
+        simple.curvatureSize = p.imag() == 0 ? std::fabs(simple.curvature.real())
+                                             : weight * std::abs(simple.curvature);
+        simple.logSize = std::log(simple.valueSize);
+        return simple;
+    };
+    const auto near = [](Complex p, Complex q) {
+        return std::norm(p - q) <=
+               kGroupSpread * kGroupSpread * std::max(std::norm(p), std::norm(q));
+    };
+    bool repeated = false;
+    for (std::size_t i = 0; i < kept.size() && !repeated; ++i)
+        for (std::size_t j = i + 1; j < kept.size() && !repeated; ++j)
+            repeated = near(kept[i], kept[j]);
+    if (!repeated) {
+        response.m_simple.reserve(kept.size());
+        for (const Complex& p : kept)
+            if (p.imag() >= 0) // a conjugate stands for the lower half plane's
+                response.m_simple.push_back(simpleTerm(p, p.imag() > 0 ? 2 : 1));
+        return response;
+    }
+
     // Single-link grouping of the poles that rounding cannot tell apart.
     std::vector<std::size_t> group(kept.size());
     std::iota(group.begin(), group.end(), 0);
     for (std::size_t i = 0; i < kept.size(); ++i)
         for (std::size_t j = i + 1; j < kept.size(); ++j)
-            if (std::abs(kept[i] - kept[j]) <=
-                kGroupSpread * std::max(std::abs(kept[i]), std::abs(kept[j]))) {
+            if (near(kept[i], kept[j])) {
                 const std::size_t from = group[j], to = group[i];
                 for (std::size_t& g : group)
                     if (g == from)
                         g = to;
             }
-
-    StepResponse response;
-    response.m_freqStep = freqStep;
-    response.m_offset = 1 - num[0] / den[0];
-    const Polynomial slope = den.derivative();
     for (std::size_t id = 0; id < kept.size(); ++id) {
         StepResponse::Group g;
         bool upper = true, lower = true;
@@ -167,39 +228,31 @@ std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqSt
             continue; // the conjugate group stands for it
         g.weight = upper ? 2 : 1;
         g.decay = -std::numeric_limits<double>::infinity();
-        for (const Complex& p : g.poles) {
+        for (const Complex& p : g.poles)
             g.decay = std::max(g.decay, p.real());
-            response.m_fastestDecay = std::max(response.m_fastestDecay, -p.real());
-            response.m_fastest = std::max(response.m_fastest, std::abs(p));
-        }
         if (g.poles.size() == 1) {
-            // The residue of T(s) e^{s t} / s at a simple pole.
-            const Complex p = g.poles[0];
-            const Complex c = num(p) / (p * slope(p));
-            g.value = {c};
-            g.slope = {c * p};
-            g.curvature = {c * p * p};
-        } else {
-            // h(J) for h(z) = num(z) / (z den(z) / prod over the group (z - p)), all functions of
-            // one matrix commuting; den's other poles include any that were cancelled.
-            const Eigen::MatrixXcd j = bidiagonal(g.poles);
-            const auto m = j.rows();
-            const Eigen::MatrixXcd identity = Eigen::MatrixXcd::Identity(m, m);
-            Eigen::MatrixXcd top = Eigen::MatrixXcd::Zero(m, m);
-            for (int k = num.degree(); k >= 0; --k)
-                top = top * j + num[k] * identity;
-            Eigen::MatrixXcd bottom = den.coefficients().back() * j;
-            std::vector<Complex> others = poles;
-            for (const Complex& p : g.poles)
-                others.erase(std::find(others.begin(), others.end(), p));
-            for (const Complex& p : others)
-                bottom = bottom * (j - p * identity);
-            const Eigen::MatrixXcd h = bottom.triangularView<Eigen::Lower>().solve(top);
-            g.value = lastRow(h);
-            g.slope = lastRow(h * j);
-            g.curvature = lastRow(h * j * j);
-            response.m_monotoneFrom = std::max(response.m_monotoneFrom, double(m - 1) / -g.decay);
+            response.m_simple.push_back(simpleTerm(g.poles[0], g.weight));
+            continue;
         }
+        // h(J) for h(z) = num(z) / (z den(z) / prod over the group (z - p)), all functions of
+        // one matrix commuting; den's other poles include any that were cancelled.
+        const Eigen::MatrixXcd j = bidiagonal(g.poles);
+        const auto m = j.rows();
+        const Eigen::MatrixXcd identity = Eigen::MatrixXcd::Identity(m, m);
+        Eigen::MatrixXcd top = Eigen::MatrixXcd::Zero(m, m);
+        for (int k = num.degree(); k >= 0; --k)
+            top = top * j + num[k] * identity;
+        Eigen::MatrixXcd bottom = den.coefficients().back() * j;
+        std::vector<Complex> others = poles;
+        for (const Complex& p : g.poles)
+            others.erase(std::find(others.begin(), others.end(), p));
+        for (const Complex& p : others)
+            bottom = bottom * (j - p * identity);
+        const Eigen::MatrixXcd h = bottom.triangularView<Eigen::Lower>().solve(top);
+        g.value = lastRow(h);
+        g.slope = lastRow(h * j);
+        g.curvature = lastRow(h * j * j);
+        response.m_monotoneFrom = std::max(response.m_monotoneFrom, double(m - 1) / -g.decay);
         response.m_groups.push_back(std::move(g));
     }
     return response;
@@ -208,6 +261,9 @@ std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqSt
 double FrequencyErrorAt(const StepResponse& response, double t) {
     return -response.freqStep() * response.remainder(t);
 }
+
+/// The most radians of ringing within which the lock time is still told to its period.
+constexpr double kTurnsTold = 1e15;
 
 std::optional<double> LockTimeOf(const StepResponse& response, double tolerance) {
     if (!(tolerance > 0) || !std::isfinite(tolerance))
@@ -218,6 +274,11 @@ std::optional<double> LockTimeOf(const StepResponse& response, double tolerance)
     const double eps = tolerance / std::fabs(response.freqStep());
     if (std::fabs(response.m_offset) >= eps)
         return std::nullopt;
+    // Terms this far below the tolerance are left out of the samples.
+    const double logNegligible = std::log(eps * kNegligible);
+    const auto envelope = [&](double t) {
+        return response.envelope(t, logNegligible);
+    };
 
     // A time past which the envelope, and so the error, stays below the tolerance.
     double low = response.monotoneFrom();
@@ -227,17 +288,45 @@ std::optional<double> LockTimeOf(const StepResponse& response, double tolerance)
             return 0.0;
     } else {
         high = low > 0 ? 2 * low : 1 / response.m_fastest;
-        while (response.bound(high) >= eps) {
+        if (response.m_groups.empty()) {
+            // A sum of m decaying exponentials S e^{-sigma t} above |1 - T(0)|: each at most
+            // (eps - |1 - T(0)|) / m puts it below eps, and any one at least that much above.
+            const double room = eps - std::fabs(response.m_offset);
+            const auto terms = double(response.m_simple.size());
+            for (const StepResponse::Simple& p : response.m_simple)
+                if (p.valueSize > 0) {
+                    const double sigma = -p.pole.real();
+                    low = std::max(low, std::log(p.valueSize / room) / sigma);
+                    high = std::max(high, std::log(terms * p.valueSize / room) / sigma);
+                }
+        }
+        while (envelope(high) >= eps) {
             low = high;
             high *= 2;
             if (!std::isfinite(high))
                 return std::nullopt;
         }
-        while (high - low > 1e-3 * high) {
+        // Narrow enough that the march back from `high` is short: within a thousandth of it,
+        // and within some hundred periods of the fastest pole, as a barely damped loop locks
+        // after millions of its periods.
+        while (high - low > 1e-3 * high || (high - low) * response.m_fastest > 100) {
             const double mid = 0.5 * (low + high);
-            (response.bound(mid) < eps ? high : low) = mid;
+            if (mid <= low || mid >= high)
+                break;
+            (envelope(mid) < eps ? high : low) = mid;
         }
     }
+    // A loop that locks only after some 10^14 turns of its ringing (its margin a billionth of a
+    // degree) has no lock time a double can tell within a period: it does not settle in any
+    // sense that matters.
+    double ringing = 0;
+    for (const StepResponse::Simple& p : response.m_simple)
+        ringing = std::max(ringing, std::fabs(p.pole.imag()));
+    for (const StepResponse::Group& g : response.m_groups)
+        for (const std::complex<double>& pole : g.poles)
+            ringing = std::max(ringing, std::fabs(pole.imag()));
+    if (high * ringing > kTurnsTold)
+        return std::nullopt;
 
     // Backward from there, each step as long as the Taylor bound with the curvature's envelope
     // keeps |1 - y| below eps over it; a crossing is looked for only at the shortest step.
@@ -245,24 +334,31 @@ std::optional<double> LockTimeOf(const StepResponse& response, double tolerance)
     // Times this near 0 are 0 to within rounding: an error of exactly the tolerance at the step.
     const double rounding = 1e-12 / response.m_fastest;
     double t = high;
-    StepResponse::Sample s = response.sample(t);
+    StepResponse::Sample s = response.sample(t, logNegligible);
     double lo = 0, hi = 0;
+    StepResponse::Sample atLo{};
     for (;;) {
         const double gap = std::max(eps - std::fabs(s.remainder), 0.0);
         double h = std::min(safeStep(gap, std::fabs(s.slope), s.curvatureBound), t);
-        // The curvature's envelope over [t - h, t] grows at most by exp(fastest decay * h).
-        h = safeStep(gap, std::fabs(s.slope),
-                     s.curvatureBound * std::exp(response.m_fastestDecay * h));
+        if (s.skippedDecay * h > kSkippedGrowth)
+            h = std::min(h,
+                         response.stepLeavingOut(t, logNegligible, logNegligible + kSkippedGrowth));
+        // The curvature's envelope over [t - h, t] grows at most by exp(fastest decay * h), the
+        // fastest of the terms taken.
+        h = safeStep(gap, std::fabs(s.slope), s.curvatureBound * std::exp(s.fastestDecay * h));
         const bool covered = h >= shortest;
         if (!covered)
             h = shortest;
         if (t - h <= 0 && covered)
             return 0.0;
-        const double next = std::max(t - h, 0.0);
-        const StepResponse::Sample n = response.sample(next);
+        // Far out (a barely damped loop locks after days) the shortest step is below the
+        // spacing of doubles at t: step to the next double at least, so that the march goes on.
+        const double next = std::min(std::max(t - h, 0.0), std::nextafter(t, 0.0));
+        const StepResponse::Sample n = response.sample(next, logNegligible);
         if (std::fabs(n.remainder) >= eps) {
             lo = next;
             hi = t;
+            atLo = n;
             break;
         }
         if (next == 0)
@@ -271,20 +367,24 @@ std::optional<double> LockTimeOf(const StepResponse& response, double tolerance)
         s = n;
     }
 
-    // Newton on sign * (1 - y) = eps, kept inside the bracket [lo, hi].
-    const double sign = response.remainder(lo) >= 0 ? 1.0 : -1.0;
+    // Newton on sign * (1 - y) = eps from hi, kept inside the bracket [lo, hi]; a step that
+    // short has converged, wherever rounding puts it against the bracket's ends.
+    const double sign = atLo.remainder >= 0 ? 1.0 : -1.0;
     double x = hi;
+    StepResponse::Sample at = s;
     for (int iteration = 0; iteration < 100 && hi > rounding; ++iteration) {
-        const StepResponse::Sample at = response.sample(x);
         const double f = sign * at.remainder - eps;
         (f >= 0 ? lo : hi) = x;
         const double d = sign * at.slope;
         double next = d != 0 ? x - f / d : 0.5 * (lo + hi);
+        if (std::fabs(next - x) <= 1e-13 * x)
+            return next > rounding ? next : 0.0;
         if (!(next > lo && next < hi))
             next = 0.5 * (lo + hi);
-        if (std::fabs(next - x) <= 1e-13 * x || hi - lo <= 1e-13 * hi)
+        if (hi - lo <= 1e-13 * hi)
             return next > rounding ? next : 0.0;
         x = next;
+        at = response.sample(x, logNegligible);
     }
     return hi > rounding ? 0.5 * (lo + hi) : 0.0;
 }

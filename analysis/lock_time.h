@@ -5,6 +5,7 @@
 #include "analysis/polynomial.h"
 
 #include <complex>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,18 @@ public:
     double monotoneFrom() const { return m_monotoneFrom; }
 
 private:
-    /// A run of poles treated together; a lone simple pole is a group of one.
+    /// A simple pole p, real or of the upper half plane (standing for its conjugate too), whose
+    /// term in y(t) is c e^{p t} with c the residue of T(s) / s there, and its first two
+    /// derivatives c p e^{p t} and c p^2 e^{p t}.
+    struct Simple {
+        std::complex<double> pole;
+        std::complex<double> value, slope, curvature; // c, c p, c p^2
+        double weight = 1;                            // 2 for a pole of the upper half plane
+        double valueSize = 0;                         // weight |c|
+        double curvatureSize = 0;                     // weight |c p^2|
+        double logSize = 0;                           // log valueSize
+    };
+    /// A run of poles treated together.
     struct Group {
         std::vector<std::complex<double>> poles;
         /// The last row of h(J), h(J) J and h(J) J^2, h(z) = T(z) / (z prod of the other
@@ -40,16 +52,24 @@ private:
     friend std::optional<double> LockTimeOf(const StepResponse& response, double tolerance);
 
     struct Sample {
-        double remainder, slope, curvatureBound;
+        double remainder = 0, slope = 0, curvatureBound = 0;
+        double fastestDecay = 0; // the largest |Re p| of the terms taken
+        double skippedDecay = 0; // and of those left out
     };
-    Sample sample(double t) const;
+    /// The terms whose size lies below e^logNegligible at t are left out: they cannot change a
+    /// comparison with a tolerance far above that.
+    Sample sample(double t, double logNegligible = -std::numeric_limits<double>::infinity()) const;
+    double envelope(double t, double logNegligible) const;
+    /// The longest step back from t over which every term left out at t stays below
+    /// e^logLimit.
+    double stepLeavingOut(double t, double logNegligible, double logLimit) const;
 
     double m_freqStep = 0;
     double m_offset = 0; // 1 - T(0)
+    std::vector<Simple> m_simple;
     std::vector<Group> m_groups;
     double m_monotoneFrom = 0;
-    double m_fastestDecay = 0; // the largest |Re p|
-    double m_fastest = 0;      // the largest |p|
+    double m_fastest = 0; // the largest |p|
 };
 
 /// Empty when the loop does not settle: T(s) not proper, or a pole in the right half plane or on

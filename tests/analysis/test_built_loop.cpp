@@ -1,7 +1,9 @@
 // The loop as built, all at once: the fitted parts' figures follow the parts, the band's ends
-// follow the divide ratio and Kvco, the sampled loop is the phase-frequency detector's alone, and
-// the checks see what the figures show.
+// follow the divide ratio and Kvco, the sampled loop is the phase-frequency detector's alone, the
+// figures are each analysis's own, and the checks see what the figures show.
 #include "analysis/built_loop.h"
+#include "analysis/lock_time.h"
+#include "analysis/loop_network.h"
 #include "design/calculate.h"
 #include "tests/support/design_fixture.h"
 
@@ -65,6 +67,72 @@ private slots:
         QVERIFY(std::fabs(levelled.start.figures.frequency->crossoverHz /
                               levelled.stop.figures.frequency->crossoverHz -
                           1) < 1e-9);
+    }
+
+    void stopEndFollowsItsKvco_data() {
+        QTest::addColumn<double>("kvcoFactor");
+        QTest::newRow("the record's Kvco") << 1.0;
+        QTest::newRow("a tenth more") << 1.1;
+        QTest::newRow("a tenth less") << 0.9;
+    }
+    void stopEndFollowsItsKvco() {
+        // Freq_stop's divide ratio is the record's: with the record's Kvco that end is the fitted
+        // loop, and more Kvco is more loop gain, a higher crossover.
+        QFETCH(double, kvcoFactor);
+        BuiltLoopRequest request = defaultRequest();
+        request.vcoGainAtStop = kvcoFactor * request.design.VcoGain;
+        const BuiltLoopReport report = AnalyseBuiltLoop(request);
+        QVERIFY(report.stop.figures.frequency && report.fitted.frequency);
+        QCOMPARE(report.stop.vcoGain, kvcoFactor * request.design.VcoGain);
+        const double stop = report.stop.figures.frequency->crossoverHz;
+        const double fitted = report.fitted.frequency->crossoverHz;
+        if (kvcoFactor == 1)
+            QCOMPARE(stop, fitted);
+        else
+            QCOMPARE(stop > fitted, kvcoFactor > 1);
+        QCOMPARE(report.stop.figures.lockTimeS.has_value(), report.fitted.lockTimeS.has_value());
+    }
+
+    void figuresAreEachAnalysisOnItsOwn_data() {
+        QTest::addColumn<QString>("filterOrder");
+        QTest::addColumn<QString>("zeta");
+        for (const char* order : {"2nd-Order Filter", "3rd-Order Filter"})
+            for (const char* zeta : {"0.3", "0.707", "0.95"})
+                QTest::addRow("%s, zeta %s", order, zeta) << order << zeta;
+    }
+    void figuresAreEachAnalysisOnItsOwn() {
+        // The loop's poles are worked out once for its phase and its sampled loop; each figure is
+        // still the one its own analysis gives.
+        QFETCH(QString, filterOrder);
+        QFETCH(QString, zeta);
+        LoopDesign design;
+        const std::string order = filterOrder.toStdString();
+        Calculate(
+            testing::withEdits(testing::defaultRequest(DesignMode::FromLockTime, order.c_str()),
+                               {"Text15=" + zeta}),
+            design);
+        const FilterParts parts =
+            order == kThirdOrderFilter ? ThirdOrderParts(design) : SecondOrderParts(design);
+        const LoopGains gains = GainsOf(design);
+        const LoopContext context = ContextOf(design, true);
+        const LoopFigures figures = FiguresOf(parts, gains, context);
+
+        const Rational open = OpenLoop(LadderOf(parts), gains);
+        const auto frequency = FrequencyFiguresOf(open);
+        QVERIFY(frequency && figures.frequency);
+        QCOMPARE(figures.frequency->crossoverHz, frequency->crossoverHz);
+        QCOMPARE(figures.frequency->crossings, frequency->crossings);
+        QCOMPARE(figures.frequency->phaseMarginDeg, frequency->phaseMarginDeg);
+        QCOMPARE(figures.frequency->bandwidth3dBHz, frequency->bandwidth3dBHz);
+        QCOMPARE(figures.frequency->peakingDb, frequency->peakingDb);
+        const auto lockTime = LockTimeOf(ClosedLoop(open), context.freqStepHz, context.toleranceHz);
+        QVERIFY(lockTime && figures.settles);
+        QCOMPARE(figures.lockTimeS, lockTime);
+        const auto sampled = SampledLoopOf(open, 1 / context.referenceHz);
+        QVERIFY(sampled && figures.sampled);
+        QCOMPARE(figures.sampled->stable, sampled->stable);
+        QCOMPARE(figures.sampled->maxPoleMagnitude, sampled->maxPoleMagnitude);
+        QCOMPARE(figures.sampled->phaseMarginDeg, sampled->phaseMarginDeg);
     }
 
     void sampledLoopIsThePhaseFrequencyDetectorsAlone() {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 using namespace marrowick;
 using namespace marrowick::analysis;
@@ -45,6 +47,20 @@ private slots:
             << QList<double>{0, 0, 3, 1} << QList<double>{-3, 0, 0} << QList<double>{0, 0, 0};
         QTest::newRow("s^2 + 1") << QList<double>{1, 0, 1} << QList<double>{0, 0}
                                  << QList<double>{1, -1};
+        // More coefficients than a polynomial keeps in place, and more roots than the eigenvalue
+        // problem's matrices hold on the stack: s^n = -1 (n = 12) and s^n = 1 (n = 20), the
+        // roots evenly around the unit circle.
+        for (const auto& [n, sign] : {std::pair{12, -1.0}, std::pair{20, 1.0}}) {
+            QList<double> coefficients(n + 1, 0.0), re, im;
+            coefficients.front() = -sign;
+            coefficients.back() = 1;
+            for (int k = 0; k < n; ++k) {
+                const double angle = (2 * k + (sign < 0 ? 1 : 0)) * std::numbers::pi / n;
+                re << std::cos(angle);
+                im << std::sin(angle);
+            }
+            QTest::addRow("s^%d %s 1", n, sign < 0 ? "+" : "-") << coefficients << re << im;
+        }
     }
     void rootsOfClosedForms() {
         QFETCH(QList<double>, coefficients);
@@ -68,13 +84,54 @@ private slots:
         }
     }
 
+    void squaredMagnitudeOnTheAxis_data() {
+        QTest::addColumn<QList<double>>("coefficients");
+        QTest::addColumn<QList<double>>("frequencies");
+        QTest::newRow("a loop's fourth degree") << QList<double>{2e21, 2.5e16, 2.52e11, 2.12e6, 1.0}
+                                                << QList<double>{0.0, 1e3, 3e5, 1e8};
+        // Ten coefficients, and a square of nineteen: beyond the ones kept in place.
+        QTest::newRow("ninth degree")
+            << QList<double>{3, -1, 4, 1, -5, 9, 2, -6, 5, 3} << QList<double>{0.0, 0.3, 1.0, 2.5};
+    }
     void squaredMagnitudeOnTheAxis() {
-        const Polynomial p({2e21, 2.5e16, 2.52e11, 2.12e6, 1.0});
+        QFETCH(QList<double>, coefficients);
+        QFETCH(QList<double>, frequencies);
+        const Polynomial p(std::vector<double>(coefficients.begin(), coefficients.end()));
         const Polynomial m = p.squaredMagnitudeOnAxis();
-        for (double w : {0.0, 1e3, 3e5, 1e8}) {
+        QCOMPARE(m.degree(), p.degree());
+        for (double w : frequencies) {
             const double expected = std::norm(p(Complex(0, w)));
-            QVERIFY(std::fabs(m(w * w) - expected) <= 1e-12 * expected);
+            QVERIFY2(std::fabs(m(w * w) - expected) <= 1e-12 * expected,
+                     qPrintable(QString::number(w)));
         }
+    }
+
+    void arithmeticBeyondTheCoefficientsKeptInPlace() {
+        // (s^6 + 2)(s^6 - 2) = s^12 - 4 has more coefficients than a polynomial keeps in place;
+        // less s^12 it is the constant -4 again, and its sum with its negative is zero.
+        const Polynomial plus({2, 0, 0, 0, 0, 0, 1}), minus({-2, 0, 0, 0, 0, 0, 1});
+        const Polynomial product = plus * minus;
+        QCOMPARE(product.degree(), 12);
+        for (int k = 0; k <= 12; ++k)
+            QCOMPARE(product[k], k == 0 ? -4.0 : k == 12 ? 1.0 : 0.0);
+        // A copy of one whose coefficients live on the heap keeps them after it is gone.
+        Polynomial copy;
+        {
+            const Polynomial gone = plus * minus;
+            copy = gone;
+        }
+        const Complex z(0.5, 0.25);
+        QVERIFY(closeTo(copy(z), plus(z) * minus(z), 1e-15));
+        // Thirteen zeros are the zero polynomial.
+        std::vector<double> power(13, 0.0);
+        QCOMPARE(Polynomial(power).degree(), -1);
+        power.back() = 1;
+        const Polynomial constant = product - Polynomial(power);
+        QCOMPARE(constant.degree(), 0);
+        QCOMPARE(constant[0], -4.0);
+        QCOMPARE((product + (-1.0) * product).degree(), -1);
+        QCOMPARE(product.derivative().degree(), 11);
+        QCOMPARE(product.derivative()[11], 12.0);
     }
 
     void ladderMatchesTheNetwork_data() {

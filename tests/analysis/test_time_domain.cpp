@@ -257,6 +257,36 @@ private slots:
             MARROWICK_COMPARE_CLOSE(FrequencyErrorAt(*response, t), -freqStep * remainder(t), 1e-9);
     }
 
+    void lockTimeWithAFarPole_data() {
+        QTest::addColumn<double>("eps");
+        QTest::addColumn<double>("farness"); // the far pole over wn
+        for (double eps : {1e-5, 1e-3})
+            for (double farness : {1e2, 1e4, 1e6, 1e8})
+                QTest::addRow("eps %g, pole %g wn out", eps, farness) << eps << farness;
+    }
+    void lockTimeWithAFarPole() {
+        // A lag 1 / (1 + s / p) far above the loop delays its slow response by 1 / p and changes
+        // it no other way that shows: the lock time moves by that much. Its term has died out
+        // long before the lock time, some 1e5 decays down for the farthest pole.
+        QFETCH(double, eps);
+        QFETCH(double, farness);
+        const double wn = 2 * kPi * 3e4, sigma = 0.6 * wn, freqStep = 1e8;
+        const double p = farness * wn;
+        const Rational loop = rational({wn * wn, sigma}, {wn * wn, 2 * sigma, 1});
+        const Rational lagged{loop.num, loop.den * Polynomial({1, 1 / p})};
+        const auto plain = LockTimeOf(loop, freqStep, eps * freqStep);
+        const auto response = StepResponseOf(lagged, freqStep);
+        QVERIFY(plain && response);
+        const auto lockTime = LockTimeOf(*response, eps * freqStep);
+        QVERIFY(lockTime);
+        MARROWICK_COMPARE_CLOSE((*lockTime - *plain) * p, 1.0, 0.02);
+        MARROWICK_COMPARE_CLOSE(std::fabs(FrequencyErrorAt(*response, *lockTime)), eps * freqStep,
+                                1e-7);
+        for (double t = *lockTime * 1.001; t < 3 * *lockTime; t += *lockTime / 200)
+            QVERIFY2(std::fabs(FrequencyErrorAt(*response, t)) < eps * freqStep,
+                     qPrintable(QString::number(t)));
+    }
+
     void errorThatNeverReachesTheTolerance() {
         // 1 - y starts at 1 and stays within +-1: a tolerance of the whole step is met at once.
         const Rational closed = rational({1e10, 2e4}, {1e10, 4e4, 1});
