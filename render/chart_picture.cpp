@@ -388,7 +388,7 @@ ChartGeometry::ChartGeometry(const ChartData& chart, QSize size)
     m_legendColumns = std::max<int>(1, int(legend.columns.size()));
     const double column = legend.width;
     const double legendHeight = rows * kLegendRow;
-    const double bottom = height - kMarginBottom - legendHeight - (rows ? kLegendTopGap : 0) -
+    const double bottom = height - kMarginBottom - legendHeight - (rows != 0 ? kLegendTopGap : 0) -
                           kXTitleHeight - kXLabelsHeight - kTickMajor;
     m_plot = QRectF(QPointF(left, kMarginTop), QPointF(right, std::max(kMarginTop + 1, bottom)));
     const double legendWidth = m_legendColumns * column - kLegendGap;
@@ -508,8 +508,9 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
             painter.drawLine(QPointF(edge, y), QPointF(edge + out, y));
             const QRectF cell = axis == 0 ? QRectF(0, y - 10, edge - kTickMajor - 3, 20)
                                           : QRectF(edge + kTickMajor + 3, y - 10, 60, 20);
-            painter.drawText(cell, (axis == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                             tick.label);
+            const Qt::Alignment alignment =
+                (axis == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            painter.drawText(cell, static_cast<int>(alignment.toInt()), tick.label);
         }
 
     // The axes' titles.

@@ -208,11 +208,9 @@ std::optional<double> ReadVcoGain(const QJsonValue& value, QString& error) {
 
 bool IsSettingsKey(const QString& key) {
     using namespace settings_keys;
-    for (const char* name : {kFit, kSeries, kTolerances, kMonteCarlo, kMarginThreshold,
-                             kVcoGainAtStart, kVcoGainAtStop})
-        if (key == QLatin1String(name))
-            return true;
-    return false;
+    const auto names = {
+        kFit, kSeries, kTolerances, kMonteCarlo, kMarginThreshold, kVcoGainAtStart, kVcoGainAtStop};
+    return std::ranges::any_of(names, [&](const char* name) { return key == QLatin1String(name); });
 }
 
 bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettings& settings,
@@ -241,12 +239,12 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
         return true;
     };
     const auto single = [&](auto read, auto& to) {
-        const auto read_ = read(value, why);
-        if (!read_) {
+        const auto given = read(value, why);
+        if (!given) {
             error = quoted + ' ' + why;
             return false;
         }
-        to = *read_;
+        to = *given;
         return true;
     };
 
