@@ -43,15 +43,23 @@ double argChangeOnAxis(const Polynomial& p, double v) {
     const Polynomial::PartsOnAxis parts = p.partsOnAxis();
     const Polynomial& even = parts.even;
     const Polynomial& odd = parts.odd;
+    const auto angleAt = [&](double at) {
+        return std::atan2(std::sqrt(at) * odd(at), even(at));
+    };
+    if (odd.degree() == 0) {
+        // The imaginary part keeps the sign of O: the angle stays in one half plane, where atan2
+        // runs on without a jump, from the real axis's side or, where p(0) = 0, from its middle.
+        const double start = even[0] > 0   ? 0
+                             : even[0] < 0 ? std::copysign(kPi, odd[0])
+                                           : std::copysign(kPi / 2, odd[0]);
+        return angleAt(x) - start;
+    }
     std::vector<double> marks{0};
     for (const Polynomial* part : {&even, &odd})
         for (const Complex& root : part->roots())
             if (root.real() > 0 && root.real() < x)
                 marks.push_back(root.real());
     std::ranges::sort(marks);
-    const auto angleAt = [&](double at) {
-        return std::atan2(std::sqrt(at) * odd(at), even(at));
-    };
     // From 0+: on the real axis or, where p(0) = 0, on the imaginary one, to the first sample's
     // side.
     double previous = 0;
