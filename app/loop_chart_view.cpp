@@ -169,8 +169,11 @@ void LoopChartView::SetChart(ChartData data) {
     QChart* c = chart();
     c->zoomReset();
     c->removeAllSeries();
-    for (QAbstractAxis* axis : c->axes())
+    // Removing an axis hands it back to the caller; the series go with removeAllSeries.
+    for (QAbstractAxis* axis : c->axes()) {
         c->removeAxis(axis);
+        delete axis;
+    }
     m_leftProbe = m_rightProbe = nullptr;
     c->setTitle(QString::fromStdString(m_data.title));
     c->legend()->setVisible(m_data.curves.size() > 1);
