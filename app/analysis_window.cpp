@@ -2,12 +2,13 @@
 
 #include "analysis/design_checks.h"
 #include "analysis/loop_charts.h"
+#include "app/design_settings.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
 #include "app/noise_page.h"
-#include "app/quantity_text.h"
 #include "app/tolerance_page.h"
 #include "design/standard_values.h"
+#include "render/quantity_text.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -135,10 +137,15 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     m_noise->SetInputs(m_inputs.noise);
     m_tabs->addTab(m_noise, tr("Noise"));
     // The page edits the window's one set of inputs.
-    connect(m_noise, &NoisePage::inputsEdited, this,
-            [this] { m_inputs.noise = m_noise->inputs(); });
-    connect(m_lock, &LockPage::optionsEdited, this,
-            [this] { m_inputs.simulation = m_lock->options(); });
+    connect(m_noise, &NoisePage::inputsEdited, this, [this] {
+        m_inputs.noise = m_noise->inputs();
+        emit inputsEdited();
+    });
+    connect(m_lock, &LockPage::optionsEdited, this, [this] {
+        m_inputs.simulation = m_lock->options();
+        emit inputsEdited();
+    });
+    connect(m_tolerances, &TolerancePage::inputsEdited, this, &AnalysisWindow::inputsEdited);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &AnalysisWindow::ShowChartOnView);
 
@@ -146,7 +153,18 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     layout->addWidget(m_status);
     layout->addWidget(m_tabs, 1);
     resize(980, 720);
+    // Where the user left it last time, on the page last on view.
+    const QSettings remembered;
+    restoreGeometry(remembered.value(settings::kAnalysisGeometry).toByteArray());
+    m_tabs->setCurrentIndex(remembered.value(settings::kAnalysisPage, 0).toInt());
     ShowNoDesign();
+}
+
+void AnalysisWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    QSettings remembered;
+    remembered.setValue(settings::kAnalysisGeometry, saveGeometry());
+    remembered.setValue(settings::kAnalysisPage, m_tabs->currentIndex());
 }
 
 void AnalysisWindow::BuildPartsPage(QWidget* page) {
@@ -502,6 +520,7 @@ void AnalysisWindow::FittedEdited(QTableWidgetItem* item) {
     if (const auto value = ReadQuantity(item->text())) {
         m_inputs.fit[name] = *value;
         Analyse();
+        emit inputsEdited();
         return;
     }
     m_partsNote->setText(tr("\"%1\" is not a value for %2: write it as 2.2n, 4k7 or 1.5M.")
@@ -516,12 +535,15 @@ void AnalysisWindow::SeriesChosen(int index) {
     m_inputs.series = index > 0 ? std::optional(kSeries[index - 1]) : std::nullopt;
     if (m_design)
         Analyse();
+    if (!m_settingInputs)
+        emit inputsEdited();
 }
 
 void AnalysisWindow::ResetFitted() {
     m_inputs.fit.clear();
     if (m_design)
         Analyse();
+    emit inputsEdited();
 }
 
 void AnalysisWindow::BandGainEdited() {
@@ -536,6 +558,8 @@ void AnalysisWindow::BandGainEdited() {
     m_inputs.vcoGainAtStop = stop;
     if (m_design)
         Analyse();
+    if (!m_settingInputs)
+        emit inputsEdited();
 }
 
 void AnalysisWindow::SetNoiseInputs(const analysis::NoiseInputs& noise) {
@@ -552,6 +576,49 @@ void AnalysisWindow::MarginThresholdChanged(double degrees) {
     m_inputs.marginThresholdDeg = degrees;
     if (m_design)
         Analyse();
+    if (!m_settingInputs)
+        emit inputsEdited();
+}
+
+analysis::AnalysisInputs AnalysisWindow::CurrentInputs() const {
+    analysis::AnalysisInputs inputs = m_inputs;
+    m_tolerances->ReadInputs(inputs);
+    return inputs;
+}
+
+void AnalysisWindow::SetInputs(const analysis::AnalysisInputs& inputs) {
+    m_inputs = inputs;
+    // The boxes show the inputs without each counting as an edit.
+    m_settingInputs = true;
+    const auto* series = inputs.series
+                             ? std::find(std::begin(kSeries), std::end(kSeries), *inputs.series)
+                             : std::end(kSeries);
+    m_series->setCurrentIndex(
+        series == std::end(kSeries) ? 0 : int(std::distance(std::begin(kSeries), series)) + 1);
+    const auto gainText = [](const std::optional<double>& gain) {
+        return gain ? QString::number(*gain, 'g', 17) : QString();
+    };
+    m_vcoGainAtStart->setText(gainText(inputs.vcoGainAtStart));
+    m_vcoGainAtStop->setText(gainText(inputs.vcoGainAtStop));
+    m_marginThreshold->setValue(inputs.marginThresholdDeg);
+    m_settingInputs = false;
+    // The boxes round what they show; the inputs keep the file's values.
+    m_inputs = inputs;
+    m_tolerances->SetInputs(inputs);
+    m_noise->SetInputs(inputs.noise);
+    m_lock->SetOptions(inputs.simulation);
+    if (m_design) {
+        if (isVisible())
+            Analyse();
+        else
+            m_stale = true;
+    }
+}
+
+void AnalysisWindow::SetDesignTitle(const QString& fileName, bool modified) {
+    setWindowTitle(fileName.isEmpty() ? tr("Loop Analysis")
+                                      : tr("%1[*] - Loop Analysis").arg(fileName));
+    setWindowModified(!fileName.isEmpty() && modified);
 }
 
 } // namespace marrowick

@@ -54,8 +54,22 @@ public:
     /// page is on view.
     void SetSimulationOptions(const analysis::SimulationOptions& options);
 
+    /// Every input as the window holds it now, the tolerance page's included: what a design
+    /// file keeps.
+    analysis::AnalysisInputs CurrentInputs() const;
+    /// Shows and takes every input (a design file's), and analyses the design with them.
+    void SetInputs(const analysis::AnalysisInputs& inputs);
+    /// The title: "Loop Analysis", after the design file's name and, with unsaved changes, its
+    /// mark where there is a file.
+    void SetDesignTitle(const QString& fileName, bool modified);
+
+signals:
+    /// The user changed an input on one of the pages.
+    void inputsEdited();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void BuildPartsPage(QWidget* page);
@@ -78,8 +92,9 @@ private:
     analysis::AnalysisInputs m_inputs;
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
-    bool m_stale = false;   ///< a design came while the window was hidden
-    bool m_showing = false; ///< the tables are being filled, not edited
+    bool m_stale = false;         ///< a design came while the window was hidden
+    bool m_showing = false;       ///< the tables are being filled, not edited
+    bool m_settingInputs = false; ///< the inputs are being set, not edited
     /// The open and the closed loop's charts, by ChartKind: not drawn for this analysis.
     bool m_chartsStale[2] = {true, true};
 

@@ -4,6 +4,7 @@
 
 #include "app/application_title.h"
 #include "app/colours.h"
+#include "app/list_text.h"
 #include "app/panel.h"
 #include "app/plot_pane.h"
 #include "design/box_catalogue.h"
@@ -26,14 +27,6 @@ namespace {
 
 QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-/// Shows `text` in an editable list, selecting the entry of that text if there is one.
-void setListText(QComboBox* list, const QString& text) {
-    const int entry = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (entry >= 0)
-        list->setCurrentIndex(entry);
-    list->setEditText(text);
 }
 
 } // namespace
@@ -84,8 +77,8 @@ void Form1::Load() {
         label->hide();
 
     const CalculateRequest defaults = DefaultInputs();
-    setListText(m_filterOrder, qText(defaults.filterOrder));
-    setListText(m_detectorType, qText(defaults.detectorType));
+    SetListText(m_filterOrder, qText(defaults.filterOrder));
+    SetListText(m_detectorType, qText(defaults.detectorType));
     for (const InputBox& box : kInputBoxes)
         Box(box.name)->setText(qText(box.defaultText));
 }
@@ -112,6 +105,7 @@ void Form1::AgreeClicked() {
     m_agreeFrame->setBackgroundColor(BgrColor(colours::kGreen));
     m_agree->hide();
     m_agreeFrame->hide();
+    ApplyPendingDesign();
 }
 
 void Form1::BandwidthModeClicked() {
@@ -148,6 +142,13 @@ void Form1::ChooseDesignMode(DesignMode mode) {
 void Form1::CalculateClicked() {
     if (!m_calculate->isEnabled())
         return;
+    const CalculateRequest request = BoxRequest();
+    const CalculateOutcome outcome = Calculate(request, m_design);
+    ApplyOutcome(outcome);
+    FollowCalculate(request, outcome);
+}
+
+CalculateRequest Form1::BoxRequest() const {
     CalculateRequest request;
     for (const InputBox& box : kInputBoxes)
         if (box.text)
@@ -155,9 +156,7 @@ void Form1::CalculateClicked() {
     request.mode = m_designMode;
     request.filterOrder = m_filterOrder->currentText().toStdString();
     request.detectorType = m_detectorType->currentText().toStdString();
-    const CalculateOutcome outcome = Calculate(request, m_design);
-    ApplyOutcome(outcome);
-    FollowCalculate(outcome);
+    return request;
 }
 
 void Form1::ApplyOutcome(const CalculateOutcome& outcome) {

@@ -7,6 +7,7 @@
 #include "design/design_mode.h"
 #include "design/loop_design.h"
 #include "plots/plot_kind.h"
+#include "tool/design_input.h"
 
 #include <QMainWindow>
 
@@ -17,13 +18,19 @@
 #include <vector>
 
 class QAction;
+class QCloseEvent;
 class QComboBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 
 namespace marrowick {
+
+namespace tool {
+enum class ReportPage;
+} // namespace tool
 
 class AnalysisWindow;
 class Panel;
@@ -43,12 +50,39 @@ public:
     /// as it was. The menu command hands it the system's default printer.
     void PrintOn(QPrinter& printer);
 
-    /// The Analysis window, once "Analysis" has opened it; it lives as long as the main window.
+    /// The Analysis window, once "Analysis" or a design file has made it; it lives as long as
+    /// the main window.
     AnalysisWindow* analysisWindow() const { return m_analysisWindow; }
+
+    /// Opens the design file at `path` as "Open..." does: after "Agree" its design fills the
+    /// boxes, sets the mode, the order and the detector, and is calculated, and its analysis
+    /// inputs go to the Analysis window; before it, the design waits for the agreement. A file
+    /// that cannot be read, is damaged, of a newer format or holds unknown keys is refused with
+    /// a message and changes nothing. True when the file was taken.
+    bool OpenDesignFile(const QString& path);
+    /// Saves the design to `path` as "Save As..." does; false, after a message, where it cannot.
+    bool SaveDesignFile(const QString& path);
+    /// The design file opened or saved last in this run, or empty.
+    const QString& designFilePath() const { return m_designFile; }
+    /// Whether the design differs from the design file's (always false without one).
+    bool designModified() const;
+    /// The design as a file would keep it: the boxes, the lists, the mode and the Analysis
+    /// window's inputs.
+    tool::DesignInput CurrentDesignInput() const;
+    /// Writes the plot on view to `path` as "Export Plot..." does, by the file's ending: PNG or
+    /// SVG with its axis numbers and captions at `scale` times the pane's size, or every sample
+    /// as CSV. False, after a message, where there is no plot on view or it cannot be written.
+    bool ExportPlot(const QString& path, int scale = 1);
+    /// Writes the design report of the last Calculate's design as "Design Report..." does.
+    bool WriteDesignReport(const QString& path, tool::ReportPage page);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Layout, in form1_layout.cpp.
     void BuildWindow();
+    void BuildDesignMenu();
     void BuildPlotArea(QWidget* client);
     void BuildAboutPanel(Panel* about);
     void BuildDiagramPanel(QWidget* client);
@@ -65,6 +99,8 @@ private:
     void LockTimeModeClicked();
     void ChooseDesignMode(DesignMode mode);
     void CalculateClicked();
+    /// What Calculate reads: the boxes' texts, the mode and the two lists' texts.
+    CalculateRequest BoxRequest() const;
     void ApplyOutcome(const CalculateOutcome& outcome);
     void MarkPlotsStale();
     void ReportInputError(QLineEdit* box, const QString& message);
@@ -88,7 +124,39 @@ private:
     void AnalysisClicked();
     /// Hands the Analysis window, if open, the design the last Calculate left, or tells it that
     /// there is no complete one.
-    void FollowCalculate(const CalculateOutcome& outcome);
+    void FollowCalculate(const CalculateRequest& request, const CalculateOutcome& outcome);
+    /// The Analysis window, made (hidden) if it is not yet.
+    AnalysisWindow* EnsureAnalysisWindow();
+
+    // The Design menu, in form1_design_file.cpp and form1_design_exports.cpp.
+    void OpenClicked();
+    void SaveClicked();
+    void SaveAsClicked();
+    void CopyResultsClicked();
+    void ExportPlotClicked();
+    void DesignReportClicked();
+    /// Puts the design into the window: the boxes, the lists, the mode and Calculate, then the
+    /// analysis inputs.
+    void ApplyDesign(const tool::DesignInput& design);
+    /// A design opened before "Agree", put into the window now that it is agreed.
+    void ApplyPendingDesign();
+    /// The file's name and the unsaved-changes mark in the Design menu and the Analysis
+    /// window's title, the recent files' list, and which commands can run now.
+    void UpdateDesignState();
+    void RememberRecentFile(const QString& path);
+    void FillRecentMenu();
+    /// Asks whether to save unsaved changes; false when the user would rather stay.
+    bool AgreeToDiscardChanges();
+    /// A message about the Design menu's commands, titled with the application's title.
+    void ShowDesignMessage(const QString& text);
+    /// The last Calculate's complete design as the Design menu's exports work it through: the
+    /// boxes as Calculate read them, with the Analysis window's inputs now; empty without one.
+    std::optional<tool::DesignInput> CalculatedDesignInput() const;
+    /// The plot the pane on view shows, once its button has drawn it.
+    std::optional<PlotKind> PlotOnView() const;
+    /// The folder the file dialogs start in: the last one used.
+    QString StartFolder() const;
+    void RememberFolder(const QString& file);
 
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;
@@ -147,6 +215,31 @@ private:
     AnalysisWindow* m_analysisWindow = nullptr;
     /// The last Calculate's complete design, for an Analysis window opened after it.
     std::optional<CalculatedDesign> m_calculated;
+    /// The boxes and lists as that Calculate read them.
+    CalculateRequest m_calculatedRequest;
+
+    // The Design menu.
+    QMenu* m_designMenu = nullptr;
+    QAction* m_designState = nullptr; ///< the file's name and mark, not a command
+    QAction* m_open = nullptr;
+    QAction* m_save = nullptr;
+    QAction* m_saveAs = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QAction* m_copyResults = nullptr;
+    QAction* m_exportPlot = nullptr;
+    QAction* m_designReport = nullptr;
+    QString m_designFile;
+    /// The file's text as last opened or saved, to tell unsaved changes by.
+    QByteArray m_savedText;
+    /// A design opened before "Agree", put into the window at the agreement.
+    std::optional<tool::DesignInput> m_pendingDesign;
+    /// Each pane's plot as last drawn: the record and the filter order it was drawn from.
+    struct DrawnPlot {
+        LoopDesign design;
+        std::string filterOrder;
+        QString timeScale;
+    };
+    std::optional<DrawnPlot> m_drawn[3];
 };
 
 } // namespace marrowick

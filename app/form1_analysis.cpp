@@ -1,27 +1,38 @@
 // The menu command "Analysis": the Analysis window beside the main one, which follows every
 // Calculate. While it is not open, Calculate only keeps a copy of its design.
 #include "app/analysis_window.h"
+#include "app/design_settings.h"
 #include "app/form1.h"
 #include "design/constants.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QSettings>
 
 namespace marrowick {
 
-void Form1::AnalysisClicked() {
+AnalysisWindow* Form1::EnsureAnalysisWindow() {
     if (!m_analysisWindow) {
         m_analysisWindow = new AnalysisWindow(this);
         m_analysisWindow->Follow(m_calculated);
-        // Beside the main window, where the screen has room for it.
-        m_analysisWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+        // Beside the main window, where the screen has room for it, unless it was placed
+        // elsewhere in an earlier run.
+        if (!QSettings().contains(settings::kAnalysisGeometry))
+            m_analysisWindow->move(frameGeometry().topRight() + QPoint(8, 0));
+        connect(m_analysisWindow, &AnalysisWindow::inputsEdited, this, &Form1::UpdateDesignState);
+        UpdateDesignState();
     }
+    return m_analysisWindow;
+}
+
+void Form1::AnalysisClicked() {
+    EnsureAnalysisWindow();
     m_analysisWindow->show();
     m_analysisWindow->raise();
     m_analysisWindow->activateWindow();
 }
 
-void Form1::FollowCalculate(const CalculateOutcome& outcome) {
+void Form1::FollowCalculate(const CalculateRequest& request, const CalculateOutcome& outcome) {
     const bool complete = outcome.plotsEnabled && !outcome.problem &&
                           m_designMode != DesignMode::Unset &&
                           outcome.drawing != FilterDrawing::Unchanged;
@@ -30,6 +41,7 @@ void Form1::FollowCalculate(const CalculateOutcome& outcome) {
         m_calculated = CalculatedDesign{m_design, outcome.drawing == FilterDrawing::ThirdOrder,
                                         detector == kPfdDetector,
                                         m_filterOrder->currentText().toStdString(), detector};
+        m_calculatedRequest = request;
     } else {
         m_calculated.reset();
     }

@@ -3,12 +3,13 @@
 // off against it. Qt stacks a later sibling above an earlier one, so overlapping siblings are
 // created bottom first.
 #include "app/colours.h"
-#include "app/faces.h"
 #include "app/form1.h"
 #include "app/panel.h"
 #include "app/pictures.h"
 #include "app/plot_pane.h"
 #include "app/twips.h"
+#include "render/faces.h"
+#include "render/pane_labels.h"
 #include "render/pane_picture.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace marrowick {
 
@@ -172,61 +175,41 @@ void Form1::BuildWindow() {
     BuildLoopPanel(client);
     BuildInstructionsPanel(client);
     SetTabOrder();
+    BuildDesignMenu();
     layout()->activate();
 }
 
 void Form1::BuildPlotArea(QWidget* client) {
     Panel* plotArea = place(addPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
 
+    // The panes' labels and the time-scale box come from the table a figure of a pane draws.
+    const auto addPaneLabels = [](PlotPane* pane, PlotKind kind) {
+        std::vector<QLabel*> labels;
+        for (const PaneLabel& label : PaneLabels(kind)) {
+            const std::string name(label.name);
+            labels.push_back(
+                addLabel(pane, name.c_str(),
+                         QString::fromLatin1(label.text.data(), qsizetype(label.text.size())),
+                         kPaneLabelColour, PaneLabelFont(label.face)));
+            labels.back()->setGeometry(PanePixels(label.place));
+        }
+        return labels;
+    };
     m_closedLoopPane =
         place(addPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
-    PlotPane* closedLoop = m_closedLoopPane;
-    m_closedLoopLabels = {
-        place(addLabel(closedLoop, "Label88", QStringLiteral("10dB/div")), 240, 70, 735, 255),
-        place(addLabel(closedLoop, "Label87", QStringLiteral("0dB")), 120, 950, 375, 255),
-        place(addLabel(closedLoop, "Label89", QStringLiteral("1")), 480, 4680, 255, 255),
-        place(addLabel(closedLoop, "Label82", QStringLiteral("10")), 1440, 4680, 255, 255),
-        place(addLabel(closedLoop, "Label83", QStringLiteral("100")), 2280, 4680, 375, 255),
-        place(addLabel(closedLoop, "Label84", QStringLiteral("1K")), 3360, 4680, 255, 255),
-        place(addLabel(closedLoop, "Label85", QStringLiteral("10K")), 4320, 4680, 375, 255),
-        place(addLabel(closedLoop, "Label86", QStringLiteral("100K"), kBlack, CondensedSansFace()),
-              5280, 4680, 375, 255),
-        place(addLabel(closedLoop, "Label81", QStringLiteral("1MHz")), 6240, 4680, 495, 255),
-    };
+    m_closedLoopLabels = addPaneLabels(m_closedLoopPane, PlotKind::ClosedLoopPlot);
 
     m_openLoopPane =
         place(addPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
-    PlotPane* openLoop = m_openLoopPane;
-    place(addLabel(openLoop, "Label96", QStringLiteral("10dB/div")), 240, 120, 735, 255);
-    place(addLabel(openLoop, "Label102", QStringLiteral("+100dB")), 0, 360, 615, 255);
-    place(addLabel(openLoop, "Label97", QStringLiteral("0")), 120, 2400, 135, 255);
-    place(addLabel(openLoop, "Label98", QStringLiteral("-90")), 6530, 2400, 255, 255);
-    place(addLabel(openLoop, "Label101", QStringLiteral("o")), 6770, 2280, 135, 255);
-    place(addLabel(openLoop, "Label103", QStringLiteral("-135")), 6450, 3360, 375, 255);
-    place(addLabel(openLoop, "Label104", QStringLiteral("o")), 6765, 3225, 135, 270);
-    place(addLabel(openLoop, "Label99", QStringLiteral("-180")), 6455, 4245, 375, 255);
-    place(addLabel(openLoop, "Label100", QStringLiteral("o")), 6770, 4125, 135, 195);
-    place(addLabel(openLoop, "Label21", QStringLiteral("1")), 480, 4680, 255, 255);
-    place(addLabel(openLoop, "Label90", QStringLiteral("10")), 1440, 4680, 255, 255);
-    place(addLabel(openLoop, "Label91", QStringLiteral("100")), 2280, 4680, 375, 255);
-    place(addLabel(openLoop, "Label92", QStringLiteral("1K")), 3360, 4680, 255, 255);
-    place(addLabel(openLoop, "Label93", QStringLiteral("10K")), 4320, 4680, 375, 255);
-    place(addLabel(openLoop, "Label94", QStringLiteral("100K"), kBlack, CondensedSansFace()), 5280,
-          4680, 375, 255);
-    place(addLabel(openLoop, "Label95", QStringLiteral("1MHz")), 6240, 4680, 495, 255);
+    addPaneLabels(m_openLoopPane, PlotKind::OpenLoopPlot);
 
     m_settlingPane =
         place(addPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
-    PlotPane* settling = m_settlingPane;
-    place(addLabel(settling, "Label77", QStringLiteral("+5kHz")), 50, 320, 495, 255);
-    place(addLabel(settling, "Label68", QStringLiteral("+1kHz")), 50, 1990, 495, 255);
-    place(addLabel(settling, "Label61", QStringLiteral("0")), 350, 2400, 135, 255);
-    place(addLabel(settling, "Label76", QStringLiteral("-1kHz")), 50, 2830, 495, 255);
-    place(addLabel(settling, "Label78", QStringLiteral("-5kHz")), 50, 4510, 495, 255);
-    m_timeScale = place(named(new QLineEdit(settling), "Text19"), 6120, 2640, 375, 285);
+    addPaneLabels(m_settlingPane, PlotKind::SettlingPlot);
+    m_timeScale = named(new QLineEdit(m_settlingPane), kTimeScaleBoxName.data());
+    m_timeScale->setGeometry(PanePixels(kTimeScaleBoxPlace));
     m_timeScale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetBoxColour(m_timeScale, kLightGrey);
-    place(addLabel(settling, "Label58", QStringLiteral("ms")), 6555, 2640, 255, 255);
+    SetBoxColour(m_timeScale, kTimeScaleBoxColour);
 
     // Above the panes.
     m_aboutPanel = place(addPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);

@@ -66,9 +66,11 @@ void Form1::PhaseMarginClicked() {
 }
 
 void Form1::DrawOnPane(PlotKind kind, PlotPane* pane, const std::function<void()>& hideBusySquare) {
-    DrawPlot(kind, *pane->surface(), m_design, m_filterOrder->currentText().toStdString(),
-             hideBusySquare);
+    const std::string filterOrder = m_filterOrder->currentText().toStdString();
+    DrawPlot(kind, *pane->surface(), m_design, filterOrder, hideBusySquare);
     pane->update();
+    // What "Export Plot..." draws the plot on view from, however the design changes after.
+    m_drawn[int(kind)] = DrawnPlot{m_design, filterOrder, m_timeScale->text()};
 }
 
 } // namespace marrowick

@@ -4,7 +4,7 @@
 #include "analysis/lock_simulation_chart.h"
 #include "analysis/loop_charts.h"
 #include "app/loop_chart_view.h"
-#include "app/quantity_text.h"
+#include "render/quantity_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "app/loop_chart_view.h"
 
 #include "app/application_title.h"
-#include "app/quantity_text.h"
+#include "render/quantity_text.h"
 
 #include <QChart>
 #include <QChartView>

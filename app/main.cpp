@@ -1,15 +1,43 @@
-// Marrowick: the loop filter calculator's one window.
+// Marrowick: the loop filter calculator's one window. `marrowick FILE` opens a design file in it.
 #include "app/form1.h"
+#include "design/version.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marrowick"));
+    QApplication::setOrganizationName(QStringLiteral("Marrowick"));
+    QApplication::setApplicationVersion(QString::fromLatin1(marrowick::kProgramVersion));
     // The layout is fixed to the pixel; Fusion's metrics are the same on every platform.
     QApplication::setStyle(QStringLiteral("Fusion"));
 
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Designs the passive loop filter of a charge-pump PLL frequency "
+                       "synthesizer."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A design file (*.marrowick.json) to open; it is "
+                                                "calculated once you agree to the terms."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs("marrowick opens one design file at a time.\n", stderr);
+        return 2;
+    }
+
     marrowick::Form1 window;
     window.show();
+    // Once the window is on view, so that a message about the file stands over it.
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, file = files.front()] { window.OpenDesignFile(file); });
     return QApplication::exec();
 }

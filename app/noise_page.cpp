@@ -3,7 +3,7 @@
 #include "analysis/engineering_units.h"
 #include "analysis/noise_charts.h"
 #include "app/loop_chart_view.h"
-#include "app/quantity_text.h"
+#include "render/quantity_text.h"
 
 #include <QApplication>
 #include <QClipboard>

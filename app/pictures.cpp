@@ -1,7 +1,7 @@
 // Icon and banners. Drawn without antialiasing, so they keep to a handful of plain colours.
 #include "app/pictures.h"
 
-#include "app/faces.h"
+#include "render/faces.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,13 +2,15 @@
 // designed with the second-order filter, its three plots, designed with the third-order
 // filter, the About panel open over the open-loop plot), then the Analysis window's pages for the
 // third-order design (the lock page's simulation, the tolerance run and the noise page's bandwidth
-// sweep finished), and saves a picture of each into DIR.
+// sweep finished), and saves a picture of each into DIR; then the third-order design as a design
+// file, its design report (PDF) and the open-loop plot as a labelled figure for a report.
 // Run it on any platform, the offscreen one included.
 #include "app/analysis_window.h"
 #include "app/form1.h"
 #include "app/lock_page.h"
 #include "app/noise_page.h"
 #include "app/tolerance_page.h"
+#include "tool/report_pdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +47,8 @@ bool savePicture(QWidget& window, const QDir& dir, const char* name) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // Its recent files and places are its own, not the program's.
+    QApplication::setApplicationName(QStringLiteral("marrowick_screenshot"));
     if (argc != 2) {
         std::fprintf(stderr, "usage: marrowick_screenshot DIR\n");
         return 2;
@@ -102,5 +106,17 @@ int main(int argc, char* argv[]) {
     while ((noise->sweeping() || !noise->sweep()) && waited.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     saved = savePicture(analysis, dir, "analysis-noise.png") && saved;
+
+    const auto wrote = [&](bool written, const char* name) {
+        std::printf("%s\n", qPrintable(dir.filePath(QString::fromLatin1(name))));
+        return written && saved;
+    };
+    saved = wrote(window.SaveDesignFile(dir.filePath(QStringLiteral("design.marrowick.json"))),
+                  "design.marrowick.json");
+    saved = wrote(window.WriteDesignReport(dir.filePath(QStringLiteral("report.pdf")),
+                                           marrowick::tool::ReportPage::A4),
+                  "report.pdf");
+    saved = wrote(window.ExportPlot(dir.filePath(QStringLiteral("figure-open-loop.png")), 2),
+                  "figure-open-loop.png");
     return saved ? 0 : 1;
 }

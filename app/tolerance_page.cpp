@@ -2,7 +2,7 @@
 
 #include "analysis/loop_charts.h"
 #include "app/loop_chart_view.h"
-#include "app/quantity_text.h"
+#include "render/quantity_text.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace marrowick {
@@ -65,6 +66,17 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_seed->setObjectName(QStringLiteral("toleranceSeed"));
     m_seed->setRange(0, std::numeric_limits<int>::max());
     m_seed->setValue(int(analysis::AnalysisInputs{}.seed));
+
+    for (QDoubleSpinBox* box : {m_capacitor, m_resistor, m_vcoGain, m_pumpCurrent})
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            if (!m_setting)
+                emit inputsEdited();
+        });
+    for (QSpinBox* box : {m_trials, m_seed})
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            if (!m_setting)
+                emit inputsEdited();
+        });
 
     auto* inputs = new QGroupBox(tr("Tolerances (each part and gain uniform within)"), this);
     auto* form = new QFormLayout(inputs);
@@ -150,6 +162,17 @@ void TolerancePage::ReadInputs(analysis::AnalysisInputs& inputs) const {
                          m_pumpCurrent->value()};
     inputs.monteCarloTrials = std::size_t(m_trials->value());
     inputs.seed = std::uint64_t(m_seed->value());
+}
+
+void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
+    m_setting = true;
+    m_capacitor->setValue(inputs.tolerances.capacitorPercent);
+    m_resistor->setValue(inputs.tolerances.resistorPercent);
+    m_vcoGain->setValue(inputs.tolerances.vcoGainPercent);
+    m_pumpCurrent->setValue(inputs.tolerances.pumpCurrentPercent);
+    m_trials->setValue(int(std::min<std::size_t>(inputs.monteCarloTrials, 1000000)));
+    m_seed->setValue(int(std::min<std::uint64_t>(inputs.seed, std::numeric_limits<int>::max())));
+    m_setting = false;
 }
 
 void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,

@@ -39,6 +39,8 @@ public:
                    const std::optional<analysis::DesignAnalysis>& analysis);
     /// Reads the page's inputs into `inputs` (tolerances, trials, seed).
     void ReadInputs(analysis::AnalysisInputs& inputs) const;
+    /// Shows `inputs`' tolerances, trials and seed (within the boxes' ranges).
+    void SetInputs(const analysis::AnalysisInputs& inputs);
     void SetMarginThreshold(double degrees) { m_marginThresholdDeg = degrees; }
 
     void Run();
@@ -49,6 +51,8 @@ public:
 
 signals:
     void finished();
+    /// The user changed a tolerance, the trials or the seed.
+    void inputsEdited();
 
 private:
     void ShowProgress();
@@ -74,6 +78,7 @@ private:
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
     double m_marginThresholdDeg = 30;
+    bool m_setting = false; ///< the boxes are being set, not edited
     std::optional<analysis::MonteCarloResult> m_result;
 
     std::thread m_worker;

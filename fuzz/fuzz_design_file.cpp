@@ -2,13 +2,15 @@
 // one object) the reason names the first design at fault: that design alone is refused for the
 // same reason and the ones before it are taken. A file that is taken gives one design an entry;
 // its numbers read back from the boxes' texts to the very double, its texts are the boxes'
-// texts, and a design file written from the designs' values gives the same designs again; the
+// texts, and the design file the window writes of each design gives the same design again, and
+// the same file when written again; the
 // analysis keys ("fit", "series", "tolerances", "monte_carlo", ...) give the settings the entry
 // holds. Every design then runs through Calculate and the loop analysis (with a tolerance run of a
 // few boards at most).
 #include "design/read_box_number.h"
 #include "fuzz_check.h"
 #include "tool/design_file.h"
+#include "tool/design_file_writer.h"
 #include "tool/design_report.h"
 
 #include <QJsonArray>
@@ -42,20 +44,15 @@ bool sameInput(const DesignInput& a, const DesignInput& b) {
            r.detectorType == s.detectorType;
 }
 
-/// The design file entry that gives `input`: every box's text but the quantity not given, and
-/// both lists' texts as the window shows them.
-QJsonObject entryFor(const DesignInput& input) {
-    QJsonObject entry;
-    const InputBox& notGiven = InputBoxNamed(
-        input.request.mode == DesignMode::FromBandwidth ? boxes::kLockTime : boxes::kBandwidth);
-    for (const InputBox& box : kInputBoxes)
-        if (box.name != notGiven.name)
-            entry.insert(qText(box.option), QString::fromStdString(InputText(input, box)));
-    entry.insert(kDetectorOption, QString::fromStdString(input.request.detectorType));
-    entry.insert(kOrderOption, QString::fromStdString(input.request.filterOrder));
-    if (!input.name.isEmpty())
-        entry.insert(kNameOption, input.name);
-    return entry;
+/// The design as the window writes it: read back, it is the same design, and written again the
+/// same text.
+QJsonObject writtenEntry(const DesignInput& input) {
+    const QByteArray text = DesignFileText(input);
+    QString error;
+    const auto again = ParseSingleDesign(text, error);
+    FUZZ_CHECK(again && sameInput(*again, input) && again->simulate == input.simulate);
+    FUZZ_CHECK(DesignFileText(*again) == text);
+    return QJsonDocument::fromJson(text).object();
 }
 
 void checkValuesTaken(const QJsonObject& entry, const DesignInput& input) {
@@ -172,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DesignInput& input = designs->at(i);
         checkValuesTaken(entries[i].toObject(), input);
         checkSettingsTaken(entries[i].toObject(), input);
-        written.append(entryFor(input));
+        written.append(writtenEntry(input));
         const int series = int((size + std::size_t(i)) % 5);
         checkRuns(input, series == 4 ? std::nullopt : std::optional(ESeries(series)));
     }

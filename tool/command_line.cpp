@@ -10,11 +10,14 @@
 #include "tool/output_files.h"
 #include "tool/plot_export.h"
 #include "tool/report_output.h"
+#include "tool/report_pdf.h"
 #include "tool/terminal_text.h"
 #include "tool/tool_arguments.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonValue>
 #include <QTemporaryFile>
@@ -421,11 +424,11 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
     return written && (!request.json || writeOut(out, err, JsonListEnd(count == 0)));
 }
 
-QByteArray exportContent(const Export& file, const DesignReport& report) {
+QByteArray exportContent(const Export& file, const DesignReport& report,
+                         std::optional<int> labelledScale) {
     if (!file.image)
         return std::visit([&](auto kind) { return PlotCsv(kind, report); }, file.kind);
-    const QImage picture =
-        std::visit([&](auto kind) { return PlotPicture(kind, report); }, file.kind);
+    const QImage picture = ExportPicture(file.kind, report, labelledScale);
     QByteArray content;
     QBuffer buffer(&content);
     buffer.open(QIODevice::WriteOnly);
@@ -433,11 +436,35 @@ QByteArray exportContent(const Export& file, const DesignReport& report) {
     return content;
 }
 
-/// The exports of the one design: files all or none, then the streams. Empty when all went
-/// well; else the exit status.
+/// The design report of the one design as the file --report names: the tolerance run included,
+/// titled by the design file's name, the design's or "Untitled design". Empty, with the problem
+/// told, when the report cannot be made of it.
+std::optional<OutputFile> reportFile(const ToolRequest& request, const DesignInput& input,
+                                     QIODevice& err) {
+    ReportOptions options;
+    options.page = request.reportPage;
+    if (request.designFile)
+        options.designName = QFileInfo(*request.designFile).completeBaseName();
+    if (options.designName.isEmpty())
+        options.designName = input.name;
+    if (options.designName.isEmpty())
+        options.designName = QStringLiteral("Untitled design");
+    options.date = QDateTime::currentDateTime();
+    const DesignReport report = RunDesign(input);
+    QString problem;
+    auto pdf = ReportPdf(report, options, problem);
+    if (!pdf) {
+        tell(err, QStringLiteral("%1: %2").arg(designLabel(report, 0), problem));
+        return std::nullopt;
+    }
+    return OutputFile{*request.report, std::move(*pdf)};
+}
+
+/// The exports of the one design, and the other `files` it writes: files all or none, then the
+/// streams. Empty when all went well; else the exit status.
 std::optional<int> writeExports(const ToolRequest& request, const DesignReport& report,
-                                QIODevice& out, QIODevice& err, bool& wroteStandardOutput) {
-    QList<OutputFile> files;
+                                QList<OutputFile> files, QIODevice& out, QIODevice& err,
+                                bool& wroteStandardOutput) {
     std::optional<QByteArray> toStandardOutput;
     std::optional<QByteArray> toStandardError;
     for (const Export& file : request.exports) {
@@ -447,7 +474,7 @@ std::optional<int> writeExports(const ToolRequest& request, const DesignReport& 
             tell(err, QStringLiteral("%1: %2").arg(designLabel(report, 0), problem));
             return kBadInput;
         }
-        QByteArray content = exportContent(file, report);
+        QByteArray content = exportContent(file, report, request.labelledScale);
         // The streams are written through the descriptors the program was given: a rename
         // would put a new file in the place of whatever they lead to.
         if (IsStandardOutput(file.file))
@@ -493,6 +520,12 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         tell(err, QStringLiteral("--png and --csv draw one design; the file holds %1").arg(count));
         return kBadInput;
     }
+    if (request.report && count != 1) {
+        tell(err, QStringLiteral("--report is the report of one design; the file holds %1: give "
+                                 "a file of one design")
+                      .arg(count));
+        return kBadInput;
+    }
     // The threads --jobs allows, for the rest of the run.
     std::optional<tbb::global_control> threads;
     if (request.jobs)
@@ -515,11 +548,20 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
     if (kept && !keptRows.flush())
         kept = nullptr; // the last rows never reached the file
 
-    if (!request.exports.isEmpty()) {
+    if (!request.exports.isEmpty() || request.report) {
+        const DesignInput theInput = source.chunk(0, 1).at(0);
+        QList<OutputFile> files;
+        if (request.report) {
+            auto report = reportFile(request, theInput, err);
+            if (!report)
+                return kBadInput;
+            files.append(std::move(*report));
+        }
         // The exports need no tolerance run; the table or JSON runs it, and tells the warnings.
-        const DesignReport theOne = RunDesign(source.chunk(0, 1).at(0), MonteCarloRun::Never);
+        const DesignReport theOne = RunDesign(theInput, MonteCarloRun::Never);
         bool wroteStandardOutput = false;
-        if (const auto status = writeExports(request, theOne, out, err, wroteStandardOutput))
+        if (const auto status =
+                writeExports(request, theOne, std::move(files), out, err, wroteStandardOutput))
             return *status;
         if (wroteStandardOutput) {
             for (const QString& warning : designWarnings(theOne, 0))

@@ -11,6 +11,7 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cmath>
 
 namespace marrowick::tool {
 
@@ -25,6 +26,22 @@ std::optional<QString> textOf(const QJsonValue& value) {
     return std::nullopt;
 }
 
+bool readFormatVersion(const QJsonValue& value, QString& error) {
+    const double version = value.toDouble(-1);
+    if (!value.isDouble() || version < 1 || version != std::floor(version)) {
+        error = QStringLiteral("\"%1\" must be a whole number from 1").arg(kFormatVersionKey);
+        return false;
+    }
+    if (version > kDesignFormatVersion) {
+        error = QStringLiteral("it was written by a newer Marrowick (format version %1; this one "
+                               "reads versions up to %2)")
+                    .arg(version, 0, 'f', 0)
+                    .arg(kDesignFormatVersion);
+        return false;
+    }
+    return true;
+}
+
 std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
                                     const AnalysisSettings& base) {
     if (!entry.isObject()) {
@@ -35,6 +52,11 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     QMap<QString, QString> values;
     AnalysisSettings settings;
     for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QLatin1String(kFormatVersionKey)) {
+            if (!readFormatVersion(it.value(), error))
+                return std::nullopt;
+            continue;
+        }
         if (IsSettingsKey(it.key())) {
             if (!ReadSettingsKey(it.key(), it.value(), settings, error))
                 return std::nullopt;
@@ -120,7 +142,23 @@ std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QStrin
     return designs;
 }
 
-std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
+std::optional<DesignInput> ParseSingleDesign(const QByteArray& text, QString& error) {
+    const auto list = ParseDesignList(text, error);
+    if (!list)
+        return std::nullopt;
+    if (list->size() != 1) {
+        error =
+            QStringLiteral("it lists %1 designs; the window opens a file of one").arg(list->size());
+        return std::nullopt;
+    }
+    QString fault;
+    auto design = designOf(list->entry(0), fault, {});
+    if (!design)
+        error = fault;
+    return design;
+}
+
+std::optional<QByteArray> ReadDesignText(const QString& path, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
@@ -150,7 +188,14 @@ std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
         error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    auto designs = ParseDesignList(text, error);
+    return text;
+}
+
+std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
+    const auto text = ReadDesignText(path, error);
+    if (!text)
+        return std::nullopt;
+    auto designs = ParseDesignList(*text, error);
     if (!designs)
         error = path + QStringLiteral(": ") + error;
     return designs;

@@ -16,6 +16,12 @@
 
 namespace marrowick::tool {
 
+/// The version of the design files this program writes, and the latest it reads: an entry may
+/// say which it was written in, and one of a later version is refused as written by a newer
+/// Marrowick.
+inline constexpr int kDesignFormatVersion = 1;
+inline constexpr const char* kFormatVersionKey = "format-version";
+
 /// A design file's list as parsed. Each design is read from it when it is wanted, so a long list
 /// takes no more memory than its parsed text.
 class DesignList {
@@ -47,8 +53,18 @@ std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error
 /// when it is not such a file.
 std::optional<QList<DesignInput>> ParseDesignFile(const QByteArray& text, QString& error);
 
+/// The one design of a design file's text, as the window opens it: empty, with `error` saying
+/// why in a sentence for the user, when the text is not JSON, lists more or fewer than one
+/// design, or its design cannot be read (a newer format version, an unknown key, a value out of
+/// range).
+std::optional<DesignInput> ParseSingleDesign(const QByteArray& text, QString& error);
+
 /// The largest design file read: 64 MiB, some 400,000 designs.
 inline constexpr qint64 kLargestDesignFile = qint64(64) * 1024 * 1024;
+
+/// The text of the design file at `path`, refusing one larger than kLargestDesignFile before
+/// reading it whole; empty, with `error` saying why, when it cannot be read.
+std::optional<QByteArray> ReadDesignText(const QString& path, QString& error);
 
 /// Reads and parses the list in the file at `path`, refusing one larger than kLargestDesignFile
 /// before reading it whole.

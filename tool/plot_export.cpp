@@ -1,17 +1,16 @@
-// The plots out of the tool: the window's pane picture, and the samples it plots as CSV, each
-// from the record as the plot button would find it; the charts of the loop as built and of its
-// noise and of its simulated jump from the analysed design.
+// The plots out of the tool: the window's pane picture, bare or labelled, and the samples it
+// computes as CSV, each from the record as the plot button would find it; the charts of the loop
+// as built and of its noise and of its simulated jump from the analysed design.
 #include "tool/plot_export.h"
 
 #include "analysis/lock_simulation_chart.h"
 #include "analysis/noise_charts.h"
 #include "design/input_checks.h"
+#include "plots/plot_csv.h"
 #include "plots/plot_samples.h"
 #include "render/chart_picture.h"
+#include "render/labelled_pane.h"
 #include "render/pane_picture.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace marrowick::tool {
 
@@ -45,39 +44,20 @@ QString PlotProblem(PlotKind kind, const DesignReport& report) {
     return problem ? ProblemText(*problem) : QString();
 }
 
-QImage PlotPicture(PlotKind kind, const DesignReport& report) {
+QImage PlotPicture(PlotKind kind, const DesignReport& report, std::optional<int> labelledScale) {
     LoopDesign design = recordFor(kind, report);
-    return DrawPanePicture(kind, design, report.input.request.filterOrder);
+    const std::string& filterOrder = report.input.request.filterOrder;
+    if (!labelledScale)
+        return DrawPanePicture(kind, design, filterOrder);
+    return DrawLabelledPanePicture(kind, design, filterOrder,
+                                   {QString::fromStdString(report.input.timeScale)},
+                                   *labelledScale);
 }
 
 QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
     LoopDesign design = recordFor(kind, report);
-    const SampleTable table = PlottedSamples(kind, design, report.input.request.filterOrder);
-    QByteArray csv;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        if (c > 0)
-            csv += ',';
-        csv += table.columns[c].c_str();
-    }
-    csv += '\n';
-    csv.reserve(static_cast<qsizetype>(table.cells.size() * 24 + csv.size()));
-    char cell[32];
-    for (std::size_t r = 0; r < table.rowCount(); ++r) {
-        for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            if (c > 0)
-                csv += ',';
-            const double value = table.at(r, c);
-            // Seventeen significant digits read back to the very double that was plotted; the
-            // full stop is the point whatever the user's locale.
-            if (std::isfinite(value)) {
-                const auto written =
-                    std::to_chars(cell, cell + sizeof cell, value, std::chars_format::general, 17);
-                csv.append(cell, written.ptr - cell);
-            }
-        }
-        csv += '\n';
-    }
-    return csv;
+    return QByteArray::fromStdString(
+        PlotCsvText(PlottedSamples(kind, design, report.input.request.filterOrder)));
 }
 
 analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report) {
@@ -112,6 +92,13 @@ QString PlotProblem(analysis::ChartKind kind, const DesignReport& report) {
 
 QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report) {
     return DrawChartPicture(ChartOf(kind, report));
+}
+
+QImage ExportPicture(const std::variant<PlotKind, analysis::ChartKind>& kind,
+                     const DesignReport& report, std::optional<int> labelledScale) {
+    if (const auto* pane = std::get_if<PlotKind>(&kind))
+        return PlotPicture(*pane, report, labelledScale);
+    return PlotPicture(std::get<analysis::ChartKind>(kind), report);
 }
 
 QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report) {

@@ -1,9 +1,11 @@
-// The plots out of the window: a pane's picture as an image file, its samples as CSV; and the
-// charts of the loop as built, the Analysis window's, drawn for a report.
+// The plots out of the window: a pane's picture as an image file (bare, or labelled as a figure),
+// its samples as CSV; and the charts of the loop as built, the Analysis window's, drawn for a
+// report.
 #pragma once
 
 #include "analysis/loop_charts.h"
 #include "plots/plot_kind.h"
+#include "render/labelled_pane.h"
 #include "tool/design_report.h"
 
 #include <QByteArray>
@@ -11,8 +13,12 @@
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace marrowick::tool {
+
+/// The scale of --labelled figures unless --scale gives one: sharp on a report's page.
+inline constexpr int kDefaultLabelledScale = 2;
 
 /// "closed-loop", "settling" or "open-loop".
 std::optional<PlotKind> PlotKindNamed(const QString& name);
@@ -21,11 +27,14 @@ std::optional<PlotKind> PlotKindNamed(const QString& name);
 /// can be drawn.
 QString PlotProblem(PlotKind kind, const DesignReport& report);
 
-/// The picture the window's pane shows for this design, pixel for pixel.
-QImage PlotPicture(PlotKind kind, const DesignReport& report);
+/// The picture the window's pane shows for this design, pixel for pixel; with `labelledScale`
+/// (kSmallestFigureScale to kLargestFigureScale), the pane as a figure with the labels the window
+/// shows on it, that many times its size (DrawLabelledPanePicture).
+QImage PlotPicture(PlotKind kind, const DesignReport& report,
+                   std::optional<int> labelledScale = std::nullopt);
 
-/// The plotted samples with a header line, comma separated; a cell the plot leaves empty is
-/// empty here.
+/// Every sample the plot computes as PlotCsvText writes it: a header line, comma separated, a
+/// cell without a finite value empty, and in_pane telling the rows the pane shows.
 QByteArray PlotCsv(PlotKind kind, const DesignReport& report);
 
 /// The chart of the loop as built for an analysed design (RunDesign's): its problem (none, but
@@ -38,5 +47,10 @@ QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report);
 
 /// The chart's data for an analysed design.
 analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report);
+
+/// An export's picture: a pane's, labelled at `labelledScale` when one is given, or a chart's,
+/// which carries its axes already and is the same either way.
+QImage ExportPicture(const std::variant<PlotKind, analysis::ChartKind>& kind,
+                     const DesignReport& report, std::optional<int> labelledScale);
 
 } // namespace marrowick::tool

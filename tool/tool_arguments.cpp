@@ -5,6 +5,7 @@
 
 #include "analysis/engineering_units.h"
 #include "design/box_catalogue.h"
+#include "design/version.h"
 #include "tool/design_input.h"
 #include "tool/plot_export.h"
 
@@ -22,8 +23,8 @@ namespace {
 const char* const kExample =
     "\nExample (the window's default design, lock time given):\n"
     "  marrowick-design --damping 0.707 --tolerance-hz 1000 --icp-ua 2500 --fref-khz 1000 \\\n"
-    "      --fstart-mhz 2400 --fstop-mhz 2500 --kvco-mhz-per-v 115 --detector pfd --order 2 \\\n"
-    "      --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
+    "  --fstart-mhz 2400 --fstop-mhz 2500 --kvco-mhz-per-v 115 --detector pfd --order 2 \\\n"
+    "  --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
     "\nA design file holds the same values without dashes, one design or a list:\n"
     "  [{\"name\": \"wide\", \"bandwidth-khz\": 32.65}, {\"order\": 3, \"lock-time-ms\": 0.2}]\n"
     "and, per design, the analysis's settings:\n"
@@ -62,6 +63,10 @@ const char* const kExample =
     "null for jk-ff and exor, to which it does not apply.\n"
     "The fitted loop's checks are warnings on standard error; they leave the exit status as it "
     "is.\n"
+    "\nThe design report (--report FILE.pdf, --report-page a4|letter) is of one design, the\n"
+    "options' or a design file's only one: tables of every input and result (the rows of the\n"
+    "window's Copy Results), then the window's plots and the charts of the loop as built; a\n"
+    "header and the page number on every page.\n"
     "\nExit status: 0, 2 for bad input (nothing is written then), 1 when a file cannot be "
     "written.\n";
 
@@ -220,6 +225,37 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
     return std::nullopt;
 }
 
+/// --report FILE and --report-page into `request`: a file name that is not a stream, an
+/// export's file or an option, and a page of a4 or letter; the first fault is bad input.
+std::optional<ToolExit> readReportOptions(const QCommandLineParser& parser, ToolRequest& request) {
+    if (parser.isSet(QStringLiteral("report"))) {
+        const QString file = parser.value(QStringLiteral("report"));
+        if (file.isEmpty() || file.startsWith(QLatin1String("--")) || IsStandardOutput(file) ||
+            IsStandardError(file))
+            return badInput(QStringLiteral("--report takes FILE, the name of the PDF file to "
+                                           "write (not a stream), not \"%1\"")
+                                .arg(file));
+        for (const Export& other : request.exports)
+            if (sameFileKey(other.file) == sameFileKey(file))
+                return badInput(
+                    QStringLiteral("%1 is the file of --report and of an export").arg(file));
+        request.report = file;
+    }
+    if (!parser.isSet(QStringLiteral("report-page")))
+        return std::nullopt;
+    const QString page = parser.value(QStringLiteral("report-page"));
+    if (page.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0)
+        request.reportPage = ReportPage::A4;
+    else if (page.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0)
+        request.reportPage = ReportPage::Letter;
+    else
+        return badInput(QStringLiteral("--report-page takes a4 or letter, not \"%1\"").arg(page));
+    if (!request.report)
+        return badInput(QStringLiteral("--report-page sets the page of --report: give --report "
+                                       "FILE too"));
+    return std::nullopt;
+}
+
 /// A profile as --noise-reference takes it: "10:-100,1k:-145".
 QString profileText(const analysis::NoiseProfile& profile) {
     QStringList points;
@@ -322,6 +358,8 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         "analyses the loop from its parts, and exports the window's plots.");
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     parser.addOption(help);
+    const QCommandLineOption version("version", "Show the program's version.");
+    parser.addOption(version);
     // The boxes Calculate reads, the two lists, then the plot's time scale.
     for (const InputBox& box : kInputBoxes)
         if (box.role != BoxRole::PlotSetting)
@@ -389,10 +427,28 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                                  "FILE; FILE - is standard output, as for --png. At most one "
                                  "export writes to standard output.",
                                  "KIND FILE");
+    const QCommandLineOption labelled(
+        "labelled",
+        "Render the panes' PNGs (closed-loop, settling, open-loop) as figures for a report: the "
+        "pane with the axis numbers and captions the window shows on it (and the settling "
+        "pane's time scale), sharp at twice the window's size, or at --scale's. The charts "
+        "carry their axes already and stay as they are.");
+    const QCommandLineOption scale(
+        "scale", "The size of --labelled figures: 1 to 4 times the window's (default 2).", "N");
     const QCommandLineOption jobs("jobs",
                                   "Run the designs of a file on at most N threads (N 1 or more); "
                                   "by default on every core.",
                                   "N");
+    const QCommandLineOption report(
+        "report",
+        "Write the design report of the one design (the options', or a design file's of one "
+        "design) to the PDF file FILE: its inputs and results, the parts, the loop as built, "
+        "its checks, noise and lock in tables, then the window's three plots and the charts of "
+        "the loop as built. Its title is the design file's name, else the design's \"name\", "
+        "else \"Untitled design\".",
+        "FILE");
+    const QCommandLineOption reportPage(
+        "report-page", "The design report's page: a4 (the default) or letter.", "size");
     const QList<QCommandLineOption> analysisOptions =
         QList<QCommandLineOption>{
             fit,    monteCarlo,      seed,           tolC,         tolR, tolKvco,
@@ -402,7 +458,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         parser.addOption(option);
     for (const QCommandLineOption& option : analysisOptions)
         parser.addOption(option);
-    for (const QCommandLineOption& option : {png, csv, jobs})
+    for (const QCommandLineOption& option : {png, csv, labelled, scale, report, reportPage, jobs})
         parser.addOption(option);
 
     QStringList rest = arguments;
@@ -414,6 +470,9 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         return badInput(parser.errorText());
     if (parser.isSet(help))
         return ToolExit{parser.helpText() + kExample, 0};
+    if (parser.isSet(version))
+        return ToolExit{QStringLiteral("marrowick-design %1\n").arg(QLatin1String(kProgramVersion)),
+                        0};
     // The exports are taken out only before a lone "--", but the option parser reads on past one
     // that an option takes as its value ("--design -- --png KIND FILE"): an export it sees there
     // is no design value.
@@ -452,7 +511,24 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                 QStringLiteral("--jobs takes a whole number of threads, 1 or more, not \"%1\"")
                     .arg(parser.value(jobs)));
     }
-    QStringList notDesignValues{"design", "json", "round", "jobs"};
+    if (auto problem = readReportOptions(parser, request))
+        return *problem;
+    if (parser.isSet(scale) && !parser.isSet(labelled))
+        return badInput(QStringLiteral("--scale sets the size of --labelled figures: give "
+                                       "--labelled too"));
+    if (parser.isSet(labelled)) {
+        // A whole number of times the window's size, read as --jobs reads its count.
+        request.labelledScale =
+            parser.isSet(scale) ? jobCount(parser.value(scale)) : kDefaultLabelledScale;
+        if (!request.labelledScale || *request.labelledScale > kLargestFigureScale)
+            return badInput(QStringLiteral("--scale takes %1 to %2 (times the window's size), "
+                                           "not \"%3\"")
+                                .arg(kSmallestFigureScale)
+                                .arg(kLargestFigureScale)
+                                .arg(parser.value(scale)));
+    }
+    QStringList notDesignValues{"design", "json",        "round",    "jobs",
+                                "report", "report-page", "labelled", "scale"};
     for (const QCommandLineOption& option : analysisOptions)
         notDesignValues << option.names();
     for (const QString& name : parser.optionNames())

@@ -5,6 +5,7 @@
 #include "analysis/loop_charts.h"
 #include "plots/plot_kind.h"
 #include "tool/analysis_settings.h"
+#include "tool/report_pdf.h"
 
 #include <QList>
 #include <QMap>
@@ -39,10 +40,15 @@ struct ToolRequest {
     bool json = false;
     QList<Export> exports;
     std::optional<int> jobs; ///< --jobs: the most threads to run on; else all cores
+    /// --labelled (--scale): the panes' PNGs as figures with their labels, at this scale.
+    std::optional<int> labelledScale;
+    /// --report: the PDF file of the one design's report, on the page --report-page gives.
+    std::optional<QString> report;
+    ReportPage reportPage = ReportPage::A4;
 };
 
-/// What to show instead of running: the help (status 0) or what is wrong (kBadInput). The text
-/// ends with a line feed.
+/// What to show instead of running: the help or the version (status 0) or what is wrong
+/// (kBadInput). The text ends with a line feed.
 struct ToolExit {
     QString text;
     int status = kBadInput;

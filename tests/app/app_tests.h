@@ -13,6 +13,7 @@ std::unique_ptr<QObject> makeStatesTest();
 std::unique_ptr<QObject> makeCalculateTest();
 std::unique_ptr<QObject> makePlotButtonsTest();
 std::unique_ptr<QObject> makeMenuTest();
+std::unique_ptr<QObject> makePlotFigureTest();
 
 inline std::vector<std::unique_ptr<QObject>> windowTests() {
     std::vector<std::unique_ptr<QObject>> tests;
@@ -21,6 +22,7 @@ inline std::vector<std::unique_ptr<QObject>> windowTests() {
     tests.push_back(makeCalculateTest());
     tests.push_back(makePlotButtonsTest());
     tests.push_back(makeMenuTest());
+    tests.push_back(makePlotFigureTest());
     return tests;
 }
 

@@ -3,8 +3,8 @@
 #include "analysis/design_analysis.h"
 #include "app/analysis_window.h"
 #include "app/loop_chart_view.h"
-#include "app/quantity_text.h"
 #include "app/tolerance_page.h"
+#include "render/quantity_text.h"
 #include "tests/support/modal_catcher.h"
 #include "tests/support/window_fixture.h"
 
@@ -60,7 +60,7 @@ class AnalysisWindowTest : public WindowFixture {
 private slots:
     void commandFollowsAboutInTheMenuBar() {
         const QList<QAction*> actions = window()->menuBar()->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 4);
         QCOMPARE(actions[1]->objectName(), QStringLiteral("About"));
         QCOMPARE(actions[2]->objectName(), QStringLiteral("Analysis"));
         QCOMPARE(actions[2]->text(), QStringLiteral("Analysis"));

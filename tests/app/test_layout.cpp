@@ -50,9 +50,9 @@ private slots:
     }
 
     void menuBarHoldsItsCommands() {
-        // Print and About; the Analysis window's command follows them.
+        // Print and About; the Analysis window's command and the Design menu follow them.
         const QList<QAction*> actions = window()->menuBar()->actions();
-        QCOMPARE(actions.size(), 3);
+        QCOMPARE(actions.size(), 4);
         QCOMPARE(actions[0]->objectName(), QStringLiteral("Print"));
         QCOMPARE(actions[0]->text(), QStringLiteral("Print"));
         QCOMPARE(actions[1]->objectName(), QStringLiteral("About"));

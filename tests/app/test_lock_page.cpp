@@ -7,9 +7,9 @@
 #include "app/analysis_window.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
-#include "app/quantity_text.h"
 #include "design/calculate.h"
 #include "design/constants.h"
+#include "render/quantity_text.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/window_fixture.h"
 

@@ -13,6 +13,7 @@ std::unique_ptr<QObject> makeClosedLoopPlotTest();
 std::unique_ptr<QObject> makeSettlingPlotTest();
 std::unique_ptr<QObject> makeOpenLoopPlotTest();
 std::unique_ptr<QObject> makeVectorMathTest();
+std::unique_ptr<QObject> makePlotCsvTest();
 
 inline std::vector<std::unique_ptr<QObject>> plotsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
@@ -21,6 +22,7 @@ inline std::vector<std::unique_ptr<QObject>> plotsTests() {
     tests.push_back(makeSettlingPlotTest());
     tests.push_back(makeOpenLoopPlotTest());
     tests.push_back(makeVectorMathTest());
+    tests.push_back(makePlotCsvTest());
     return tests;
 }
 

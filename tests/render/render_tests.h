@@ -10,11 +10,13 @@ namespace marrowick::testing {
 
 std::unique_ptr<QObject> makeQImageSurfaceTest();
 std::unique_ptr<QObject> makeChartPictureTest();
+std::unique_ptr<QObject> makeLabelledPaneTest();
 
 inline std::vector<std::unique_ptr<QObject>> renderTests() {
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(makeQImageSurfaceTest());
     tests.push_back(makeChartPictureTest());
+    tests.push_back(makeLabelledPaneTest());
     return tests;
 }
 

@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 namespace marrowick::testing {
 
 void WindowFixture::init() {
+    // Each test starts as a first run: nothing remembered from the one before.
+    QSettings().clear();
     m_window = std::make_unique<Form1>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -17,6 +17,7 @@ std::unique_ptr<QObject> makeToolJobsTest();
 std::unique_ptr<QObject> makeToolBuiltLoopTest();
 std::unique_ptr<QObject> makeToolNoiseTest();
 std::unique_ptr<QObject> makeToolSimulationTest();
+std::unique_ptr<QObject> makeToolReportTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolBuiltLoopTest());
     tests.push_back(makeToolNoiseTest());
     tests.push_back(makeToolSimulationTest());
+    tests.push_back(makeToolReportTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

@@ -1,10 +1,12 @@
-// The plots out of the tool: the PNG is the window's pane pixel for pixel, and the CSV's rows
-// are the very samples the plot draws.
+// The plots out of the tool: the PNG is the window's pane pixel for pixel, or with --labelled the
+// pane's figure at a scale; the CSV's rows are every sample the plot computes, the ones it draws
+// in its order and the rest marked off the pane.
 #include "app/plot_pane.h"
 #include "design/input_checks.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/open_loop_plot.h"
 #include "plots/settling_plot.h"
+#include "render/pane_picture.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/recording_surface.h"
 #include "tests/support/window_fixture.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace marrowick::testing {
@@ -136,45 +139,51 @@ private slots:
         QList<QPair<int, Colour>> columns; // CSV column -> the colour its points are drawn in
         if (kind == "closed-loop") {
             DrawClosedLoopGain(surface, design, filterOrder);
-            QCOMPARE(csv.header, QStringList({"frequency_hz", "gain_db"}));
+            QCOMPARE(csv.header, QStringList({"frequency_hz", "gain_db", "in_pane"}));
             columns = {{1, kCurveBlue}};
         } else if (kind == "open-loop") {
             DrawOpenLoopGainAndPhase(surface, design, filterOrder);
-            QCOMPARE(csv.header, QStringList({"frequency_hz", "gain_db", "phase_deg"}));
+            QCOMPARE(csv.header, QStringList({"frequency_hz", "gain_db", "phase_deg", "in_pane"}));
             columns = {{1, kCurveBlue}, {2, kPhaseGreen}};
         } else {
             QVERIFY(!CheckTimeScale("0.5", design));
             DrawSettling(surface, design, filterOrder, [] {});
             QCOMPARE(csv.header, QStringList({"time_s", "frequency_error_hz", "upper_envelope_hz",
-                                              "lower_envelope_hz"}));
+                                              "lower_envelope_hz", "in_pane"}));
             columns = {{1, kCurveBlue}};
         }
         QVERIFY(csv.rows.size() > 500);
+        const qsizetype inPane = csv.header.size() - 1;
 
-        for (const auto& [column, colour] : columns) {
-            const std::vector<Primitive> points = surface.points(colour);
-            qsizetype row = 0;
-            for (const Primitive& point : points) {
-                while (row < csv.rows.size() && std::isnan(csv.rows[row][column]))
-                    ++row;
-                QVERIFY2(row < csv.rows.size(), "fewer rows than plotted samples");
-                const QList<double>& cells = csv.rows[row++];
+        for (const auto& entry : columns) {
+            const int column = entry.first;
+            const Colour colour = entry.second;
+            // The plotted samples are rows in their order; a row between them that the plot does
+            // not draw is marked off the pane.
+            const auto plottedAs = [&](const QList<double>& cells, const Primitive& point) {
                 const double x = kind == "settling" ? cells[0] : 10 * std::log10(cells[0]);
                 double y = cells[column];
                 if (kind == "settling")
                     y /= 50; // the pane's +-100 are +-5 kHz
                 if (colour == kPhaseGreen)
                     y += 90; // the pane shows the phase shifted up
-                QVERIFY2(near(x, point.x1) && near(y, point.y1),
-                         qPrintable(QStringLiteral("row %1: (%2, %3) plotted as (%4, %5)")
-                                        .arg(row)
-                                        .arg(x)
-                                        .arg(y)
+                return near(x, point.x1) && near(y, point.y1);
+            };
+            qsizetype row = 0;
+            for (const Primitive& point : surface.points(colour)) {
+                for (; row < csv.rows.size() && !plottedAs(csv.rows[row], point); ++row)
+                    QVERIFY2(
+                        csv.rows[row][inPane] == 0,
+                        qPrintable(
+                            QStringLiteral("row %1 is not drawn, yet in the pane").arg(row + 1)));
+                QVERIFY2(row < csv.rows.size(),
+                         qPrintable(QStringLiteral("no row for the sample plotted at (%1, %2)")
                                         .arg(point.x1)
                                         .arg(point.y1)));
+                ++row;
             }
             for (; row < csv.rows.size(); ++row)
-                QVERIFY2(std::isnan(csv.rows[row][column]), "a row the plot does not draw");
+                QVERIFY2(csv.rows[row][inPane] == 0, "a row the plot does not draw");
         }
 
         if (kind == "settling") {
@@ -192,6 +201,134 @@ private slots:
             }
             QCOMPARE(e, envelopes.size());
         }
+    }
+
+    void csvHoldsEverySampleAndTellsThePanes_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("lockTime");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("columns"); // the values a row's place in the pane is of
+        QTest::addColumn<double>("lowest");      // the pane's range for them
+        QTest::addColumn<double>("highest");
+        // The gain runs above +100 dB at the lowest frequencies.
+        QTest::newRow("open loop") << "open-loop"
+                                   << "2"
+                                   << "0.13762" << 5010 << QList<int>{1} << -100.0 << 100.0;
+        // A slow third-order loop falls below -100 dB at the highest frequencies.
+        QTest::newRow("closed loop") << "closed-loop"
+                                     << "3"
+                                     << "5" << 5010 << QList<int>{1} << -100.0 << 30.0;
+        // The jump starts far off the pane; the error and both envelopes are on the pane's
+        // +-120 units of 50 Hz once they come within 6 kHz.
+        QTest::newRow("settling") << "settling"
+                                  << "2"
+                                  << "0.13762" << 1000 << QList<int>{1, 2, 3} << -6000.0 << 6000.0;
+    }
+    void csvHoldsEverySampleAndTellsThePanes() {
+        QFETCH(QString, kind);
+        QFETCH(QString, order);
+        QFETCH(QString, lockTime);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, columns);
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("samples.csv");
+        const ToolRun run =
+            RunDesignTool({"--order", order, "--lock-time-ms", lockTime, "--csv", kind, path});
+        QCOMPARE(run.status, 0);
+        const CsvTable csv = readCsv(path);
+        QCOMPARE(csv.header.back(), QStringLiteral("in_pane"));
+        QCOMPARE(csv.rows.size(), qsizetype(rows));
+        int inPane = 0;
+        for (qsizetype r = 0; r < csv.rows.size(); ++r) {
+            const QList<double>& cells = csv.rows[r];
+            QCOMPARE(cells.size(), csv.header.size());
+            for (qsizetype c = 0; c + 1 < cells.size(); ++c)
+                QVERIFY2(!std::isnan(cells[c]),
+                         qPrintable(QStringLiteral("row %1 column %2 is empty").arg(r + 1).arg(c)));
+            const bool within = std::all_of(columns.begin(), columns.end(), [&](int c) {
+                return cells[c] >= lowest && cells[c] <= highest;
+            });
+            QVERIFY2(cells.back() == (within ? 1 : 0),
+                     qPrintable(QStringLiteral("row %1: in_pane %2").arg(r + 1).arg(cells.back())));
+            inPane += within ? 1 : 0;
+        }
+        // Both kinds of row are there.
+        QVERIFY(inPane > 0 && inPane < rows);
+    }
+
+    void labelledPngIsTheFigure_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("closed loop") << "closed-loop" << QStringList{"--labelled"} << 2;
+        QTest::newRow("open loop at 1")
+            << "open-loop" << QStringList{"--labelled", "--scale", "1"} << 1;
+        QTest::newRow("settling at 4")
+            << "settling" << QStringList{"--scale", "4", "--labelled"} << 4;
+    }
+    void labelledPngIsTheFigure() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, options);
+        QFETCH(int, scale);
+        QTemporaryDir dir;
+        const QStringList design{"--lock-time-ms", "0.13762"};
+        const ToolRun bare = RunDesignTool(design + QStringList{"--png", kind, dir.filePath("a")});
+        const ToolRun labelled =
+            RunDesignTool(design + options + QStringList{"--png", kind, dir.filePath("b")});
+        QCOMPARE(bare.status, 0);
+        QCOMPARE(labelled.status, 0);
+        const QImage pane = QImage(dir.filePath("a")).convertToFormat(QImage::Format_RGB32);
+        const QImage figure = QImage(dir.filePath("b")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(pane.size(), kPanePictureSize);
+        QCOMPARE(figure.size(), kPanePictureSize * scale);
+        // The pane enlarged, and its labels over it.
+        const QImage enlarged =
+            pane.scaled(figure.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        QVERIFY(figure != enlarged);
+        int same = 0;
+        for (int y = 0; y < figure.height(); ++y)
+            for (int x = 0; x < figure.width(); ++x)
+                same += figure.pixel(x, y) == enlarged.pixel(x, y) ? 1 : 0;
+        QVERIFY(same > figure.width() * figure.height() * 9 / 10);
+    }
+
+    void labelledLeavesTheChartsAsTheyAre() {
+        QTemporaryDir dir;
+        const QStringList design{"--lock-time-ms", "0.13762"};
+        QCOMPARE(RunDesignTool(design + QStringList{"--png", "open-loop-real", dir.filePath("a")})
+                     .status,
+                 0);
+        QCOMPARE(RunDesignTool(design + QStringList{"--labelled", "--png", "open-loop-real",
+                                                    dir.filePath("b")})
+                     .status,
+                 0);
+        QFile a(dir.filePath("a")), b(dir.filePath("b"));
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    void scaleIsChecked_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << QStringList{"--labelled", "--scale", "0"} << "--scale takes 1 to 4";
+        QTest::newRow("5") << QStringList{"--labelled", "--scale", "5"} << "--scale takes 1 to 4";
+        QTest::newRow("a fraction")
+            << QStringList{"--labelled", "--scale", "1.5"} << "--scale takes 1 to 4";
+        QTest::newRow("without --labelled") << QStringList{"--scale", "2"} << "give --labelled too";
+    }
+    void scaleIsChecked() {
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pane.png");
+        const ToolRun run = RunDesignTool(QStringList{"--lock-time-ms", "0.13762"} + options +
+                                          QStringList{"--png", "settling", path});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -1,5 +1,6 @@
 // Bad input through the tool: the window's own messages on standard error, exit status 2, and
 // nothing written, neither the output nor a file asked for.
+#include "design/version.h"
 #include "tool_run.h"
 
 #include <QFile>
@@ -391,8 +392,17 @@ private slots:
                                    "--noise-mismatch-percent",
                                    "--noise-reset-pulse-ns",
                                    "--noise-band-hz",
+                                   "--version",
                                    "Example"})
             QVERIFY2(run.out.contains(option), option);
+    }
+
+    /// help2man reads the program's name and version from the first line.
+    void versionNamesTheProgramAndItsVersion() {
+        const ToolRun run = RunDesignTool({"--version"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("marrowick-design ") + kProgramVersion + '\n');
+        QCOMPARE(run.err, QByteArray());
     }
 };
 

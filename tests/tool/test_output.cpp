@@ -112,7 +112,7 @@ private slots:
             RunDesignTool(kDesign + QStringList{"--csv", "closed-loop", file}, start);
         QVERIFY2(run.status == 0, run.err.constData());
         const QByteArray out = redirected ? contentOf(outFile) : run.out;
-        QVERIFY2(out.startsWith("frequency_hz,gain_db\n"), out.left(200).constData());
+        QVERIFY2(out.startsWith("frequency_hz,gain_db,in_pane\n"), out.left(200).constData());
         QVERIFY(out.count('\n') > 500);
         QVERIFY2(!out.contains("Text13"), "the table was written beside the samples");
     }

@@ -1,5 +1,5 @@
-// Figures as the Analysis window shows them: engineering prefixes with a space before the unit
-// ("36.7 kHz", "2.2 nF", "138 µs"), a dash where there is no value.
+// Figures as the Analysis window and the design report show them: engineering prefixes with a
+// space before the unit ("36.7 kHz", "2.2 nF", "138 µs"), a dash where there is no value.
 #pragma once
 
 #include <QString>

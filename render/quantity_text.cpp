@@ -1,4 +1,4 @@
-#include "app/quantity_text.h"
+#include "render/quantity_text.h"
 
 #include "analysis/engineering_units.h"
 

@@ -1,5 +1,5 @@
 // Substitute faces, chosen among fonts free to install everywhere.
-#include "app/faces.h"
+#include "render/faces.h"
 
 namespace marrowick {
 

@@ -1,0 +1,461 @@
+// The Design menu: design files saved and opened again, read by the tool alike, refused when
+// damaged, newer or foreign; the unsaved-changes question; Copy Results; the plot's export; the
+// design report; and `marrowick FILE`.
+#include "analysis/design_analysis.h"
+#include "app/analysis_window.h"
+#include "design/constants.h"
+#include "tests/support/modal_catcher.h"
+#include "tests/support/window_fixture.h"
+#include "tool/design_file.h"
+#include "tool/design_file_writer.h"
+#include "tool/design_report.h"
+#include "tool/report_pdf.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace marrowick::testing {
+
+namespace {
+
+/// Every box's text, by name: what a user sees of the design.
+QMap<QString, QString> boxTexts(const Form1& window) {
+    QMap<QString, QString> texts;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (box->objectName().startsWith(QStringLiteral("Text")))
+            texts.insert(box->objectName(), box->text());
+    return texts;
+}
+
+QString listText(const Form1& window, const char* name) {
+    return window.findChild<QComboBox*>(QString::fromLatin1(name))->currentText();
+}
+
+void click(const Form1& window, const char* name) {
+    window.findChild<QPushButton*>(QString::fromLatin1(name))->click();
+}
+
+/// Answers the next question box with `button`, once it is on view.
+void answerNextQuestion(QMessageBox::StandardButton button) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [button, poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(button)->click();
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+/// The inputs of the analysis every part of the file must keep.
+analysis::AnalysisInputs editedInputs() {
+    analysis::AnalysisInputs inputs;
+    inputs.series = ESeries::E24;
+    inputs.fit = {{"C1", 2.2e-9}, {"R2", 4700}};
+    inputs.tolerances = {2, 0.5, 7.5, 3};
+    inputs.monteCarloTrials = 500;
+    inputs.seed = 7;
+    inputs.marginThresholdDeg = 40;
+    inputs.vcoGainAtStart = 20e6;
+    inputs.noise.temperatureK = 320;
+    inputs.noise.bandLowHz = 100;
+    inputs.noise.bandHighHz = 1e6;
+    inputs.noise.vco = {{1e3, -80}, {1e5, -120}, {1e7, -150}};
+    inputs.noise.referenceHz = 10e6;
+    inputs.simulation.railsV = {{0.5, 4.5}};
+    inputs.simulation.mismatchPercent = 1;
+    return inputs;
+}
+
+/// The text of a PDF, without its lines that name the moment it was made.
+QString pdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000))
+        return {};
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression dated(
+        QStringLiteral("^.*\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d.*$"),
+        QRegularExpression::MultilineOption);
+    return text.remove(dated);
+}
+
+class DesignFileTest : public WindowFixture {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    /// Agrees, chooses the mode, applies the edits and calculates.
+    void design(bool fromBandwidth, const QStringList& edits) {
+        CLICK("Command8", fromBandwidth ? "Command6" : "Command9");
+        EDIT(edits);
+        CLICK("Command1");
+    }
+
+    void writeFile(const QString& name, const QByteArray& text) {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+private slots:
+    void menuFollowsAnalysis() {
+        const QList<QAction*> actions = window()->menuBar()->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions[2]->objectName(), QStringLiteral("Analysis"));
+        QCOMPARE(actions[3]->text(), QStringLiteral("Design"));
+        QVERIFY(actions[3]->menu());
+        QStringList commands;
+        for (const QAction* action : actions[3]->menu()->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                commands << action->text();
+        QCOMPARE(commands,
+                 QStringList({"Open...", "Copy Results", "Export Plot...", "Design Report..."}));
+        QCOMPARE(find<QAction>("designOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(find<QAction>("designSave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(find<QAction>("designSaveAs")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(find<QAction>("designCopyResults")->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+        // Saving waits for a mode: the file keeps the quantity given.
+        QVERIFY(!find<QAction>("designSave")->isEnabled());
+        QCOMPARE(find<QAction>("designFileState")->text(), QStringLiteral("No design file"));
+        // The main window keeps its caption.
+        QCOMPARE(window()->windowTitle(), QStringLiteral("PLL - Loop Filter"));
+    }
+
+    void savedAndOpenedGivesTheSameDesign_data() {
+        QTest::addColumn<bool>("fromBandwidth");
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<bool>("editAnalysis");
+        QTest::newRow("second order, lock time") << false << QStringList{} << false;
+        QTest::newRow("third order, lock time, analysis inputs")
+            << false << QStringList{"Combo1=3rd-Order Filter", "Text15=0.6", "Text16=0.2"} << true;
+        QTest::newRow("second order, bandwidth, JK flip-flop")
+            << true
+            << QStringList{"Text11=20", "Combo2=" + QString::fromLatin1(kJkFlipFlopDetector.data())}
+            << true;
+        QTest::newRow("third order, bandwidth, EXOR")
+            << true
+            << QStringList{"Combo1=3rd-Order Filter", "Text11=15", "Text1=500",
+                           "Combo2=" + QString::fromLatin1(kExorDetector.data())}
+            << false;
+    }
+
+    void savedAndOpenedGivesTheSameDesign() {
+        QFETCH(bool, fromBandwidth);
+        QFETCH(QStringList, edits);
+        QFETCH(bool, editAnalysis);
+        design(fromBandwidth, edits);
+        find<QAction>("Analysis")->trigger();
+        if (editAnalysis)
+            window()->analysisWindow()->SetInputs(editedInputs());
+        const QString file = path(QStringLiteral("kept.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+        QVERIFY(!window()->designModified());
+        QCOMPARE(find<QAction>("designFileState")->text(), QStringLiteral("kept.marrowick.json"));
+
+        Form1 opened;
+        opened.show();
+        click(opened, "Command8");
+        QVERIFY(opened.OpenDesignFile(file));
+        QCOMPARE(boxTexts(opened), boxTexts(*window()));
+        QCOMPARE(opened.designMode(), window()->designMode());
+        QCOMPARE(listText(opened, "Combo1"), listText(*window(), "Combo1"));
+        QCOMPARE(listText(opened, "Combo2"), listText(*window(), "Combo2"));
+        QVERIFY(!opened.designModified());
+        const analysis::AnalysisInputs inputs = opened.analysisWindow()->CurrentInputs();
+        const analysis::AnalysisInputs expected =
+            editAnalysis ? editedInputs() : window()->analysisWindow()->CurrentInputs();
+        QCOMPARE(inputs.series, expected.series);
+        QVERIFY(inputs.fit == expected.fit);
+        QCOMPARE(inputs.tolerances.vcoGainPercent, expected.tolerances.vcoGainPercent);
+        QCOMPARE(inputs.monteCarloTrials, expected.monteCarloTrials);
+        QCOMPARE(inputs.seed, expected.seed);
+        QCOMPARE(inputs.vcoGainAtStart, expected.vcoGainAtStart);
+        QVERIFY(inputs.noise == expected.noise);
+        QVERIFY(inputs.simulation == expected.simulation);
+        QCOMPARE(tool::DesignFileText(opened.CurrentDesignInput()),
+                 tool::DesignFileText(window()->CurrentDesignInput()));
+
+        // The tool works the file through to the window's very results.
+        QString error;
+        const auto list = tool::ReadDesignList(file, error);
+        QVERIFY2(list, qPrintable(error));
+        const auto input = list->at(0, error);
+        QVERIFY2(input, qPrintable(error));
+        const tool::DesignReport report = tool::RunDesign(*input);
+        QVERIFY(!report.outcome.problem);
+        for (const BoxText& result : report.outcome.results)
+            QCOMPARE(opened.findChild<QLineEdit*>(QString::fromStdString(result.box))->text(),
+                     QString::fromStdString(result.text));
+        QVERIFY(report.analysis);
+        opened.analysisWindow()->show();
+        const auto& shown = opened.analysisWindow()->analysis();
+        QVERIFY(shown);
+        QCOMPARE(report.analysis->report.fitted.lockTimeS, shown->report.fitted.lockTimeS);
+        QCOMPARE(report.analysis->fitted.c1, shown->fitted.c1);
+    }
+
+    void refusesFilesItCannotTake_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("damaged") << QByteArray("{\"damping\": 0.7,") << "not JSON";
+        QTest::newRow("newer format")
+            << QByteArray("{\"format-version\": 2, \"lock-time-ms\": \"0.2\"}")
+            << "written by a newer Marrowick (format version 2";
+        QTest::newRow("foreign") << QByteArray("{\"title\": \"Board 7\", \"layers\": 4}")
+                                 << "unknown design value";
+        QTest::newRow("two designs")
+            << QByteArray("[{\"lock-time-ms\": \"0.2\"}, {\"lock-time-ms\": \"0.3\"}]")
+            << "it lists 2 designs";
+        QTest::newRow("value out of range")
+            << QByteArray("{\"lock-time-ms\": \"0.2\", \"series\": \"E7\"}") << "E7";
+    }
+
+    void refusesFilesItCannotTake() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, says);
+        design(false, {"Text15=0.6"});
+        writeFile(QStringLiteral("refused.marrowick.json"), text);
+        const auto before = boxTexts(*window());
+        ModalCatcher catcher;
+        QVERIFY(!window()->OpenDesignFile(path(QStringLiteral("refused.marrowick.json"))));
+        QTRY_COMPARE(catcher.caught().size(), 1);
+        QCOMPARE(catcher.caught()[0].title, QStringLiteral("Marrowick"));
+        QVERIFY2(catcher.caught()[0].text.contains(says), qPrintable(catcher.caught()[0].text));
+        QCOMPARE(boxTexts(*window()), before);
+        QVERIFY(window()->designFilePath().isEmpty());
+        QVERIFY(QSettings().value(QStringLiteral("design/recentFiles")).toStringList().isEmpty());
+    }
+
+    void fileOpenedBeforeAgreeWaitsForIt() {
+        writeFile(QStringLiteral("early.marrowick.json"),
+                  "{\"format-version\": 1, \"lock-time-ms\": \"0.2\", \"damping\": \"0.5\", "
+                  "\"order\": \"3\"}");
+        const QString defaultDamping = textOf("Text15");
+        QVERIFY(window()->OpenDesignFile(path(QStringLiteral("early.marrowick.json"))));
+        QCOMPARE(textOf("Text15"), defaultDamping);
+        QCOMPARE(window()->designMode(), DesignMode::Unset);
+        QVERIFY(!find<QAction>("designSave")->isEnabled());
+        CLICK("Command8");
+        QCOMPARE(textOf("Text15"), QStringLiteral("0.5"));
+        QCOMPARE(textOf("Text16"), QStringLiteral("0.2"));
+        QCOMPARE(window()->designMode(), DesignMode::FromLockTime);
+        QCOMPARE(listText(*window(), "Combo1"), QString::fromLatin1(kThirdOrderFilter.data()));
+        // Calculated: the third-order drawing is on view and the plots can be drawn.
+        QVERIFY(find<QWidget>("Picture4")->isVisible());
+        QVERIFY(find<QPushButton>("Command2")->isEnabled());
+        QVERIFY(!window()->designModified());
+        QVERIFY(find<QAction>("designSave")->isEnabled());
+    }
+
+    void unsavedChangesAreMarkedAndAskedAbout_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("fileDamping");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << "0.6";
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << "0.6";
+        QTest::newRow("save") << int(QMessageBox::Save) << true << "0.55";
+    }
+
+    void unsavedChangesAreMarkedAndAskedAbout() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, fileDamping);
+        design(false, {"Text15=0.6"});
+        find<QAction>("Analysis")->trigger();
+        const QString file = path(QStringLiteral("asked.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+        AnalysisWindow* analysis = window()->analysisWindow();
+        QCOMPARE(analysis->windowTitle(),
+                 QStringLiteral("asked.marrowick.json[*] - Loop Analysis"));
+        QVERIFY(!analysis->isWindowModified());
+
+        EDIT({"Text15=0.55"});
+        QVERIFY(window()->designModified());
+        QCOMPARE(find<QAction>("designFileState")->text(),
+                 QStringLiteral("asked.marrowick.json (unsaved changes)"));
+        QVERIFY(analysis->isWindowModified());
+        // Back to the file's value: nothing to save.
+        EDIT({"Text15=0.6"});
+        QVERIFY(!window()->designModified());
+        EDIT({"Text15=0.55"});
+
+        answerNextQuestion(QMessageBox::StandardButton(answer));
+        QCOMPARE(window()->close(), closes);
+        QString error;
+        const auto text = tool::ReadDesignText(file, error);
+        QVERIFY(text);
+        const auto kept = tool::ParseSingleDesign(*text, error);
+        QVERIFY2(kept, qPrintable(error));
+        QCOMPARE(QString::fromStdString(kept->request.dampingFactor), fileDamping);
+    }
+
+    void closingWithoutAFileAsksNothing() {
+        design(false, {"Text15=0.6"});
+        ModalCatcher catcher;
+        QVERIFY(window()->close());
+        QTest::qWait(50);
+        QVERIFY(catcher.caught().isEmpty());
+    }
+
+    void recentFilesAreRemembered() {
+        design(false, {});
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("a.marrowick.json"))));
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("b.marrowick.json"))));
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("a.marrowick.json"))));
+        const QStringList recent =
+            QSettings().value(QStringLiteral("design/recentFiles")).toStringList();
+        QCOMPARE(recent, QStringList({path(QStringLiteral("a.marrowick.json")),
+                                      path(QStringLiteral("b.marrowick.json"))}));
+        FIND_CHILD(menu, QMenu, "designRecent");
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("&1 a.marrowick.json"));
+        // A window of a later run lists them too.
+        Form1 later;
+        QCOMPARE(later.findChild<QMenu*>("designRecent")->actions().size(), 2);
+    }
+
+    void copyResultsGivesEveryResultTabSeparated() {
+        ModalCatcher catcher;
+        find<QAction>("designCopyResults")->trigger();
+        QTRY_COMPARE(catcher.caught().size(), 1);
+        QVERIFY(catcher.caught()[0].text.contains(QStringLiteral("Calculate a design first")));
+
+        design(false, {"Combo1=3rd-Order Filter"});
+        QGuiApplication::clipboard()->clear();
+        find<QAction>("designCopyResults")->trigger();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 20);
+        QCOMPARE(lines[0], QStringLiteral("Section\tQuantity\tValue\tUnit"));
+        for (const QString& line : lines)
+            QCOMPARE(line.count('\t'), 3);
+        // The damping given and C1 as the window shows it.
+        const auto holds = [&](const QString& value) {
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const QString& line) { return line.split('\t')[2] == value; });
+        };
+        QVERIFY(holds(textOf("Text15")));
+        QVERIFY2(holds(textOf("Text3")), qPrintable(textOf("Text3")));
+    }
+
+    void exportsThePlotOnView() {
+        design(false, {});
+        ModalCatcher catcher;
+        // The closed-loop pane is on view but not drawn yet.
+        QVERIFY(!window()->ExportPlot(path(QStringLiteral("none.png"))));
+        QTRY_COMPARE(catcher.caught().size(), 1);
+        QVERIFY(!QFile::exists(path(QStringLiteral("none.png"))));
+
+        CLICK("Command4");
+        FIND_CHILD(pane, QWidget, "Picture24");
+        QVERIFY(window()->ExportPlot(path(QStringLiteral("open.png")), 2));
+        const QImage picture(path(QStringLiteral("open.png")));
+        QCOMPARE(picture.size(), pane->size() * 2);
+        QVERIFY(window()->ExportPlot(path(QStringLiteral("open.svg")), 1));
+        QFile svg(path(QStringLiteral("open.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("+100dB"));
+        QVERIFY(window()->ExportPlot(path(QStringLiteral("open.csv"))));
+        QFile csv(path(QStringLiteral("open.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = csv.readAll().split('\n');
+        QVERIFY(rows[0].contains("in_pane"));
+        QVERIFY(rows.size() > 1000);
+        QVERIFY(!window()->ExportPlot(path(QStringLiteral("open.gif"))));
+        QTRY_COMPARE(catcher.caught().size(), 2);
+    }
+
+    void reportIsTheToolsReport() {
+        design(false, {"Combo1=3rd-Order Filter"});
+        const QString file = path(QStringLiteral("reviewed.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+        const QString fromWindow = path(QStringLiteral("window.pdf"));
+        QVERIFY(window()->WriteDesignReport(fromWindow, tool::ReportPage::A4));
+
+        QString error;
+        const auto input = tool::ReadDesignList(file, error)->at(0, error);
+        QVERIFY2(input, qPrintable(error));
+        const QString fromTool = path(QStringLiteral("tool.pdf"));
+        QVERIFY(
+            tool::WriteReportPdf(tool::RunDesign(*input),
+                                 {tool::ReportPage::A4, QStringLiteral("reviewed.marrowick.json"),
+                                  QDateTime::currentDateTime()},
+                                 fromTool, error));
+        const QString text = pdfText(fromWindow);
+        QVERIFY(text.contains(QStringLiteral("reviewed.marrowick.json")));
+        QVERIFY(text.contains(textOf("Text3")));
+        QCOMPARE(text, pdfText(fromTool));
+    }
+
+    void programOpensTheFileItIsGiven() {
+        design(false, {});
+        const QString file = path(QStringLiteral("started.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+
+        QProcess version;
+        version.start(QStringLiteral(MARROWICK_PROGRAM), {QStringLiteral("--version")});
+        QVERIFY(version.waitForFinished(30000));
+        QCOMPARE(version.exitCode(), 0);
+        QVERIFY(version.readAllStandardOutput().contains("1.0"));
+
+        // The program remembers the file it opened among its recent files.
+        QTemporaryDir config;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MARROWICK_PROGRAM), {file});
+        QVERIFY(program.waitForStarted(30000));
+        const QString remembered = config.filePath(QStringLiteral("Marrowick/Marrowick.conf"));
+        const auto opened = [&] {
+            QSettings settings(remembered, QSettings::IniFormat);
+            return settings.value(QStringLiteral("design/recentFiles")).toStringList() ==
+                   QStringList{file};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), 30000);
+        program.kill();
+        program.waitForFinished(30000);
+    }
+};
+
+} // namespace
+
+} // namespace marrowick::testing
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setOrganizationName(QStringLiteral("Marrowick"));
+    QApplication::setApplicationName(QStringLiteral("Marrowick"));
+    QLocale::setDefault(QLocale::c());
+    marrowick::testing::DesignFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_design_file.moc"

@@ -1,0 +1,412 @@
+// The design report: its rows hold what the window shows, in a spreadsheet's shape, and the tool's
+// --report writes a PDF that holds every row, its plots and its page numbers, on the page asked
+// for, or refuses and leaves the file alone.
+#include "tests/support/window_fixture.h"
+#include "tool/analysis_settings.h"
+#include "tool/design_input.h"
+#include "tool/report_pdf.h"
+#include "tool/result_rows.h"
+#include "tool/tool_arguments.h"
+#include "tool_run.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace marrowick::testing {
+
+namespace {
+
+using tool::ResultRow;
+
+/// The design the tool's arguments describe, worked through in this process as the tool does.
+tool::DesignReport reportOf(const QStringList& arguments) {
+    const auto parsed = tool::ParseToolArguments(QStringList{"marrowick-design"} + arguments);
+    const auto* request = std::get_if<tool::ToolRequest>(&parsed);
+    if (!request)
+        return {};
+    QString error;
+    auto input = tool::DesignInputFrom(request->values, error);
+    if (!input)
+        return {};
+    input->analysis = tool::InputsOf(request->analysis);
+    input->simulate = tool::SimulationAsked(request->analysis);
+    return tool::RunDesign(*input);
+}
+
+/// The row of `section` whose quantity ends with `suffix` ("[Text29]"); null where none does.
+const ResultRow* rowEndingWith(const QList<ResultRow>& rows, const QString& section,
+                               const QString& suffix) {
+    for (const ResultRow& row : rows)
+        if (row.section == section && row.name.endsWith(suffix))
+            return &row;
+    return nullptr;
+}
+
+/// A poppler tool's standard output; empty, with a failed check, where it does not run.
+QByteArray poppler(const QString& tool, const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        qWarning("%s is missing (Debian's poppler-utils)", qPrintable(tool));
+        return {};
+    }
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+/// The text of the PDF's page `page` (all pages for 0), in the order it was drawn, its white
+/// space run together.
+QString pdfText(const QString& pdf, int page = 0) {
+    QStringList arguments{"-raw", "-enc", "UTF-8"};
+    if (page > 0)
+        arguments << "-f" << QString::number(page) << "-l" << QString::number(page);
+    return QString::fromUtf8(poppler("pdftotext", arguments << pdf << "-")).simplified();
+}
+
+/// The pages pdfinfo counts, and its page size line ("612 x 792 pts (letter)").
+struct PdfInfo {
+    int pages = 0;
+    QString pageSize;
+};
+
+PdfInfo pdfInfo(const QString& pdf) {
+    const QString info = QString::fromUtf8(poppler("pdfinfo", {pdf}));
+    PdfInfo read;
+    const auto field = [&](const char* name) {
+        const QRegularExpression line(QStringLiteral("^%1:\\s+(.*)$").arg(QLatin1String(name)),
+                                      QRegularExpression::MultilineOption);
+        return line.match(info).captured(1).trimmed();
+    };
+    read.pages = field("Pages").toInt();
+    read.pageSize = field("Page size");
+    return read;
+}
+
+/// The pages the PDF's images are on, an entry an image (masks left out).
+QList<int> imagePages(const QString& pdf) {
+    QList<int> pages;
+    const QList<QByteArray> lines = poppler("pdfimages", {"-list", pdf}).split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> cells = line.simplified().split(' ');
+        bool isPage = false;
+        const int page = cells.value(0).toInt(&isPage);
+        if (isPage && cells.value(2) == "image")
+            pages << page;
+    }
+    return pages;
+}
+
+/// The share of a page's pixels that are not white, the page rendered small.
+double inkOnPage(const QString& pdf, int page) {
+    const QString stem = pdf + QStringLiteral("-page");
+    poppler("pdftoppm", {"-r", "40", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                         QString::number(page), pdf, stem});
+    const QImage image(stem + QStringLiteral(".png"));
+    if (image.isNull())
+        return 0;
+    qsizetype ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 235)
+                ++ink;
+    return double(ink) / (double(image.width()) * image.height());
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ToolReportTest : public WindowFixture {
+    Q_OBJECT
+
+private slots:
+    void rowsHoldTheWindowsResults_data() {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<QString>("modeButton");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("boxUnits"); // "Text13=krad/s": every result box
+        const QStringList loop{"Text13=krad/s", "Text12=deg"};
+        QTest::newRow("2nd order, lock time")
+            << QStringList{} << "Command9" << QStringList{"--lock-time-ms", "0.13762"}
+            << loop + QStringList{"Text11=kHz", "Text29=nF", "Text30=nF", "Text31=kohm"};
+        QTest::newRow("3rd order, lock time")
+            << QStringList{"Combo1=3rd-Order Filter"} << "Command9"
+            << QStringList{"--order", "3", "--lock-time-ms", "0.13762"}
+            << loop + QStringList{"Text11=kHz", "Text3=nF",   "Text4=nF",
+                                  "Text5=kohm", "Text6=kohm", "Text7=nF"};
+        QTest::newRow("3rd order, bandwidth")
+            << QStringList{"Combo1=3rd-Order Filter"} << "Command6"
+            << QStringList{"--order", "3", "--bandwidth-khz", "32.65"}
+            << loop + QStringList{"Text16=ms",  "Text3=nF",   "Text4=nF",
+                                  "Text5=kohm", "Text6=kohm", "Text7=nF"};
+    }
+
+    void rowsHoldTheWindowsResults() {
+        QFETCH(QStringList, edits);
+        QFETCH(QString, modeButton);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, boxUnits);
+        EDIT(edits);
+        CLICK("Command8", modeButton, "Command1");
+        const tool::DesignReport report = reportOf(arguments);
+        QVERIFY(report.analysis);
+        const QList<ResultRow> rows = tool::ResultRows(report);
+
+        // Every result box, its text as the window shows it, with the window's unit.
+        QCOMPARE(std::count_if(rows.begin(), rows.end(),
+                               [](const ResultRow& r) {
+                                   return r.section == "Results" && r.name.endsWith(']');
+                               }),
+                 boxUnits.size());
+        for (const QString& boxUnit : boxUnits) {
+            const QString box = boxUnit.section('=', 0, 0);
+            const ResultRow* row = rowEndingWith(rows, "Results", "[" + box + "]");
+            QVERIFY2(row, qPrintable(box));
+            QCOMPARE(row->value, textOf(box));
+            QCOMPARE(row->unit, boxUnit.section('=', 1));
+        }
+        // Every input box's text with its unit, and the two lists.
+        for (const InputBox& box : kInputBoxes) {
+            if (box.role == BoxRole::GivenQuantity &&
+                box.name != GivenQuantityBox(report.input.request.mode).name)
+                continue;
+            const QString quantity = tool::qText(box.quantity);
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
+                return r.section == "Inputs" && r.name.compare(quantity, Qt::CaseInsensitive) == 0;
+            });
+            QVERIFY2(row != rows.end(), qPrintable(quantity));
+            QCOMPARE(row->value, textOf(tool::qText(box.name)));
+            QCOMPARE(row->unit, tool::qText(box.unit));
+        }
+        QCOMPARE(rowEndingWith(rows, "Inputs", "Phase detector")->value, textOf("Combo2"));
+        QCOMPARE(rowEndingWith(rows, "Inputs", "Filter order")->value, textOf("Combo1"));
+
+        // The parts in F and ohm, in full: the box's rounding of them, and more digits.
+        for (const analysis::NamedPart& part : analysis::NamedParts(report.exact.parts)) {
+            const ResultRow* row = rowEndingWith(rows, "Results", part.name);
+            QVERIFY2(row && row->name == part.name, part.name);
+            const bool capacitor = part.name[0] == 'C';
+            QCOMPARE(row->unit, capacitor ? "F" : "ohm");
+            const double value = row->value.toDouble();
+            QVERIFY(std::fabs(value - part.value) <= 1e-9 * part.value);
+            const auto shown = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
+                return r.section == "Results" && r.name.startsWith(QLatin1String(part.name) + " [");
+            });
+            QVERIFY(shown != rows.end());
+            const QString text = shown->value;
+            const qsizetype decimals = text.size() - text.indexOf('.') - 1;
+            const double inBoxUnit = value * (capacitor ? 1e9 : 1e-3);
+            QVERIFY2(std::fabs(inBoxUnit - text.toDouble()) <= 0.5000001 * std::pow(10, -decimals),
+                     qPrintable(row->value + " shown as " + text));
+        }
+    }
+
+    void tabTextIsOneLineARow() {
+        tool::DesignReport report = reportOf({"--order", "3", "--lock-time-ms", "0.13762"});
+        report.input.name = "two\tlines\nof a name";
+        const QList<ResultRow> rows = tool::ResultRows(report);
+        const QString text = tool::ResultsTabText(rows);
+        QVERIFY(text.endsWith('\n'));
+        const QStringList lines = text.chopped(1).split('\n');
+        QCOMPARE(lines.size(), rows.size() + 1);
+        QCOMPARE(lines.front(), "Section\tQuantity\tValue\tUnit");
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QStringList cells = lines[i + 1].split('\t');
+            QCOMPARE(cells.size(), 4);
+            QCOMPARE(cells[0], rows[i].section);
+            QCOMPARE(cells[3], rows[i].unit);
+        }
+        QVERIFY(lines.contains("Inputs\tDesign name\ttwo lines of a name\t"));
+    }
+
+    void reportHoldsEveryRow_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("designFile"); // its content; none: the options alone
+        QTest::addColumn<QString>("pageName");   // --report-page's; none: the default
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("pageSize");
+        QTest::addColumn<int>("charts");
+        QTest::newRow("2nd order, A4 by default") << QStringList{"--lock-time-ms", "0.13762"}
+                                                  << QString() << QString() << "Untitled design"
+                                                  << "(A4)" << 4;
+        QTest::newRow("3rd order, E24, simulated, letter")
+            << QStringList{"--order", "3",   "--lock-time-ms", "0.13762",
+                           "--round", "E24", "--simulate"}
+            << QString() << "letter"
+            << "Untitled design"
+            << "(letter)" << 5;
+        QTest::newRow("a design file of one, jk-ff, tolerance run, A4")
+            << QStringList{"--monte-carlo", "200"}
+            << R"({"name": "narrow", "order": 3, "detector": "jk-ff", "bandwidth-khz": 20})"
+            << "A4"
+            << "loop-a"
+            << "(A4)" << 4;
+    }
+
+    void reportHoldsEveryRow() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, designFile);
+        QFETCH(QString, pageName);
+        QFETCH(QString, title);
+        QFETCH(QString, pageSize);
+        QFETCH(int, charts);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QStringList given = arguments;
+        if (!designFile.isEmpty()) {
+            const QString path = dir.filePath("loop-a.json");
+            QVERIFY(writeFile(path, designFile.toUtf8()));
+            given << "--design" << path;
+        }
+        if (!pageName.isEmpty())
+            given << "--report-page" << pageName;
+        const ToolRun run = RunDesignTool(given + QStringList{"--report", pdf});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.out.isEmpty(), "the table is written as well");
+
+        // The same design in this process: every row's quantity and value are in the text.
+        QStringList inProcess = arguments;
+        if (!designFile.isEmpty()) {
+            const QJsonObject entry = QJsonDocument::fromJson(designFile.toUtf8()).object();
+            for (auto it = entry.begin(); it != entry.end(); ++it)
+                if (it.key() != "name")
+                    inProcess << "--" + it.key() << it.value().toVariant().toString();
+        }
+        tool::DesignReport report = reportOf(inProcess);
+        QVERIFY(report.analysis);
+        if (!designFile.isEmpty())
+            report.input.name = "narrow";
+        const QList<ResultRow> rows = tool::ResultRows(report);
+        QVERIFY(rows.size() > 100);
+        const QString text = pdfText(pdf);
+        for (const ResultRow& row : rows)
+            QVERIFY2(text.contains(row.name.simplified() + ' ' + row.value.simplified()),
+                     qPrintable(row.section + " / " + row.name + ": " + row.value));
+
+        // A header with the title and the date, and "Page N of M", on every page.
+        const PdfInfo info = pdfInfo(pdf);
+        QVERIFY2(info.pageSize.endsWith(pageSize), qPrintable(info.pageSize));
+        QVERIFY(info.pages >= 5);
+        const QRegularExpression header(
+            QStringLiteral("Marrowick design report - %1 - \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")
+                .arg(QRegularExpression::escape(title)));
+        for (int page = 1; page <= info.pages; ++page) {
+            const QString onPage = pdfText(pdf, page);
+            QVERIFY2(header.match(onPage).hasMatch(), qPrintable(onPage.left(200)));
+            QVERIFY2(onPage.contains(QStringLiteral("Page %1 of %2").arg(page).arg(info.pages)),
+                     qPrintable(onPage.right(200)));
+        }
+
+        // The three panes and the charts, after the tables, and drawn.
+        const QList<int> images = imagePages(pdf);
+        QCOMPARE(images.size(), 3 + charts);
+        QVERIFY(images.front() > 1);
+        QVERIFY(std::is_sorted(images.begin(), images.end()));
+        QVERIFY(!pdfText(pdf, images.front() - 1).isEmpty());
+        for (const int page : {images.front(), images.back()})
+            QVERIFY2(inkOnPage(pdf, page) > 0.05, qPrintable(QString::number(page)));
+    }
+
+    void refusedWithNothingWritten_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("designFile");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("told");
+        const QStringList design{"--lock-time-ms", "0.13762"};
+        QTest::newRow("an input problem")
+            << QStringList{"--lock-time-ms", "0.13762", "--damping", "0"} << QString() << 2
+            << "Damping Factor Must Be > 0";
+        QTest::newRow("no settling plot at that time scale")
+            << QStringList{"--lock-time-ms", "0.13762", "--time-scale-ms", "0"} << QString() << 2
+            << "Time Scale Must Be > 0";
+        QTest::newRow("a file of two designs")
+            << QStringList{} << R"([{"lock-time-ms": 0.13762}, {"bandwidth-khz": 30}])" << 2
+            << "--report is the report of one design; the file holds 2";
+        QTest::newRow("a page it has not")
+            << (design + QStringList{"--report-page", "a5"}) << QString() << 2 << "a4 or letter";
+        QTest::newRow("a folder that is not there")
+            << design << QString() << 1 << "No such file or directory";
+    }
+
+    void refusedWithNothingWritten() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, designFile);
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QStringList given = arguments;
+        if (!designFile.isEmpty()) {
+            const QString path = dir.filePath("designs.json");
+            QVERIFY(writeFile(path, designFile.toUtf8()));
+            given << "--design" << path;
+        }
+        // An old report stays as it was; in a missing folder none appears.
+        const bool missingFolder = status == 1;
+        const QString pdf = missingFolder ? dir.filePath("gone/report.pdf") : dir.filePath("r.pdf");
+        if (!missingFolder)
+            QVERIFY(writeFile(pdf, "the old report"));
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const ToolRun run = RunDesignTool(given + QStringList{"--report", pdf});
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(told.toUtf8()), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 before);
+        if (!missingFolder)
+            QCOMPARE(contentOf(pdf), QByteArray("the old report"));
+    }
+
+    void windowsWriteReplacesOnlyOnSuccess() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("report.pdf");
+        QVERIFY(writeFile(pdf, "the old report"));
+        const tool::ReportOptions options{tool::ReportPage::A4, "A name",
+                                          QDateTime::currentDateTime()};
+        QString error;
+
+        const tool::DesignReport refused = reportOf({"--lock-time-ms", "0"});
+        QVERIFY(!tool::WriteReportPdf(refused, options, pdf, error));
+        QVERIFY2(error.contains("LockTime Value Can Not Be 0"), qPrintable(error));
+        QCOMPARE(contentOf(pdf), QByteArray("the old report"));
+
+        const tool::DesignReport report = reportOf({"--lock-time-ms", "0.13762"});
+        QVERIFY(!tool::WriteReportPdf(report, options, dir.filePath("gone/report.pdf"), error));
+        QVERIFY2(error.contains(dir.filePath("gone/report.pdf")), qPrintable(error));
+
+        QVERIFY2(tool::WriteReportPdf(report, options, pdf, error), qPrintable(error));
+        QVERIFY(contentOf(pdf).startsWith("%PDF-"));
+        QVERIFY(pdfText(pdf, 1).contains("Marrowick design report - A name - "));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeToolReportTest() {
+    return std::make_unique<ToolReportTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_report.moc"

@@ -1,0 +1,19 @@
+// A design written as the window saves it: one design file entry holding the format version,
+// every box the window reads (the given one of the lock time and the bandwidth), the order and
+// the detector, and every input of the analysis of the loop as built, each under the key the
+// tool reads it by. So a file the window writes is one the tool works through alike.
+#pragma once
+
+#include "tool/design_file.h"
+#include "tool/design_input.h"
+
+#include <QByteArray>
+
+namespace marrowick::tool {
+
+/// The design as a design file's text: an indented JSON object, keys in a fixed order, numbers
+/// written so that they read back to the very same doubles. A design whose mode is not set yet
+/// keeps both the lock time and the bandwidth (a file the window only compares, never saves).
+QByteArray DesignFileText(const DesignInput& design);
+
+} // namespace marrowick::tool

@@ -1,0 +1,457 @@
+// The design report drawn with QPainter on Qt's PDF writer. The document is laid out first, block
+// by block onto pages, so that each page's footer can count them all; then every page is drawn.
+#include "tool/report_pdf.h"
+
+#include "design/input_checks.h"
+#include "render/chart_picture.h"
+#include "render/labelled_pane.h"
+#include "render/quantity_text.h"
+#include "tool/plot_export.h"
+#include "tool/result_rows.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace marrowick::tool {
+
+namespace {
+
+/// The writer's dots per inch: the painter's unit is one dot.
+constexpr int kDotsPerInch = 300;
+constexpr double kMarginMm = 15;
+constexpr double kHeaderMm = 9; ///< the header line and its rule, above the page's blocks
+constexpr double kFooterMm = 8; ///< the page number, below them
+constexpr double kGapMm = 2.5;  ///< between blocks
+constexpr double kCellPadMm = 0.6;
+
+double dots(double millimetres) {
+    return millimetres / 25.4 * kDotsPerInch;
+}
+
+/// The report's face, without ligatures: the PDF's text reads back ("fi", not one glyph) as the
+/// rows hold it.
+QFont face(double points, bool bold = false) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+/// Something drawn on a page at a height it knows beforehand.
+struct Block {
+    double height = 0;
+    std::function<void(QPainter&, double top)> draw;
+    double spaceAfter = dots(kGapMm);
+};
+
+/// The blocks placed on pages, top to bottom, a page begun where the next does not fit.
+class PageFlow {
+public:
+    explicit PageFlow(double pageHeight)
+        : m_height(pageHeight) {}
+
+    /// Places `block`; on a page of its own begun for it, `heading` goes first (a table's
+    /// column heads again).
+    void place(const Block& block, const Block* heading = nullptr) {
+        if (m_pages.empty() || (m_y + block.height > m_height && m_y > 0)) {
+            m_pages.emplace_back();
+            m_y = 0;
+            if (heading && m_started)
+                put(*heading);
+        }
+        put(block);
+        m_started = true;
+    }
+    /// Ends the page: the next block starts a new one.
+    void breakPage() { m_y = m_height + 1; }
+    /// Space below the last block, where it is not the page's end.
+    void space(double height) { m_y += height; }
+    /// A block that follows starts a flow of its own: no heading is repeated before it.
+    void startSection() { m_started = false; }
+    double height() const { return m_height; }
+
+    const std::vector<std::vector<std::pair<double, Block>>>& pages() const { return m_pages; }
+
+private:
+    void put(const Block& block) {
+        m_pages.back().emplace_back(m_y, block);
+        m_y += block.height + block.spaceAfter;
+    }
+
+    double m_height;
+    double m_y = 0;
+    bool m_started = false;
+    std::vector<std::vector<std::pair<double, Block>>> m_pages;
+};
+
+/// A row's number as the window would show it ("2.077 nF", "45.0 °"), for reading at a glance;
+/// empty where the row is a text or its unit is the window's own.
+QString shownAs(const ResultRow& row) {
+    bool isNumber = false;
+    const double value = row.value.toDouble(&isNumber);
+    if (!isNumber)
+        return {};
+    if (row.unit == QLatin1String("ohm"))
+        return QuantityText(value, QStringLiteral("\u03a9"));
+    if (row.unit == QLatin1String("fs"))
+        return QuantityText(value * 1e-15, QStringLiteral("s"));
+    if (row.unit == QLatin1String("deg"))
+        return FixedText(value, QStringLiteral("\u00b0"));
+    // Peaking with two decimals as the Analysis window shows it, spurs with one.
+    if (row.unit == QLatin1String("dB"))
+        return FixedText(value, row.unit, 2);
+    if (row.unit == QLatin1String("dBc"))
+        return FixedText(value, row.unit);
+    for (const char* unit : {"F", "Hz", "s", "Hz/V", "rad/s", "A/rad", "V"})
+        if (row.unit == QLatin1String(unit))
+            return QuantityText(value, row.unit);
+    return {};
+}
+
+/// The table's columns as shares of the text's width: quantity, value, unit, shown as.
+constexpr double kColumnShare[] = {0.40, 0.24, 0.12, 0.24};
+
+class ReportLayout {
+public:
+    ReportLayout(QPaintDevice& device, double width, double height)
+        : m_device(device)
+        , m_width(width)
+        , m_flow(height) {
+        double left = 0;
+        for (const double share : kColumnShare) {
+            m_columns.push_back(left);
+            left += share * width;
+        }
+        m_columns.push_back(width);
+    }
+
+    void title(const QString& text, const QString& summary) {
+        const QFont big = face(16, true);
+        const QFont small = face(9.5);
+        const double titleHeight = textHeight(big, text, m_width);
+        const double height = titleHeight + dots(1.5) + textHeight(small, summary, m_width);
+        m_flow.place({height, [=, this](QPainter& painter, double top) {
+                          painter.setFont(big);
+                          painter.drawText(QRectF(0, top, m_width, titleHeight), Qt::TextWordWrap,
+                                           text);
+                          painter.setFont(small);
+                          painter.drawText(QRectF(0, top + titleHeight + dots(1.5), m_width,
+                                                  height - titleHeight),
+                                           Qt::TextWordWrap, summary);
+                      }});
+    }
+
+    /// A section of rows as a table under its heading; the heading comes again, "continued",
+    /// above the rows a page break leaves.
+    void table(const QString& section, const QList<ResultRow>& rows) {
+        m_flow.startSection();
+        const Block heading = headingBlock(section);
+        const Block continued = headingBlock(section + QStringLiteral(" (continued)"));
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            Block row = rowBlock(rows[i], i % 2 == 1);
+            if (i == 0) {
+                // The heading and the first row stay together.
+                const Block first = row;
+                row = {heading.height + first.height,
+                       [heading, first](QPainter& painter, double top) {
+                           heading.draw(painter, top);
+                           first.draw(painter, top + heading.height);
+                       },
+                       0};
+            }
+            m_flow.place(row, &continued);
+        }
+        m_flow.space(dots(kGapMm));
+    }
+
+    /// A picture `widthMm` wide at most, and no taller than half a page, with its caption.
+    void figure(const QImage& image, const QString& caption, double widthMm) {
+        m_flow.startSection();
+        const QFont font = face(8.5);
+        const double captionHeight = textHeight(font, caption, m_width);
+        const double half = (m_flow.height() - 2 * (captionHeight + dots(2 * kGapMm))) / 2;
+        const double aspect = double(image.height()) / std::max(1, image.width());
+        const double width = std::min({dots(widthMm), m_width, half / aspect});
+        const double pictureHeight = width * aspect;
+        const double height = pictureHeight + dots(1) + captionHeight + dots(kGapMm);
+        m_flow.place({height, [=, this](QPainter& painter, double top) {
+                          const QRectF target((m_width - width) / 2, top, width, pictureHeight);
+                          painter.drawImage(target, image);
+                          painter.setPen(QColor(0x90, 0x90, 0x90));
+                          painter.drawRect(target);
+                          painter.setPen(Qt::black);
+                          painter.setFont(font);
+                          painter.drawText(
+                              QRectF(0, top + pictureHeight + dots(1), m_width, captionHeight),
+                              Qt::AlignHCenter | Qt::TextWordWrap, caption);
+                      }});
+    }
+
+    void heading(const QString& text) {
+        m_flow.startSection();
+        m_flow.place(headingBlock(text, false));
+    }
+    void breakPage() { m_flow.breakPage(); }
+    const PageFlow& flow() const { return m_flow; }
+
+private:
+    double textHeight(const QFont& font, const QString& text, double width) const {
+        const QFontMetricsF metrics(font, &m_device);
+        return metrics
+            .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, text)
+            .height();
+    }
+
+    /// A section's heading and, for a table, its column heads.
+    Block headingBlock(const QString& text, bool columnHeads = true) const {
+        const QFont bold = face(11, true);
+        const QFont heads = face(8, true);
+        const double textLine = textHeight(bold, text, m_width);
+        const double headLine = columnHeads ? textHeight(heads, QStringLiteral("Q"), m_width) : 0;
+        const double height = textLine + (columnHeads ? dots(1) + headLine + dots(0.8) : 0);
+        const std::vector<double> columns = m_columns;
+        const double width = m_width;
+        return {height,
+                [=](QPainter& painter, double top) {
+                    painter.setFont(bold);
+                    painter.setPen(QColor(0x80, 0x00, 0x00));
+                    painter.drawText(QRectF(0, top, width, textLine), Qt::AlignLeft, text);
+                    painter.setPen(Qt::black);
+                    if (!columnHeads)
+                        return;
+                    const double y = top + textLine + dots(1);
+                    painter.setFont(heads);
+                    const QString names[] = {QStringLiteral("Quantity"), QStringLiteral("Value"),
+                                             QStringLiteral("Unit"), QStringLiteral("Shown as")};
+                    for (std::size_t c = 0; c < 4; ++c)
+                        painter.drawText(QRectF(columns[c] + dots(kCellPadMm), y,
+                                                columns[c + 1] - columns[c], headLine),
+                                         Qt::AlignLeft, names[c]);
+                    painter.drawLine(QPointF(0, y + headLine + dots(0.4)),
+                                     QPointF(width, y + headLine + dots(0.4)));
+                },
+                columnHeads ? 0 : dots(kGapMm)};
+    }
+
+    /// A row: a text value takes the unit's and the "shown as" cells too.
+    Block rowBlock(const ResultRow& row, bool shaded) const {
+        const QFont font = face(8.5);
+        const QString shown = shownAs(row);
+        bool isNumber = false;
+        row.value.toDouble(&isNumber);
+        const bool wide = !isNumber && row.unit.isEmpty();
+        const std::vector<double> columns = m_columns;
+        const double pad = dots(kCellPadMm);
+        const auto cellWidth = [&](std::size_t from, std::size_t to) {
+            return columns[to] - columns[from] - 2 * pad;
+        };
+        struct Cell {
+            QString text;
+            std::size_t from, to;
+        };
+        std::vector<Cell> cells{{row.name, 0, 1}};
+        if (wide)
+            cells.push_back({row.value, 1, 4});
+        else
+            cells.insert(cells.end(), {{row.value, 1, 2}, {row.unit, 2, 3}, {shown, 3, 4}});
+        double height = 0;
+        for (const Cell& cell : cells)
+            height = std::max(height, textHeight(font, cell.text, cellWidth(cell.from, cell.to)));
+        height += 2 * pad;
+        const double width = m_width;
+        return {height,
+                [=](QPainter& painter, double top) {
+                    if (shaded)
+                        painter.fillRect(QRectF(0, top, width, height), QColor(0xf2, 0xf2, 0xf2));
+                    painter.setFont(font);
+                    for (const Cell& cell : cells)
+                        painter.drawText(QRectF(columns[cell.from] + pad, top + pad,
+                                                columns[cell.to] - columns[cell.from] - 2 * pad,
+                                                height - 2 * pad),
+                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                         cell.text);
+                },
+                0};
+    }
+
+    QPaintDevice& m_device;
+    double m_width;
+    std::vector<double> m_columns;
+    PageFlow m_flow;
+};
+
+/// The pane as the window shows it, its labels and time scale on it, enlarged for print: each of
+/// its pixels a square of the figure's.
+QImage paneFigure(PlotKind kind, const DesignReport& report) {
+    LoopDesign design = report.design;
+    // The time scale is read as the settling plot's button reads it; ReportPdf checked it.
+    if (kind == PlotKind::SettlingPlot)
+        CheckTimeScale(report.input.timeScale, design);
+    return DrawLabelledPanePicture(kind, design, report.input.request.filterOrder,
+                                   {QString::fromStdString(report.input.timeScale)},
+                                   kLargestFigureScale);
+}
+
+/// "Second-order filter, PFD detector, lock time given; N = 2500": the design in one line.
+QString summaryOf(const DesignReport& report) {
+    const CalculateRequest& request = report.input.request;
+    return QStringLiteral("%1, detector %2, %3 given: N = %4, reference %5, Kvco %6, jump %7 to "
+                          "within %8.")
+        .arg(report.thirdOrder() ? QStringLiteral("Third-order filter")
+                                 : QStringLiteral("Second-order filter"),
+             QString::fromStdString(request.detectorType).simplified(),
+             request.mode == DesignMode::FromBandwidth ? QStringLiteral("bandwidth")
+                                                       : QStringLiteral("lock time"),
+             QString::number(report.design.DivideRatio, 'g', 10),
+             QuantityText(report.design.RefFreq, QStringLiteral("Hz")),
+             QuantityText(report.design.VcoGain, QStringLiteral("Hz/V")),
+             QuantityText(report.design.FreqStep, QStringLiteral("Hz")),
+             QuantityText(report.design.FreqTolerance, QStringLiteral("Hz")));
+}
+
+struct PaneFigure {
+    PlotKind kind;
+    const char* caption;
+};
+
+constexpr PaneFigure kPaneFigures[] = {
+    {PlotKind::ClosedLoopPlot, "The closed-loop gain, as the window's pane shows it"},
+    {PlotKind::SettlingPlot, "The settling of the output frequency, as the window's pane shows it"},
+    {PlotKind::OpenLoopPlot, "The open-loop gain and phase, as the window's pane shows it"},
+};
+
+/// The charts of the Analysis window the report shows; the simulated jump where it ran.
+std::vector<analysis::ChartKind> chartsOf(const DesignReport& report) {
+    std::vector<analysis::ChartKind> kinds{
+        analysis::ChartKind::OpenLoop, analysis::ChartKind::ClosedLoop, analysis::ChartKind::Lock,
+        analysis::ChartKind::PhaseNoise};
+    if (report.simulation)
+        kinds.push_back(analysis::ChartKind::LockSimulation);
+    return kinds;
+}
+
+/// Lays the document out on `writer`'s pages, then draws them with the header and the page
+/// numbers.
+bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOptions& options) {
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    // The plots are line drawings: JPEG would blur their lines and letters.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    const QString header =
+        QStringLiteral("Marrowick design report - %1 - %2")
+            .arg(options.designName, options.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const double width = writer.width();
+    const double top = dots(kHeaderMm);
+    const double bodyHeight = writer.height() - top - dots(kFooterMm);
+    ReportLayout layout(writer, width, bodyHeight);
+
+    layout.title(QStringLiteral("Design report: %1").arg(options.designName), summaryOf(report));
+    const QList<ResultRow> rows = ResultRows(report);
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype end = first;
+        while (end < rows.size() && rows[end].section == rows[first].section)
+            ++end;
+        layout.table(rows[first].section, rows.mid(first, end - first));
+        first = end;
+    }
+
+    int number = 0;
+    const auto caption = [&](const QString& text) {
+        return QStringLiteral("Figure %1. %2").arg(++number).arg(text);
+    };
+    layout.breakPage();
+    layout.heading(QStringLiteral("Plots"));
+    for (const PaneFigure& pane : kPaneFigures)
+        layout.figure(paneFigure(pane.kind, report), caption(QLatin1String(pane.caption)), 120);
+    layout.breakPage();
+    layout.heading(QStringLiteral("The loop as built"));
+    for (const analysis::ChartKind kind : chartsOf(report)) {
+        const analysis::ChartData chart = ChartOf(kind, report);
+        layout.figure(DrawChartPicture(chart), caption(QString::fromStdString(chart.title)), 180);
+    }
+
+    const auto& pages = layout.flow().pages();
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0 && !writer.newPage())
+            return false;
+        painter.setPen(Qt::black);
+        painter.setFont(face(8));
+        painter.drawText(QRectF(0, 0, width, top - dots(2)), Qt::AlignLeft | Qt::AlignBottom,
+                         header);
+        painter.drawLine(QPointF(0, top - dots(1.2)), QPointF(width, top - dots(1.2)));
+        for (const auto& [y, block] : pages[p]) {
+            painter.setPen(Qt::black);
+            block.draw(painter, top + y);
+        }
+        painter.setPen(Qt::black);
+        painter.setFont(face(8));
+        painter.drawText(QRectF(0, writer.height() - dots(kFooterMm) + dots(2), width,
+                                dots(kFooterMm) - dots(2)),
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()));
+    }
+    return painter.end();
+}
+
+} // namespace
+
+std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOptions& options,
+                                    QString& error) {
+    if (const QString problem = ProblemOf(report); !problem.isEmpty()) {
+        error = problem;
+        return std::nullopt;
+    }
+    if (!report.analysis || !report.noise) {
+        error = QStringLiteral("the design has not been analysed as built");
+        return std::nullopt;
+    }
+    if (const QString problem = PlotProblem(PlotKind::SettlingPlot, report); !problem.isEmpty()) {
+        error = problem;
+        return std::nullopt;
+    }
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kDotsPerInch);
+        writer.setTitle(QStringLiteral("Marrowick design report - %1").arg(options.designName));
+        writer.setCreator(QStringLiteral("Marrowick"));
+        writer.setPageLayout(QPageLayout(
+            QPageSize(options.page == ReportPage::Letter ? QPageSize::Letter : QPageSize::A4),
+            QPageLayout::Portrait, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+            QPageLayout::Millimeter));
+        if (!drawReport(writer, report, options)) {
+            error = QStringLiteral("the PDF writer could not draw the report");
+            return std::nullopt;
+        }
+    }
+    return pdf;
+}
+
+bool WriteReportPdf(const DesignReport& report, const ReportOptions& options, const QString& path,
+                    QString& error) {
+    const auto pdf = ReportPdf(report, options, error);
+    if (!pdf)
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*pdf) != pdf->size() || !file.commit()) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace marrowick::tool

@@ -1,0 +1,42 @@
+// The design report: one design worked through, as a PDF for a reviewer. Page by page: the
+// design's name and the date on every page; the inputs; the results; the parts with their exact,
+// series and fitted values; the loop as built (its figures side by side, its checks, its band
+// ends); the noise (integrals by source, spurs) and the lock (the formula's, the linear and, when
+// simulated, the simulated lock time and cycle slips); then the three plots as the window's panes
+// show them, labelled, and the analysis charts. Both programs write it from the same DesignReport,
+// so the window's report and the tool's --report are the same document.
+#pragma once
+
+#include "tool/design_report.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace marrowick::tool {
+
+enum class ReportPage { A4, Letter };
+
+struct ReportOptions {
+    ReportPage page = ReportPage::A4;
+    /// The design file's name as the title shows it, or "Untitled design".
+    QString designName;
+    QDateTime date; ///< when the report was made
+};
+
+/// The report of `report` (RunDesign's, with its analysis) as a PDF document, made with Qt's PDF
+/// writer; empty, with `error` saying why, when the design has a problem, has not been analysed
+/// or its time scale keeps the settling plot from being drawn. For a caller that writes it
+/// together with other files (the tool's exports, all or none).
+std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOptions& options,
+                                    QString& error);
+
+/// Writes the report of `report` to the PDF file `path` through a temporary file beside it.
+/// False, with `error` saying why, when ReportPdf refuses the design or the file cannot be
+/// written; a file that cannot be written is left as it was.
+bool WriteReportPdf(const DesignReport& report, const ReportOptions& options, const QString& path,
+                    QString& error);
+
+} // namespace marrowick::tool

@@ -1,0 +1,472 @@
+// The rows of one design, section by section. Numbers keep ten significant digits in base units
+// (F, ohm, Hz, s) so that a spreadsheet reads them back; the result boxes keep the window's own
+// texts in the window's units beside them.
+#include "tool/result_rows.h"
+
+#include "design/box_catalogue.h"
+#include "render/quantity_text.h"
+
+#include <cmath>
+#include <utility>
+
+namespace marrowick::tool {
+
+namespace {
+
+const QString kNone = QStringLiteral("none");
+const QString kDoesNotSettle = QStringLiteral("does not settle");
+
+QString number(double value) {
+    return std::isfinite(value) ? QString::number(value, 'g', 10) : kNoValue;
+}
+
+QString number(const std::optional<double>& value) {
+    return value ? number(*value) : kNoValue;
+}
+
+/// "Charge-pump current" from the catalogue's "charge-pump current".
+QString capitalised(std::string_view text) {
+    QString name = qText(text);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+/// Adds the rows of one section.
+class Section {
+public:
+    Section(QList<ResultRow>& rows, QString name)
+        : m_rows(rows)
+        , m_name(std::move(name)) {}
+
+    void add(const QString& name, const QString& value, const QString& unit = {}) {
+        m_rows.append({m_name, name, value, unit});
+    }
+    void add(const QString& name, const std::optional<double>& value, const QString& unit) {
+        add(name, number(value), unit);
+    }
+    void add(const QString& name, double value, const QString& unit) {
+        add(name, number(value), unit);
+    }
+
+private:
+    QList<ResultRow>& m_rows;
+    QString m_name;
+};
+
+/// The box as the input rows show it: its quantity, its text, its unit.
+void addBox(Section& section, const DesignReport& report, std::string_view box) {
+    const InputBox& input = InputBoxNamed(box);
+    section.add(capitalised(input.quantity), qText(InputText(report.input, input)),
+                qText(input.unit));
+}
+
+void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
+    Section section(rows, QStringLiteral("Inputs"));
+    const CalculateRequest& request = report.input.request;
+    if (!report.input.name.isEmpty())
+        section.add(QStringLiteral("Design name"), report.input.name);
+    for (const std::string_view box : {boxes::kChargePump, boxes::kRefFreq, boxes::kVcoStartFreq,
+                                       boxes::kVcoStopFreq, boxes::kVcoGain})
+        addBox(section, report, box);
+    section.add(QStringLiteral("Phase detector"), qText(request.detectorType));
+    addBox(section, report, boxes::kFreqTolerance);
+    addBox(section, report, boxes::kDampingFactor);
+    section.add(QStringLiteral("Filter order"), qText(request.filterOrder));
+    section.add(QStringLiteral("Design mode"), request.mode == DesignMode::FromBandwidth
+                                                   ? QStringLiteral("bandwidth given")
+                                                   : QStringLiteral("lock time given"));
+    addBox(section, report, GivenQuantityBox(request.mode).name);
+    addBox(section, report, boxes::kTimeScale);
+}
+
+/// A profile a row a point: "Reference phase noise at 1 kHz", -145 dBc/Hz.
+void addProfile(Section& section, const QString& source, const analysis::NoiseProfile& profile) {
+    const QString name = QStringLiteral("%1 phase noise").arg(source);
+    if (profile.empty())
+        section.add(name, kNone);
+    for (const analysis::NoisePoint& point : profile)
+        section.add(QStringLiteral("%1 at %2").arg(name, QuantityText(point.offsetHz, "Hz")),
+                    point.dbcHz, QStringLiteral("dBc/Hz"));
+}
+
+void addSimulationInputs(Section& section, const DesignReport& report) {
+    section.add(QStringLiteral("Lock simulation"),
+                report.input.simulate ? QStringLiteral("yes") : QStringLiteral("no"));
+    if (!report.input.simulate)
+        return;
+    const analysis::SimulationOptions& options = report.input.analysis.simulation;
+    const auto range = [&](const QString& name, const std::optional<std::pair<double, double>>& of,
+                           const QString& unit, const QString& without) {
+        if (!of) {
+            section.add(name, without);
+            return;
+        }
+        section.add(name + QStringLiteral(" low"), of->first, unit);
+        section.add(name + QStringLiteral(" high"), of->second, unit);
+    };
+    section.add(QStringLiteral("Simulation reset delay"), options.resetDelayNs,
+                QStringLiteral("ns"));
+    range(QStringLiteral("Simulation rails"), options.railsV, QStringLiteral("V"), kNone);
+    if (options.v0V)
+        section.add(QStringLiteral("Simulation start voltage"), options.v0V, QStringLiteral("V"));
+    else
+        section.add(QStringLiteral("Simulation start voltage"),
+                    QStringLiteral("the middle of the rails, or 0"));
+    section.add(QStringLiteral("Simulation leakage"), options.leakageNa, QStringLiteral("nA"));
+    section.add(QStringLiteral("Simulation mismatch"), options.mismatchPercent,
+                QStringLiteral("%"));
+    range(QStringLiteral("Simulation VCO range"), options.vcoRangeHz, QStringLiteral("Hz"),
+          QStringLiteral("unlimited"));
+}
+
+void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
+    Section section(rows, QStringLiteral("Analysis inputs"));
+    const analysis::AnalysisInputs& inputs = report.input.analysis;
+    section.add(QStringLiteral("Series"),
+                inputs.series ? qText(ESeriesName(*inputs.series)) : QStringLiteral("exact"));
+    if (inputs.fit.empty())
+        section.add(QStringLiteral("Fitted parts"), kNone);
+    for (const auto& [part, value] : inputs.fit)
+        section.add(QStringLiteral("Fitted %1").arg(qText(part)), value,
+                    part.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm"));
+    const analysis::Tolerances& tolerances = inputs.tolerances;
+    const QString percent = QStringLiteral("%");
+    section.add(QStringLiteral("Capacitor tolerance"), tolerances.capacitorPercent, percent);
+    section.add(QStringLiteral("Resistor tolerance"), tolerances.resistorPercent, percent);
+    section.add(QStringLiteral("Kvco tolerance"), tolerances.vcoGainPercent, percent);
+    section.add(QStringLiteral("Icp tolerance"), tolerances.pumpCurrentPercent, percent);
+    section.add(QStringLiteral("Tolerance run trials"), QString::number(inputs.monteCarloTrials));
+    section.add(QStringLiteral("Tolerance run seed"), QString::number(inputs.seed));
+    section.add(QStringLiteral("Margin threshold"), inputs.marginThresholdDeg,
+                QStringLiteral("deg"));
+    const QString kvco = QStringLiteral("Hz/V");
+    const QString asRecord = QStringLiteral("as Kvco");
+    section.add(QStringLiteral("Kvco at Freq_start"),
+                inputs.vcoGainAtStart ? number(inputs.vcoGainAtStart) : asRecord,
+                inputs.vcoGainAtStart ? kvco : QString());
+    section.add(QStringLiteral("Kvco at Freq_stop"),
+                inputs.vcoGainAtStop ? number(inputs.vcoGainAtStop) : asRecord,
+                inputs.vcoGainAtStop ? kvco : QString());
+
+    const analysis::NoiseInputs& noise = inputs.noise;
+    addProfile(section, QStringLiteral("Reference"), noise.reference);
+    addProfile(section, QStringLiteral("VCO"), noise.vco);
+    if (noise.referenceHz)
+        section.add(QStringLiteral("Reference oscillator frequency"), noise.referenceHz,
+                    QStringLiteral("Hz"));
+    else
+        section.add(QStringLiteral("Reference oscillator frequency"),
+                    QStringLiteral("the phase detector's"));
+    const QString dbcHz = QStringLiteral("dBc/Hz");
+    section.add(QStringLiteral("PLL chip noise floor (1 Hz, N = 1)"), noise.fomDbcHz, dbcHz);
+    section.add(QStringLiteral("PLL chip flicker noise (10 kHz, 1 GHz)"), noise.fomFlickerDbcHz,
+                dbcHz);
+    section.add(QStringLiteral("Filter temperature"), noise.temperatureK, QStringLiteral("K"));
+    section.add(QStringLiteral("Charge-pump leakage"), noise.leakageNa, QStringLiteral("nA"));
+    section.add(QStringLiteral("Charge-pump mismatch"), noise.mismatchPercent, percent);
+    section.add(QStringLiteral("Reset pulse"), noise.resetPulseNs, QStringLiteral("ns"));
+    section.add(QStringLiteral("Noise band low"), noise.bandLowHz, QStringLiteral("Hz"));
+    section.add(QStringLiteral("Noise band high"), noise.bandHighHz, QStringLiteral("Hz"));
+    addSimulationInputs(section, report);
+}
+
+struct ResultBox {
+    std::string_view box;
+    const char* name;
+    const char* unit;
+};
+
+/// The result boxes with the units the window labels them with; the natural frequency's
+/// number is in krad/s.
+constexpr ResultBox kResultBoxes[] = {
+    {boxes::kNaturalFreq, "Natural frequency", "krad/s"},
+    {boxes::kPhaseMargin, "Phase margin", "deg"},
+    {boxes::kBandwidth, "Bandwidth", "kHz"},
+    {boxes::kLockTime, "Lock time", "ms"},
+    {boxes::kSecondC1, "C1", "nF"},
+    {boxes::kSecondC2, "C2", "nF"},
+    {boxes::kSecondR2, "R2", "kohm"},
+    {boxes::kThirdC1, "C1", "nF"},
+    {boxes::kThirdC2, "C2", "nF"},
+    {boxes::kThirdR2, "R2", "kohm"},
+    {boxes::kThirdR3, "R3", "kohm"},
+    {boxes::kThirdC3, "C3", "nF"},
+};
+
+QString partUnit(std::string_view name) {
+    return name.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm");
+}
+
+void addResults(QList<ResultRow>& rows, const DesignReport& report) {
+    Section section(rows, QStringLiteral("Results"));
+    if (report.outcome.problem) {
+        section.add(QStringLiteral("Problem"), ProblemOf(report));
+        return;
+    }
+    for (const BoxText& result : report.outcome.results)
+        for (const ResultBox& box : kResultBoxes)
+            if (box.box == result.box)
+                section.add(QStringLiteral("%1 [%2]").arg(QLatin1String(box.name),
+                                                          QString::fromStdString(result.box)),
+                            QString::fromStdString(result.text), QLatin1String(box.unit));
+    const LoopDesign& d = report.design;
+    section.add(QStringLiteral("Natural frequency"), d.NaturalFreq, QStringLiteral("rad/s"));
+    if (report.input.request.mode == DesignMode::FromBandwidth)
+        section.add(QStringLiteral("Lock time"), d.LockTime, QStringLiteral("s"));
+    else
+        section.add(QStringLiteral("Bandwidth"), d.Bandwidth3dB, QStringLiteral("Hz"));
+    if (report.analysis)
+        section.add(QStringLiteral("Phase margin"), report.analysis->formula.phaseMarginDeg,
+                    QStringLiteral("deg"));
+    section.add(QStringLiteral("Divide ratio N"), d.DivideRatio, QString());
+    section.add(QStringLiteral("Detector gain"), d.DetectorGain, QStringLiteral("A/rad"));
+    for (const analysis::NamedPart& part : analysis::NamedParts(report.exact.parts))
+        section.add(QLatin1String(part.name), part.value, partUnit(part.name));
+}
+
+void addParts(QList<ResultRow>& rows, const analysis::DesignAnalysis& analysis,
+              const QString& seriesName) {
+    Section section(rows, QStringLiteral("Parts"));
+    for (const analysis::PartRow& part : analysis.parts) {
+        const QString name = QString::fromStdString(part.name);
+        const QString unit = partUnit(part.name);
+        section.add(name + QStringLiteral(" (exact)"), part.designed, unit);
+        section.add(QStringLiteral("%1 (%2)").arg(name, seriesName), part.series, unit);
+        section.add(name + (part.fittedGiven ? QStringLiteral(" (fitted, given)")
+                                             : QStringLiteral(" (fitted)")),
+                    part.fitted, unit);
+    }
+}
+
+/// One loop's figures, each a row: "Crossover (fitted)".
+struct LoopColumn {
+    QString name;
+    const analysis::LoopFigures* figures;
+};
+
+void addLoopFigures(Section& section, const QString& column, const analysis::LoopFigures& f,
+                    const analysis::FormulaFigures& formula) {
+    const auto of = [&](double analysis::FrequencyFigures::*figure) -> std::optional<double> {
+        return f.frequency ? std::optional(*f.frequency.*figure) : std::nullopt;
+    };
+    const auto named = [&](const char* figure) {
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(figure), column);
+    };
+    section.add(named("Crossover"), of(&analysis::FrequencyFigures::crossoverHz),
+                QStringLiteral("Hz"));
+    section.add(named("Phase margin"), of(&analysis::FrequencyFigures::phaseMarginDeg),
+                QStringLiteral("deg"));
+    section.add(named("Peaking"), of(&analysis::FrequencyFigures::peakingDb), QStringLiteral("dB"));
+    section.add(named("Bandwidth -3 dB"), of(&analysis::FrequencyFigures::bandwidth3dBHz),
+                QStringLiteral("Hz"));
+    if (f.settles)
+        section.add(named("Lock time"), f.lockTimeS, QStringLiteral("s"));
+    else
+        section.add(named("Lock time"), kDoesNotSettle);
+    section.add(named("Lock time over the formula's"), analysis::LockTimeRatio(f, formula),
+                QString());
+}
+
+void addSampled(Section& section, const QString& column, const analysis::LoopFigures& f) {
+    const auto named = [&](const char* figure) {
+        return QStringLiteral("%1 (%2)").arg(QLatin1String(figure), column);
+    };
+    if (!f.sampled) {
+        section.add(named("Sampled loop"), kNoValue);
+        return;
+    }
+    section.add(named("Sampled loop stable"),
+                f.sampled->stable ? QStringLiteral("yes") : QStringLiteral("no"));
+    section.add(named("Sampled loop largest pole |z|"), f.sampled->maxPoleMagnitude, QString());
+    section.add(named("Sampled loop phase margin"), f.sampled->phaseMarginDeg,
+                QStringLiteral("deg"));
+}
+
+void addLoop(QList<ResultRow>& rows, const DesignReport& report, const QString& seriesName) {
+    Section section(rows, QStringLiteral("Loop as built"));
+    const analysis::DesignAnalysis& analysis = *report.analysis;
+    const analysis::FormulaFigures& formula = analysis.formula;
+    section.add(QStringLiteral("Crossover (formula)"), formula.crossoverHz, QStringLiteral("Hz"));
+    section.add(QStringLiteral("Phase margin (formula)"), formula.phaseMarginDeg,
+                QStringLiteral("deg"));
+    section.add(QStringLiteral("Bandwidth -3 dB (formula)"), formula.bandwidth3dBHz,
+                QStringLiteral("Hz"));
+    section.add(QStringLiteral("Lock time (formula)"), formula.lockTimeS, QStringLiteral("s"));
+    QList<LoopColumn> columns{{QStringLiteral("exact"), &report.exact.figures}};
+    if (report.series)
+        columns.append({seriesName, &report.rounded.figures});
+    columns.append({QStringLiteral("fitted"), &report.fitted.figures});
+    for (const LoopColumn& column : columns)
+        addLoopFigures(section, column.name, *column.figures, formula);
+    if (!analysis.phaseFrequencyDetector) {
+        section.add(QStringLiteral("Sampled loop"),
+                    QStringLiteral("does not apply: the detector does not pump in pulses"));
+        return;
+    }
+    for (const LoopColumn& column : columns)
+        addSampled(section, column.name, *column.figures);
+}
+
+void addBandEnds(QList<ResultRow>& rows, const analysis::DesignAnalysis& analysis) {
+    Section section(rows, QStringLiteral("Band ends"));
+    const analysis::FormulaFigures& formula = analysis.formula;
+    for (const auto& [column, end] :
+         {std::pair{QStringLiteral("Freq_start"), &analysis.report.start},
+          std::pair{QStringLiteral("Freq_stop"), &analysis.report.stop}}) {
+        section.add(QStringLiteral("Divide ratio N (%1)").arg(column), end->divideRatio, QString());
+        section.add(QStringLiteral("Kvco (%1)").arg(column), end->vcoGain, QStringLiteral("Hz/V"));
+        addLoopFigures(section, column, end->figures, formula);
+    }
+}
+
+void addChecks(QList<ResultRow>& rows, const analysis::DesignAnalysis& analysis) {
+    Section section(rows, QStringLiteral("Checks"));
+    if (analysis.report.checks.empty())
+        section.add(QStringLiteral("Checks failed"), kNone);
+    for (const analysis::DesignCheck& check : analysis.report.checks)
+        section.add(QString::fromStdString(check.code), QString::fromStdString(check.message));
+    for (const std::string& part : analysis.unusedFits)
+        section.add(
+            QStringLiteral("Fitted %1").arg(QString::fromStdString(part)),
+            QStringLiteral("left out: the filter has no %1").arg(QString::fromStdString(part)));
+}
+
+void addNoise(QList<ResultRow>& rows, const DesignReport& report) {
+    Section section(rows, QStringLiteral("Noise"));
+    const NoiseFigures& noise = *report.noise;
+    const QString degrees = QStringLiteral("deg");
+    const QString fs = QStringLiteral("fs");
+    section.add(QStringLiteral("Integrated phase error"), noise.total.rmsPhaseErrorDeg, degrees);
+    section.add(QStringLiteral("Jitter"), noise.total.rmsJitterFs, fs);
+    for (const NoiseFigures::Source& source : noise.sources) {
+        const QString title = qText(analysis::NoiseSourceTitle(source.source));
+        section.add(QStringLiteral("Integrated phase error, %1").arg(title),
+                    source.integrated.rmsPhaseErrorDeg, degrees);
+        section.add(QStringLiteral("Jitter, %1").arg(title), source.integrated.rmsJitterFs, fs);
+    }
+    for (std::size_t k = 0; k < noise.spursDbc.size(); ++k) {
+        const QString name = QStringLiteral("Reference spur at %1")
+                                 .arg(QuantityText(double(k + 1) * report.design.RefFreq, "Hz"));
+        const auto& spur = noise.spursDbc[k];
+        if (spur && std::isfinite(*spur))
+            section.add(name, *spur, QStringLiteral("dBc"));
+        else
+            section.add(name, kNone);
+    }
+    if (!report.sweep || !report.sweep->optimum ||
+        *report.sweep->optimum >= report.sweep->points.size())
+        return;
+    const analysis::BandwidthPoint& least = report.sweep->points[*report.sweep->optimum];
+    section.add(QStringLiteral("Least-jitter bandwidth -3 dB"), least.bandwidth3dBHz,
+                QStringLiteral("Hz"));
+    section.add(QStringLiteral("Least-jitter natural frequency"), least.naturalFreqHz,
+                QStringLiteral("Hz"));
+    section.add(QStringLiteral("Least-jitter jitter"), least.integrated.rmsJitterFs, fs);
+    section.add(QStringLiteral("Least-jitter integrated phase error"),
+                least.integrated.rmsPhaseErrorDeg, degrees);
+}
+
+void addMonteCarlo(QList<ResultRow>& rows, const analysis::MonteCarloResult& run) {
+    Section section(rows, QStringLiteral("Tolerance run"));
+    section.add(QStringLiteral("Boards"), QString::number(run.trials));
+    section.add(QStringLiteral("Seed"), QString::number(run.seed));
+    const struct {
+        const char* name;
+        const analysis::Percentiles& values;
+        const char* unit;
+    } figures[] = {{"Crossover", run.crossoverHz, "Hz"},
+                   {"Phase margin", run.phaseMarginDeg, "deg"},
+                   {"Bandwidth -3 dB", run.bandwidth3dBHz, "Hz"},
+                   {"Lock time", run.lockTimeS, "s"}};
+    const char* const percentiles[] = {"p1", "p50", "p99"};
+    for (const auto& figure : figures)
+        for (std::size_t p = 0; p < 3; ++p)
+            section.add(QStringLiteral("%1 %2").arg(QLatin1String(figure.name),
+                                                    QLatin1String(percentiles[p])),
+                        figure.values ? std::optional((*figure.values)[p]) : std::nullopt,
+                        QLatin1String(figure.unit));
+    section.add(QStringLiteral("Yield"), run.yield * 100, QStringLiteral("%"));
+}
+
+void addSimulated(Section& section, const QString& jump, const analysis::LockSimulation& run) {
+    const QString lockTime = QStringLiteral("Lock time (simulated, %1)").arg(jump);
+    if (const auto locked = SimulatedLockTime(run))
+        section.add(lockTime, *locked, QStringLiteral("s"));
+    else
+        section.add(lockTime, run.limitReached ? QStringLiteral("no lock within the period limit")
+                                               : QStringLiteral("no lock"));
+    section.add(QStringLiteral("Cycle slips (simulated, %1)").arg(jump),
+                QString::number(run.cycleSlips));
+    section.add(QStringLiteral("Reference periods (simulated, %1)").arg(jump),
+                QString::number(run.periods));
+    section.add(QStringLiteral("Start voltage (simulated, %1)").arg(jump), run.v0V,
+                QStringLiteral("V"));
+}
+
+void addLock(QList<ResultRow>& rows, const DesignReport& report) {
+    Section section(rows, QStringLiteral("Lock"));
+    const analysis::DesignAnalysis& analysis = *report.analysis;
+    section.add(QStringLiteral("Lock time (formula)"), analysis.formula.lockTimeS,
+                QStringLiteral("s"));
+    const analysis::LoopFigures& fitted = analysis.report.fitted;
+    if (fitted.settles)
+        section.add(QStringLiteral("Lock time (linear)"), fitted.lockTimeS, QStringLiteral("s"));
+    else
+        section.add(QStringLiteral("Lock time (linear)"), kDoesNotSettle);
+    if (report.simulation) {
+        addSimulated(section, QStringLiteral("Freq_start to Freq_stop"),
+                     report.simulation->forward);
+        addSimulated(section, QStringLiteral("Freq_stop to Freq_start"),
+                     report.simulation->reverse);
+    } else if (report.input.simulate) {
+        section.add(QStringLiteral("Lock simulation"),
+                    report.phaseFrequencyDetector()
+                        ? report.simulationProblem
+                        : QStringLiteral("does not apply: it simulates the phase-frequency "
+                                         "detector"));
+    }
+}
+
+/// A field as one cell: tabs and line breaks would split it.
+QString cell(QString text) {
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    return text;
+}
+
+} // namespace
+
+QList<ResultRow> ResultRows(const DesignReport& report) {
+    QList<ResultRow> rows;
+    addInputs(rows, report);
+    addAnalysisInputs(rows, report);
+    addResults(rows, report);
+    if (!report.analysis)
+        return rows;
+    const QString seriesName =
+        report.series ? qText(ESeriesName(*report.series)) : QStringLiteral("series");
+    addParts(rows, *report.analysis, seriesName);
+    addLoop(rows, report, seriesName);
+    addBandEnds(rows, *report.analysis);
+    addChecks(rows, *report.analysis);
+    if (report.noise)
+        addNoise(rows, report);
+    if (report.monteCarlo)
+        addMonteCarlo(rows, *report.monteCarlo);
+    addLock(rows, report);
+    return rows;
+}
+
+QString ResultsTabText(const QList<ResultRow>& rows) {
+    QString text = QStringLiteral("Section\tQuantity\tValue\tUnit\n");
+    for (const ResultRow& row : rows)
+        text +=
+            QStringList{cell(row.section), cell(row.name), cell(row.value), cell(row.unit)}.join(
+                u'\t') +
+            u'\n';
+    return text;
+}
+
+} // namespace marrowick::tool
