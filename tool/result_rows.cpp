@@ -439,12 +439,14 @@ QString cell(QString text) {
 } // namespace
 
 QList<ResultRow> ResultRows(const DesignReport& report) {
+    // What the design was given and what it gives first; what the analysis assumes after them.
     QList<ResultRow> rows;
     addInputs(rows, report);
-    addAnalysisInputs(rows, report);
     addResults(rows, report);
-    if (!report.analysis)
+    if (!report.analysis) {
+        addAnalysisInputs(rows, report);
         return rows;
+    }
     const QString seriesName =
         report.series ? qText(ESeriesName(*report.series)) : QStringLiteral("series");
     addParts(rows, *report.analysis, seriesName);
@@ -456,6 +458,7 @@ QList<ResultRow> ResultRows(const DesignReport& report) {
     if (report.monteCarlo)
         addMonteCarlo(rows, *report.monteCarlo);
     addLock(rows, report);
+    addAnalysisInputs(rows, report);
     return rows;
 }
 
