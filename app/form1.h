@@ -154,9 +154,6 @@ private:
     std::optional<tool::DesignInput> CalculatedDesignInput() const;
     /// The plot the pane on view shows, once its button has drawn it.
     std::optional<PlotKind> PlotOnView() const;
-    /// The folder the file dialogs start in: the last one used.
-    QString StartFolder() const;
-    void RememberFolder(const QString& file);
 
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;

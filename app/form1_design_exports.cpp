@@ -3,6 +3,7 @@
 // figures and reports are the same.
 #include "app/analysis_window.h"
 #include "app/application_title.h"
+#include "app/design_settings.h"
 #include "app/form1.h"
 #include "app/plot_pane.h"
 #include "design/constants.h"
@@ -112,7 +113,7 @@ bool Form1::ExportPlot(const QString& path, int scale) {
             tr("The plot can't be exported to %1: %2.").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    RememberFolder(path);
+    settings::RememberFolder(path);
     return true;
 }
 
@@ -125,9 +126,9 @@ void Form1::ExportPlotClicked() {
     const QString svg = tr("SVG drawing (*.svg)");
     const QString csv = tr("CSV samples (*.csv)");
     QString chosen = png;
-    QString path = QFileDialog::getSaveFileName(this, tr("Export Plot"),
-                                                QDir(StartFolder()).filePath(tr("plot.png")),
-                                                QStringList{png, svg, csv}.join(";;"), &chosen);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Export Plot"), QDir(settings::StartFolder()).filePath(tr("plot.png")),
+        QStringList{png, svg, csv}.join(";;"), &chosen);
     if (path.isEmpty())
         return;
     // A name without an ending takes the chosen type's.
@@ -166,7 +167,7 @@ bool Form1::WriteDesignReport(const QString& path, tool::ReportPage page) {
                               .arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    RememberFolder(path);
+    settings::RememberFolder(path);
     return true;
 }
 
@@ -179,7 +180,8 @@ void Form1::DesignReportClicked() {
                              ? tr("design")
                              : QFileInfo(m_designFile).fileName().section('.', 0, 0);
     QString path = QFileDialog::getSaveFileName(
-        this, tr("Design Report"), QDir(StartFolder()).filePath(base + QStringLiteral(".pdf")),
+        this, tr("Design Report"),
+        QDir(settings::StartFolder()).filePath(base + QStringLiteral(".pdf")),
         tr("PDF documents (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -126,15 +126,6 @@ void Form1::ShowDesignMessage(const QString& text) {
     box.exec();
 }
 
-QString Form1::StartFolder() const {
-    const QString folder = QSettings().value(settings::kExportFolder).toString();
-    return QDir(folder).exists() && !folder.isEmpty() ? folder : QDir::homePath();
-}
-
-void Form1::RememberFolder(const QString& file) {
-    QSettings().setValue(settings::kExportFolder, QFileInfo(file).absolutePath());
-}
-
 void Form1::RememberRecentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList files = recentFiles();
@@ -191,8 +182,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::OpenClicked() {
     if (!AgreeToDiscardChanges())
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Open Design"), StartFolder(), kDesignFilter);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Design"),
+                                                      settings::StartFolder(), kDesignFilter);
     if (!path.isEmpty())
         OpenDesignFile(path);
 }
@@ -208,7 +199,7 @@ bool Form1::OpenDesignFile(const QString& path) {
     }
     m_designFile = QFileInfo(path).absoluteFilePath();
     RememberRecentFile(m_designFile);
-    RememberFolder(m_designFile);
+    settings::RememberFolder(m_designFile);
     // Before the agreement the window takes no design: it waits for "Agree".
     if (m_bandwidthMode->isEnabled()) {
         m_pendingDesign.reset();
@@ -252,7 +243,7 @@ void Form1::SaveClicked() {
 
 void Form1::SaveAsClicked() {
     const QString start = m_designFile.isEmpty()
-                              ? QDir(StartFolder()).filePath(tr("design") + kDesignSuffix)
+                              ? QDir(settings::StartFolder()).filePath(tr("design") + kDesignSuffix)
                               : m_designFile;
     QString path = QFileDialog::getSaveFileName(this, tr("Save Design As"), start, kDesignFilter);
     if (path.isEmpty())
@@ -279,7 +270,7 @@ bool Form1::SaveDesignFile(const QString& path) {
     m_designFile = QFileInfo(path).absoluteFilePath();
     m_savedText = text;
     RememberRecentFile(m_designFile);
-    RememberFolder(m_designFile);
+    settings::RememberFolder(m_designFile);
     UpdateDesignState();
     return true;
 }

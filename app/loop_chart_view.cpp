@@ -1,10 +1,12 @@
 #include "app/loop_chart_view.h"
 
 #include "app/application_title.h"
+#include "app/design_settings.h"
 #include "render/quantity_text.h"
 
 #include <QChart>
 #include <QChartView>
+#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsItem>
 #include <QHBoxLayout>
@@ -542,12 +544,16 @@ void LoopChartView::AskAndExport(ChartFormat format) {
     static const char* const kSuffixes[] = {".png", ".svg", ".csv"};
     const auto index = std::size_t(format);
     QString path = QFileDialog::getSaveFileName(
-        this, tr("Export chart"), QString::fromStdString(m_data.id) + kSuffixes[index],
+        this, tr("Export chart"),
+        QDir(settings::StartFolder())
+            .filePath(QString::fromStdString(m_data.id) + kSuffixes[index]),
         tr(kFilters[index]));
     if (path.isEmpty())
         return;
     QString error;
-    if (!ExportTo(path, format, error)) {
+    if (ExportTo(path, format, error)) {
+        settings::RememberFolder(path);
+    } else {
         QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
                         tr("The chart can't be exported: %1").arg(error), QMessageBox::Ok, this);
         box.exec();
