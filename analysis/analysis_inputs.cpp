@@ -9,13 +9,14 @@ namespace {
 struct PartField {
     std::string_view name;
     double FilterParts::*field;
-    bool thirdOrderOnly;
+    int lowestOrder; ///< the lowest filter order that has the part
 };
 
 constexpr std::array kPartFields{
-    PartField{"C1", &FilterParts::c1, false}, PartField{"C2", &FilterParts::c2, false},
-    PartField{"R2", &FilterParts::r2, false}, PartField{"R3", &FilterParts::r3, true},
-    PartField{"C3", &FilterParts::c3, true},
+    PartField{"C1", &FilterParts::c1, 2}, PartField{"C2", &FilterParts::c2, 2},
+    PartField{"R2", &FilterParts::r2, 2}, PartField{"R3", &FilterParts::r3, 3},
+    PartField{"C3", &FilterParts::c3, 3}, PartField{"R4", &FilterParts::r4, 4},
+    PartField{"C4", &FilterParts::c4, 4},
 };
 
 const PartField* fieldOf(std::string_view name) {
@@ -28,8 +29,12 @@ const PartField* fieldOf(std::string_view name) {
 } // namespace
 
 bool IsPartName(std::string_view name, bool thirdOrder) {
+    return IsPartOf(name, thirdOrder ? 3 : 2);
+}
+
+bool IsPartOf(std::string_view name, int order) {
     const PartField* part = fieldOf(name);
-    return part != nullptr && (thirdOrder || !part->thirdOrderOnly);
+    return part != nullptr && part->lowestOrder <= order;
 }
 
 double PartValue(const FilterParts& parts, std::string_view name) {

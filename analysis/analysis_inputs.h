@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/lock_simulation.h"
+#include "analysis/margin_design.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/noise_inputs.h"
 #include "design/standard_values.h"
@@ -31,10 +32,14 @@ struct AnalysisInputs {
     std::optional<double> vcoGainAtStart, vcoGainAtStop;
     NoiseInputs noise;
     SimulationOptions simulation;
+    /// The filter designed from crossover and margin beside the window's, where one is asked.
+    std::optional<MarginInputs> margin;
 };
 
 /// The names of the parts a filter has: "C1", "C2", "R2", then "R3", "C3" for the third order.
 bool IsPartName(std::string_view name, bool thirdOrder);
+/// The same for a filter of `order` (2, 3 or 4): the fourth adds "R4" and "C4".
+bool IsPartOf(std::string_view name, int order);
 
 /// The value of the part named `name` in `parts`; `name` must be one of its parts.
 double PartValue(const FilterParts& parts, std::string_view name);

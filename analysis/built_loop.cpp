@@ -10,11 +10,6 @@ namespace marrowick::analysis {
 
 namespace {
 
-bool same(const FilterParts& a, const FilterParts& b) {
-    return a.thirdOrder == b.thirdOrder && a.c1 == b.c1 && a.c2 == b.c2 && a.r2 == b.r2 &&
-           a.r3 == b.r3 && a.c3 == b.c3;
-}
-
 bool same(const LoopGains& a, const LoopGains& b) {
     return a.detectorGain == b.detectorGain && a.vcoGain == b.vcoGain &&
            a.divideRatio == b.divideRatio;
@@ -66,8 +61,8 @@ BuiltLoopReport AnalyseBuiltLoop(const BuiltLoopRequest& request) {
     // end of the band's: a loop already analysed is not analysed again.
     BuiltLoopReport report;
     report.exact = FiguresOf(request.exact, gains, context);
-    report.fitted = same(request.fitted, request.exact) ? report.exact
-                                                        : FiguresOf(request.fitted, gains, context);
+    report.fitted =
+        request.fitted == request.exact ? report.exact : FiguresOf(request.fitted, gains, context);
 
     const auto bandEnd = [&](double divideRatio, std::optional<double> vcoGain) {
         LoopGains end = gains;

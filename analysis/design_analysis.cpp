@@ -5,6 +5,7 @@
 #include "design/third_order.h"
 
 #include <cmath>
+#include <limits>
 
 namespace marrowick::analysis {
 
@@ -40,17 +41,28 @@ DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool pha
     analysis.exact = thirdOrder ? ThirdOrderParts(design) : SecondOrderParts(design);
     analysis.series = seriesParts(analysis.exact, inputs.series);
     analysis.fitted = analysis.series;
+    // A board may carry more sections than the design: an R-C pair fitted beyond the design's
+    // last section adds one (a margin design of a higher order, fitted over this one).
+    const auto given = [&](std::string_view name) {
+        return inputs.fit.contains(name);
+    };
+    FilterParts& fitted = analysis.fitted;
+    fitted.thirdOrder = fitted.thirdOrder || (given("R3") && given("C3"));
+    fitted.fourthOrder = fitted.thirdOrder && (fitted.fourthOrder || (given("R4") && given("C4")));
     for (const auto& [name, value] : inputs.fit) {
-        if (IsPartName(name, thirdOrder))
-            SetPartValue(analysis.fitted, name, value);
+        if (IsPartOf(name, fitted.order()))
+            SetPartValue(fitted, name, value);
         else
             analysis.unusedFits.push_back(name);
     }
-    for (const NamedPart& part : NamedParts(analysis.exact))
-        analysis.parts.push_back(
-            {part.name, part.name[0] == 'C', part.value, PartValue(analysis.series, part.name),
-             PartValue(analysis.fitted, part.name),
-             inputs.fit.find(std::string_view(part.name)) != inputs.fit.end()});
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    for (const NamedPart& part : NamedParts(fitted)) {
+        const bool designed = IsPartOf(part.name, analysis.exact.order());
+        analysis.parts.push_back({part.name, part.name[0] == 'C',
+                                  designed ? PartValue(analysis.exact, part.name) : kNone,
+                                  designed ? PartValue(analysis.series, part.name) : kNone,
+                                  part.value, given(part.name)});
+    }
 
     BuiltLoopRequest request;
     request.design = design;

@@ -24,7 +24,7 @@ struct FormulaFigures {
 struct PartRow {
     std::string name; ///< "C1", "R2", ...
     bool capacitor = false;
-    double designed = 0;      ///< what the design formulas give
+    double designed = 0;      ///< what the design formulas give; NaN for a part fitted beyond them
     double series = 0;        ///< rounded to the chosen series, or the designed value
     double fitted = 0;        ///< what the analysis uses
     bool fittedGiven = false; ///< true where the inputs fit a part of their own

@@ -25,6 +25,10 @@ std::vector<NamedPart> NamedParts(const FilterParts& parts) {
         named.push_back({"R3", parts.r3});
         named.push_back({"C3", parts.c3});
     }
+    if (parts.thirdOrder && parts.fourthOrder) {
+        named.push_back({"R4", parts.r4});
+        named.push_back({"C4", parts.c4});
+    }
     return named;
 }
 

@@ -8,6 +8,8 @@ Ladder LadderOf(const FilterParts& parts) {
     Ladder ladder{parts.c1, parts.r2, parts.c2, {}};
     if (parts.thirdOrder)
         ladder.sections.push_back({parts.r3, parts.c3});
+    if (parts.thirdOrder && parts.fourthOrder)
+        ladder.sections.push_back({parts.r4, parts.c4});
     return ladder;
 }
 

@@ -15,19 +15,30 @@ Complex capacitor(double c, double omega) {
     return {0, -1 / (omega * c)};
 }
 
+/// C3's node to ground: C3, beside R4 in series with C4 at the fourth order.
+Complex thirdNodeImpedance(const FilterParts& p, double omega) {
+    if (!p.fourthOrder)
+        return capacitor(p.c3, omega);
+    return 1.0 / (Complex{0, omega * p.c3} + 1.0 / (p.r4 + capacitor(p.c4, omega)));
+}
+
 /// The impedance seen by the pump, from its output node to ground.
 Complex nodeImpedance(const FilterParts& p, double omega) {
     Complex admittance = Complex{0, omega * p.c1} + 1.0 / (p.r2 + capacitor(p.c2, omega));
     if (p.thirdOrder)
-        admittance += 1.0 / (p.r3 + capacitor(p.c3, omega));
+        admittance += 1.0 / (p.r3 + thirdNodeImpedance(p, omega));
     return 1.0 / admittance;
 }
 
-/// The R3-C3 divider from the pump node to the VCO input; 1 for the second order.
+/// The R3-C3 (and R4-C4) dividers from the pump node to the VCO input; 1 for the second order.
 Complex outputDivider(const FilterParts& p, double omega) {
     if (!p.thirdOrder)
         return 1.0;
-    return 1.0 / Complex{1, omega * p.r3 * p.c3};
+    const Complex third = thirdNodeImpedance(p, omega);
+    Complex divider = third / (p.r3 + third);
+    if (p.fourthOrder)
+        divider /= Complex{1, omega * p.r4 * p.c4};
+    return divider;
 }
 
 } // namespace

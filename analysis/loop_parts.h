@@ -11,11 +11,15 @@ namespace marrowick {
 
 /// The filter's parts, in farads and ohms. Second order: C1 from the pump output to ground,
 /// beside R2 in series with C2. Third order adds R3 from that node to C3, whose voltage drives
-/// the VCO.
+/// the VCO; fourth order adds R4 from C3 to C4, whose voltage drives it instead.
 struct FilterParts {
-    bool thirdOrder = false;
+    bool thirdOrder = false; ///< R3 and C3 are there: the third and the fourth order
     double c1 = 0, c2 = 0, r2 = 0;
-    double r3 = 0, c3 = 0; // third order only
+    double r3 = 0, c3 = 0;    // third and fourth order
+    double r4 = 0, c4 = 0;    // fourth order only
+    bool fourthOrder = false; ///< R4 and C4 too (with `thirdOrder`)
+    int order() const { return fourthOrder ? 4 : thirdOrder ? 3 : 2; }
+    friend bool operator==(const FilterParts&, const FilterParts&) = default;
 };
 
 struct LoopGains {

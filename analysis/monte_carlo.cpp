@@ -56,6 +56,9 @@ Board TrialBoard(const Board& fitted, const Tolerances& tolerances, std::uint64_
     board.gains.vcoGain = varied(board.gains.vcoGain, tolerances.vcoGainPercent, generator);
     board.gains.detectorGain =
         varied(board.gains.detectorGain, tolerances.pumpCurrentPercent, generator);
+    // The fourth order's after the rest, so that the lower orders' boards stay as they were.
+    p.r4 = varied(p.r4, tolerances.resistorPercent, generator);
+    p.c4 = varied(p.c4, tolerances.capacitorPercent, generator);
     return board;
 }
 

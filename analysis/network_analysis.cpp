@@ -21,16 +21,17 @@ bool positiveFinite(double value) {
 bool validInputs(const FilterParts& p, const LoopGains& g) {
     const bool second = positiveFinite(p.c1) && positiveFinite(p.c2) && positiveFinite(p.r2);
     const bool third = !p.thirdOrder || (positiveFinite(p.r3) && positiveFinite(p.c3));
+    const bool fourth = !p.fourthOrder || (positiveFinite(p.r4) && positiveFinite(p.c4));
     const double forward = g.detectorGain * (2 * std::numbers::pi * g.vcoGain) / g.divideRatio;
     const bool gains = positiveFinite(g.detectorGain) && positiveFinite(g.vcoGain) &&
                        positiveFinite(g.divideRatio) && positiveFinite(forward);
-    return second && third && gains;
+    return second && third && fourth && gains;
 }
 
 /// The same loop with C1 scaled to 1: capacitances divided and resistances multiplied by the old
 /// C1, and the detector gain divided by it, leave every time constant and the loop gain as they
 /// were, and keep the coefficients of far-off but consistent designs (picofarads given in farads
-/// times 1e-300, say) away from overflow. The second order's unused R3 and C3 are dropped.
+/// times 1e-300, say) away from overflow. The parts an order does not have are dropped.
 struct ScaledLoop {
     FilterParts parts;
     LoopGains gains;
@@ -44,6 +45,8 @@ ScaledLoop scaledToUnitC1(const FilterParts& p, const LoopGains& g) {
     loop.parts.r2 = p.r2 * scale;
     loop.parts.r3 = p.thirdOrder ? p.r3 * scale : 0;
     loop.parts.c3 = p.thirdOrder ? p.c3 / scale : 0;
+    loop.parts.r4 = p.fourthOrder ? p.r4 * scale : 0;
+    loop.parts.c4 = p.fourthOrder ? p.c4 / scale : 0;
     // The loop gain as one factor, Kd 2 pi Kvco / N over the old C1: gains far off in opposite
     // directions (a subnormal Kd and N, say) then never meet the polynomials' arithmetic apart.
     const double forward = g.detectorGain * (2 * std::numbers::pi * g.vcoGain) / g.divideRatio;

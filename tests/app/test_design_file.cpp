@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
 
 namespace marrowick::testing {
 
@@ -55,15 +54,15 @@ void click(const Form1& window, const char* name) {
 
 /// Answers the next question box with `button`, once it is on view.
 void answerNextQuestion(QMessageBox::StandardButton button) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [button, poll] {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
             box->button(button)->click();
-            return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    poll->start(10);
 }
 
 /// The inputs of the analysis every part of the file must keep.
@@ -223,9 +222,10 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("says");
         QTest::newRow("damaged") << QByteArray("{\"damping\": 0.7,") << "not JSON";
+        const QByteArray newer = QByteArray::number(tool::kDesignFormatVersion + 1);
         QTest::newRow("newer format")
-            << QByteArray("{\"format-version\": 2, \"lock-time-ms\": \"0.2\"}")
-            << "written by a newer Marrowick (format version 2";
+            << "{\"format-version\": " + newer + ", \"lock-time-ms\": \"0.2\"}"
+            << "written by a newer Marrowick (format version " + QString::fromLatin1(newer);
         QTest::newRow("foreign") << QByteArray("{\"title\": \"Board 7\", \"layers\": 4}")
                                  << "unknown design value";
         QTest::newRow("two designs")

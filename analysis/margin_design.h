@@ -1,0 +1,49 @@
+// The filter designed the other way round: from the open-loop crossover frequency and the phase
+// margin there, as most engineers and the vendors' tools design it. This is the gamma-optimised
+// method of D. Banerjee, "PLL Performance, Simulation and Design" (5th ed., 2017), chapters on
+// passive second-, third- and fourth-order filters: the time constants from the crossover, the
+// margin, gamma and the pole ratios T31 = T3/T1 and T43 = T4/T3; the filter's coefficients
+// A0..A3 from them and the loop gain; then the parts.
+#pragma once
+
+#include "analysis/loop_parts.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace marrowick::analysis {
+
+/// What the margin design takes beyond the loop's gains.
+struct MarginInputs {
+    double crossoverHz = 0;    ///< fc, where |G| = 1
+    double phaseMarginDeg = 0; ///< the margin wanted at fc
+    double gamma = 1.024; ///< T2 = gamma / (wc^2 (T1 + T3 + T4)); 1 puts the margin's peak at fc
+    double t31 = 0.6;     ///< T3 / T1 (third and fourth order)
+    double t43 = 0.4;     ///< T4 / T3 (fourth order)
+    int order = 3;        ///< 2, 3 or 4
+    friend bool operator==(const MarginInputs&, const MarginInputs&) = default;
+};
+
+/// The time constants (s) and the coefficients of the filter's impedance
+/// Z(s) = (1 + s T2) / (s (A3 s^3 + A2 s^2 + A1 s + A0)); those the order lacks are 0.
+struct MarginTimeConstants {
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0;
+    double a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+};
+
+struct MarginDesign {
+    MarginInputs inputs;
+    MarginTimeConstants constants;
+    FilterParts parts; ///< every part above 0, the coefficients met
+};
+
+/// Why no filter exists for `inputs` and `gains` (Kd A/rad, Kvco Hz/V, N), in a sentence for the
+/// user that names the input to change; empty where one does.
+std::optional<std::string> MarginProblem(const MarginInputs& inputs, const LoopGains& gains);
+
+/// The filter for `inputs` and `gains`, or the sentence MarginProblem gives.
+std::variant<MarginDesign, std::string> DesignByMargin(const MarginInputs& inputs,
+                                                       const LoopGains& gains);
+
+} // namespace marrowick::analysis

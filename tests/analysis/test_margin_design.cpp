@@ -1,0 +1,197 @@
+// The filter designed from crossover and phase margin: re-analysed, the real network crosses
+// 0 dB where asked with the margin asked; its coefficients are those of the time constants; the
+// second order against its closed form; gamma = 1 puts the margin's peak at the crossover; the
+// fourth-order network's transfer against one worked by hand; and the refusals.
+#include "analysis/loop_network.h"
+#include "analysis/margin_design.h"
+#include "analysis/network_analysis.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+Q_DECLARE_METATYPE(marrowick::analysis::MarginInputs)
+
+namespace marrowick::analysis {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+/// The window's default loop: Icp 2.5 mA, Kvco 115 MHz/V, N 2500.
+const LoopGains kGains{2.5e-3 / (2 * kPi), 115e6, 2500};
+
+MarginDesign designed(const MarginInputs& inputs, const LoopGains& gains = kGains) {
+    auto result = DesignByMargin(inputs, gains);
+    if (const auto* problem = std::get_if<std::string>(&result))
+        qFatal("refused: %s", problem->c_str());
+    return std::get<MarginDesign>(result);
+}
+
+/// The phase margin of the parts' real network at `hz`.
+double marginAt(const FilterParts& parts, double hz) {
+    return 180 + std::arg(OpenLoopGain(parts, kGains, 2 * kPi * hz)) * 180 / kPi;
+}
+
+class MarginDesignTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reanalysesToTheCrossoverAndMarginAsked_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<double>("crossoverHz");
+        QTest::addColumn<double>("marginDeg");
+        QTest::addColumn<double>("gamma");
+        for (const int order : {2, 3, 4})
+            for (const double margin : {30.0, 45.0, 60.0})
+                for (const double gamma : {1.0, 1.024, 1.5}) {
+                    const QByteArray name = "order " + QByteArray::number(order) + ", " +
+                                            QByteArray::number(margin) + " deg, gamma " +
+                                            QByteArray::number(gamma);
+                    QTest::newRow(name.constData()) << order << 20e3 << margin << gamma;
+                }
+        QTest::newRow("third order, slow loop") << 3 << 300.0 << 50.0 << 1.024;
+        QTest::newRow("fourth order, fast loop") << 4 << 300e3 << 40.0 << 1.024;
+    }
+
+    void reanalysesToTheCrossoverAndMarginAsked() {
+        QFETCH(int, order);
+        QFETCH(double, crossoverHz);
+        QFETCH(double, marginDeg);
+        QFETCH(double, gamma);
+        const MarginDesign design = designed({crossoverHz, marginDeg, gamma, 0.6, 0.4, order});
+        QCOMPARE(design.parts.order(), order);
+        const auto loop = AnalyseLoop(design.parts, kGains);
+        QVERIFY(loop);
+        QVERIFY2(std::fabs(loop->crossoverHz / crossoverHz - 1) < 1e-9,
+                 qPrintable(QString::number(loop->crossoverHz, 'g', 17)));
+        QVERIFY2(std::fabs(loop->phaseMarginDeg - marginDeg) < 1e-6,
+                 qPrintable(QString::number(loop->phaseMarginDeg, 'g', 17)));
+        QCOMPARE(loop->crossings, 1);
+    }
+
+    void partsMeetTheCoefficients_data() {
+        QTest::addColumn<int>("order");
+        QTest::newRow("second") << 2;
+        QTest::newRow("third") << 3;
+        QTest::newRow("fourth") << 4;
+    }
+
+    void partsMeetTheCoefficients() {
+        QFETCH(int, order);
+        const MarginDesign design = designed({10e3, 50, 1.024, 0.6, 0.4, order});
+        const MarginTimeConstants& k = design.constants;
+        // Z(s) = N(s) / D(s) = (1 + s T2) / (s (A0 + A1 s + A2 s^2 + A3 s^3)).
+        const Rational z = Transimpedance(LadderOf(design.parts));
+        const double n0 = z.num[0];
+        QVERIFY(std::fabs(z.num[1] / n0 / k.t2 - 1) < 1e-12);
+        QCOMPARE(z.den[0], 0.0);
+        const double a[] = {k.a0, k.a1, k.a2, k.a3};
+        for (int i = 0; i < order; ++i)
+            QVERIFY2(std::fabs(z.den[i + 1] / n0 / a[i] - 1) < 1e-10,
+                     qPrintable(QStringLiteral("A%1: %2 against %3")
+                                    .arg(i)
+                                    .arg(z.den[i + 1] / n0, 0, 'g', 17)
+                                    .arg(a[i], 0, 'g', 17)));
+        QCOMPARE(z.den.degree(), order);
+    }
+
+    void secondOrderIsItsClosedForm() {
+        // gamma = 1: T1 = (sec phi - tan phi) / wc, T2 = 1 / (wc^2 T1), and |G(j wc)| = 1.
+        const double fc = 25e3, phi = 55 * kPi / 180, wc = 2 * kPi * fc;
+        const double t1 = (1 / std::cos(phi) - std::tan(phi)) / wc;
+        const double t2 = 1 / (wc * wc * t1);
+        const double forward = kGains.detectorGain * 2 * kPi * kGains.vcoGain / kGains.divideRatio;
+        const double a0 =
+            forward / (wc * wc) * std::sqrt((1 + wc * wc * t2 * t2) / (1 + wc * wc * t1 * t1));
+        const double c1 = a0 * t1 / t2;
+        const FilterParts parts = designed({fc, 55, 1, 0.6, 0.4, 2}).parts;
+        QVERIFY(std::fabs(parts.c1 / c1 - 1) < 1e-12);
+        QVERIFY(std::fabs(parts.c2 / (a0 - c1) - 1) < 1e-12);
+        QVERIFY(std::fabs(parts.r2 / (t2 / (a0 - c1)) - 1) < 1e-12);
+        QVERIFY(!parts.thirdOrder && !parts.fourthOrder);
+    }
+
+    void gammaOnePutsTheLargestMarginAtTheCrossover_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<double>("within");
+        QTest::newRow("second: exactly") << 2 << 1e-9;
+        QTest::newRow("third: within 0.1 degree") << 3 << 0.1;
+        QTest::newRow("fourth: within 0.1 degree") << 4 << 0.1;
+    }
+
+    void gammaOnePutsTheLargestMarginAtTheCrossover() {
+        QFETCH(int, order);
+        QFETCH(double, within);
+        const double fc = 20e3;
+        const FilterParts parts = designed({fc, 50, 1, 0.6, 0.4, order}).parts;
+        double largest = -360;
+        double where = 0;
+        for (int i = -2000; i <= 2000; ++i) {
+            const double hz = fc * std::pow(10.0, i / 4000.0);
+            if (const double margin = marginAt(parts, hz); margin > largest) {
+                largest = margin;
+                where = hz;
+            }
+        }
+        QVERIFY2(largest - marginAt(parts, fc) <= within,
+                 qPrintable(QStringLiteral("largest %1 deg at %2 Hz, %3 deg at fc")
+                                .arg(largest, 0, 'g', 12)
+                                .arg(where)
+                                .arg(marginAt(parts, fc), 0, 'g', 12)));
+        if (order == 2) // the peak itself sits at fc, to the grid's step
+            QVERIFY(std::fabs(where / fc - 1) < 1e-3);
+    }
+
+    void fourthOrderNetworkAgainstTheHandWorkedValue() {
+        // Every part 1 (farad or ohm) at 1 rad/s: C3 beside R4-C4 is 0.2 - 0.6j, the pump's node
+        // 1 / (7/6 + 11j/6), the dividers (1 - j)/3 and (1 - j)/2: Z = (-11 - 7j) / 85.
+        FilterParts parts;
+        parts.thirdOrder = parts.fourthOrder = true;
+        parts.c1 = parts.c2 = parts.r2 = parts.r3 = parts.c3 = parts.r4 = parts.c4 = 1;
+        const std::complex<double> expected(-11.0 / 85, -7.0 / 85);
+        QVERIFY(std::abs(FilterTransimpedance(parts, 1) - expected) < 1e-15);
+        const Rational ladder = Transimpedance(LadderOf(parts));
+        QVERIFY(std::abs(ladder({0, 1}) - expected) < 1e-15);
+    }
+
+    void refusesWhatNoFilterMeets_data() {
+        QTest::addColumn<MarginInputs>("inputs");
+        QTest::addColumn<bool>("noGains");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("no crossover")
+            << MarginInputs{0, 45, 1.024, 0.6, 0.4, 3} << false << "crossover frequency";
+        QTest::newRow("no margin")
+            << MarginInputs{10e3, 0, 1.024, 0.6, 0.4, 3} << false << "phase margin";
+        QTest::newRow("margin of 90")
+            << MarginInputs{10e3, 90, 1.024, 0.6, 0.4, 2} << false << "phase margin";
+        QTest::newRow("gamma 0") << MarginInputs{10e3, 45, 0, 0.6, 0.4, 3} << false << "Gamma";
+        QTest::newRow("T31 0") << MarginInputs{10e3, 45, 1.024, 0, 0.4, 3} << false << "T31";
+        QTest::newRow("T43 negative")
+            << MarginInputs{10e3, 45, 1.024, 0.6, -0.4, 4} << false << "T43";
+        QTest::newRow("fifth order")
+            << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 5} << false << "order";
+        QTest::newRow("no gains") << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 3} << true << "gains";
+        QTest::newRow("margin too large for the pole ratios")
+            << MarginInputs{10e3, 85, 1.024, 0.9, 0.9, 4} << false << "lower the phase margin";
+    }
+
+    void refusesWhatNoFilterMeets() {
+        QFETCH(MarginInputs, inputs);
+        QFETCH(bool, noGains);
+        QFETCH(QString, names);
+        const LoopGains gains = noGains ? LoopGains{} : kGains;
+        const auto problem = MarginProblem(inputs, gains);
+        QVERIFY(problem);
+        QVERIFY2(QString::fromStdString(*problem).contains(names), problem->c_str());
+        QVERIFY(std::holds_alternative<std::string>(DesignByMargin(inputs, gains)));
+    }
+};
+
+} // namespace
+
+} // namespace marrowick::analysis
+
+QTEST_APPLESS_MAIN(marrowick::analysis::MarginDesignTest)
+#include "test_margin_design.moc"
