@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 
-
 namespace marrowick::testing {
 
 namespace {
