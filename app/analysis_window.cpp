@@ -5,6 +5,7 @@
 #include "app/design_settings.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
+#include "app/margin_page.h"
 #include "app/noise_page.h"
 #include "app/tolerance_page.h"
 #include "design/standard_values.h"
@@ -115,6 +116,9 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     auto* parts = new QWidget;
     BuildPartsPage(parts);
     m_tabs->addTab(parts, tr("Parts and figures"));
+    m_margin = new MarginPage;
+    m_margin->setObjectName(QStringLiteral("marginPage"));
+    m_tabs->addTab(m_margin, tr("Design by margin"));
     auto* checks = new QWidget;
     BuildChecksPage(checks);
     m_tabs->addTab(checks, tr("Design checks"));
@@ -139,6 +143,7 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     // The page edits the window's one set of inputs.
     connect(m_noise, &NoisePage::inputsEdited, this, [this] {
         m_inputs.noise = m_noise->inputs();
+        m_margin->SetNoiseInputs(m_inputs.noise);
         emit inputsEdited();
     });
     connect(m_lock, &LockPage::optionsEdited, this, [this] {
@@ -146,6 +151,19 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
         emit inputsEdited();
     });
     connect(m_tolerances, &TolerancePage::inputsEdited, this, &AnalysisWindow::inputsEdited);
+    connect(m_margin, &MarginPage::inputsEdited, this, [this] {
+        m_inputs.margin = m_margin->kept();
+        emit inputsEdited();
+    });
+    // The margin design's parts on the board, every one of them, in place of the design's.
+    connect(m_margin, &MarginPage::fitRequested, this, [this](const FilterParts& fitted) {
+        m_inputs.fit.clear();
+        for (const analysis::NamedPart& part : analysis::NamedParts(fitted))
+            m_inputs.fit[part.name] = part.value;
+        if (m_design)
+            Analyse();
+        emit inputsEdited();
+    });
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &AnalysisWindow::ShowChartOnView);
 
@@ -341,6 +359,7 @@ void AnalysisWindow::ShowNoDesign() {
     m_lock->SetDesign(std::nullopt, std::nullopt);
     m_tolerances->SetDesign(std::nullopt, std::nullopt);
     m_noise->SetDesign(std::nullopt, std::nullopt);
+    m_margin->SetDesign(std::nullopt, std::nullopt, m_inputs);
 }
 
 void AnalysisWindow::Analyse() {
@@ -368,6 +387,7 @@ void AnalysisWindow::Analyse() {
     m_tolerances->SetMarginThreshold(m_inputs.marginThresholdDeg);
     m_tolerances->SetDesign(m_design, m_analysis);
     m_noise->SetDesign(m_design, m_analysis);
+    m_margin->SetDesign(m_design, m_analysis, m_inputs);
 }
 
 void AnalysisWindow::ShowParts() {
@@ -474,8 +494,9 @@ void AnalysisWindow::ShowChecks() {
     m_checksNote->setText(checks.empty()
                               ? tr("The fitted loop passes every check.")
                               : tr("%n check(s) on the fitted loop:", nullptr, int(checks.size())));
-    m_tabs->setTabText(1, checks.empty() ? tr("Design checks")
-                                         : tr("Design checks (%1)").arg(checks.size()));
+    m_tabs->setTabText(m_tabs->indexOf(m_checks->parentWidget()),
+                       checks.empty() ? tr("Design checks")
+                                      : tr("Design checks (%1)").arg(checks.size()));
 }
 
 void AnalysisWindow::ShowChartOnView() {
@@ -565,6 +586,7 @@ void AnalysisWindow::BandGainEdited() {
 void AnalysisWindow::SetNoiseInputs(const analysis::NoiseInputs& noise) {
     m_inputs.noise = noise;
     m_noise->SetInputs(noise);
+    m_margin->SetNoiseInputs(noise);
 }
 
 void AnalysisWindow::SetSimulationOptions(const analysis::SimulationOptions& options) {
@@ -606,6 +628,7 @@ void AnalysisWindow::SetInputs(const analysis::AnalysisInputs& inputs) {
     m_inputs = inputs;
     m_tolerances->SetInputs(inputs);
     m_noise->SetInputs(inputs.noise);
+    m_margin->SetInputs(inputs.margin);
     m_lock->SetOptions(inputs.simulation);
     if (m_design) {
         if (isVisible())

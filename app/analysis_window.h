@@ -25,6 +25,7 @@ namespace marrowick {
 
 class LockPage;
 class LoopChartView;
+class MarginPage;
 class NoisePage;
 class TolerancePage;
 
@@ -48,6 +49,7 @@ public:
     LockPage* lockPage() const { return m_lock; }
     TolerancePage* tolerancePage() const { return m_tolerances; }
     NoisePage* noisePage() const { return m_noise; }
+    MarginPage* marginPage() const { return m_margin; }
     /// The noise page's inputs (kept as `inputs().noise`), shown and analysed at once.
     void SetNoiseInputs(const analysis::NoiseInputs& noise);
     /// The lock page's options (kept as `inputs().simulation`), shown and simulated once the
@@ -118,6 +120,7 @@ private:
     LockPage* m_lock = nullptr;
     TolerancePage* m_tolerances = nullptr;
     NoisePage* m_noise = nullptr;
+    MarginPage* m_margin = nullptr;
 };
 
 } // namespace marrowick

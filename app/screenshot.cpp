@@ -79,9 +79,9 @@ int main(int argc, char* argv[]) {
     window.findChild<QAction*>(QStringLiteral("Analysis"))->trigger();
     marrowick::AnalysisWindow& analysis = *window.analysisWindow();
     auto* tabs = analysis.findChild<QTabWidget*>(QStringLiteral("analysisTabs"));
-    const char* const pages[] = {"analysis-parts.png", "analysis-checks.png",
+    const char* const pages[] = {"analysis-parts.png", "analysis-margin.png", "analysis-checks.png",
                                  "analysis-open-loop.png", "analysis-closed-loop.png"};
-    for (int page = 0; page < 4; ++page) {
+    for (int page = 0; page < 5; ++page) {
         tabs->setCurrentIndex(page);
         saved = savePicture(analysis, dir, pages[page]) && saved;
     }

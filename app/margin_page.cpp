@@ -1,0 +1,416 @@
+#include "app/margin_page.h"
+
+#include "analysis/design_checks.h"
+#include "analysis/phase_noise.h"
+#include "design/standard_values.h"
+#include "render/quantity_text.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+namespace marrowick {
+
+namespace {
+
+using analysis::LoopFigures;
+using analysis::MarginInputs;
+
+/// The crossover box's unit and its resolution (four decimals of a kilohertz).
+constexpr double kHzPerKhz = 1e3;
+constexpr double kCrossoverStepHz = 0.1;
+constexpr double kDefaultCrossoverHz = 10e3;
+constexpr double kDefaultMarginDeg = 45;
+
+/// The figures table's rows and columns.
+constexpr int kCrossoverRow = 0, kMarginRow = 1, kBandwidthRow = 2, kPeakingRow = 3,
+              kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6, kPhaseErrorRow = 7,
+              kFigureRows = 8;
+constexpr int kSpecifiedColumn = 0, kMarginColumn = 1;
+
+void setCell(QTableWidget* table, int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table->setItem(row, column, item);
+}
+
+/// A table as tall as its rows.
+void fitHeight(QTableWidget* table) {
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
+                          table->verticalHeader()->length() + 2 * table->frameWidth());
+}
+
+QTableWidget* readOnlyTable(const char* name, int rows, const QStringList& columns,
+                            QWidget* parent) {
+    auto* table = new QTableWidget(rows, int(columns.size()), parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setHorizontalHeaderLabels(columns);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return table;
+}
+
+QDoubleSpinBox* spinBox(const char* name, double low, double high, int decimals,
+                        const QString& suffix, const QString& tip, QWidget* parent) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setToolTip(tip);
+    // One design per value the user settles on, not one per key typed.
+    box->setKeyboardTracking(false);
+    return box;
+}
+
+QString lockTimeText(const LoopFigures& f) {
+    if (!f.settles)
+        return QObject::tr("does not settle");
+    return QuantityText(f.lockTimeS, QStringLiteral("s"));
+}
+
+QString sampledText(const LoopFigures& f) {
+    if (!f.sampled)
+        return kNoValue;
+    return f.sampled->stable ? QObject::tr("yes") : QObject::tr("no");
+}
+
+QString orderName(int order) {
+    switch (order) {
+    case 2:
+        return QObject::tr("second");
+    case 3:
+        return QObject::tr("third");
+    default:
+        return QObject::tr("fourth");
+    }
+}
+
+/// The same parts by name and in the same number: what the fitted board holds.
+bool sameParts(const FilterParts& a, const FilterParts& b) {
+    return a.order() == b.order() &&
+           std::ranges::all_of(analysis::NamedParts(a), [&b](const analysis::NamedPart& part) {
+               return analysis::PartValue(b, part.name) == part.value;
+           });
+}
+
+} // namespace
+
+MarginPage::MarginPage(QWidget* parent)
+    : QWidget(parent) {
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("marginStatus"));
+    m_status->setWordWrap(true);
+
+    auto* inputs = new QGroupBox(tr("Wanted"), this);
+    BuildInputs(inputs);
+
+    m_parts = readOnlyTable("marginParts", 0, {tr("Designed"), tr("Series")}, this);
+    // Rows of one line each, their height known while the page is hidden: the table is filled
+    // and fitted to its rows before it is on view.
+    m_parts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_parts->verticalHeader()->setDefaultSectionSize(
+        m_parts->verticalHeader()->minimumSectionSize());
+    m_seriesNote = new QLabel(this);
+    m_seriesNote->setWordWrap(true);
+    auto* partsBox = new QGroupBox(tr("Parts"), this);
+    auto* partsLayout = new QVBoxLayout(partsBox);
+    partsLayout->addWidget(m_parts);
+    partsLayout->addWidget(m_seriesNote);
+
+    m_figures = readOnlyTable("marginFigures", kFigureRows,
+                              {tr("Specified design"), tr("Margin design")}, this);
+    m_figures->setVerticalHeaderLabels(
+        {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"), tr("Closed-loop peaking"),
+         tr("Lock time"), tr("Sampled loop stable"), tr("RMS jitter"), tr("RMS phase error")});
+    fitHeight(m_figures);
+    auto* figuresNote = new QLabel(
+        tr("Both with exact parts: the main window's design as its formulas give it, and the "
+           "margin design before rounding. The lock time is for the main window's jump to "
+           "within its allowed error; the sampled loop is the phase-frequency detector's only; "
+           "the noise is integrated with the Noise page's inputs."),
+        this);
+    figuresNote->setWordWrap(true);
+    auto* figuresBox = new QGroupBox(tr("Figures"), this);
+    auto* figuresLayout = new QVBoxLayout(figuresBox);
+    figuresLayout->addWidget(m_figures);
+    figuresLayout->addWidget(figuresNote);
+
+    // Each box as tall as its contents (on top), the page's spare height below them.
+    auto* grid = new QGridLayout;
+    grid->addWidget(inputs, 0, 0, Qt::AlignTop);
+    grid->addWidget(partsBox, 1, 0, Qt::AlignTop);
+    grid->addWidget(figuresBox, 0, 1, 2, 1, Qt::AlignTop);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setRowStretch(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addLayout(grid, 1);
+
+    SetInputs(std::nullopt);
+}
+
+void MarginPage::BuildInputs(QWidget* box) {
+    m_crossover = spinBox("marginCrossover", 0, 1e6, 4, QStringLiteral(" kHz"),
+                          tr("fc, where the open loop's gain falls through 1."), box);
+    m_phaseMargin = spinBox("marginPhaseMargin", 0, 90, 1, QStringLiteral("\u00b0"),
+                            tr("The phase margin wanted at fc."), box);
+    m_gamma = spinBox("marginGamma", 0, 100, 3, {},
+                      tr("Gamma: 1 puts the margin's peak at fc; a little above 1 lowers the "
+                         "lock time."),
+                      box);
+    m_t31 = spinBox("marginT31", 0, 10, 3, {},
+                    tr("T31 = T3 / T1: the third order's pole against the first's."), box);
+    m_t43 = spinBox("marginT43", 0, 10, 3, {},
+                    tr("T43 = T4 / T3: the fourth order's pole against the third's."), box);
+    m_order = new QComboBox(box);
+    m_order->setObjectName(QStringLiteral("marginOrder"));
+    for (const int order : {2, 3, 4})
+        m_order->addItem(tr("%1 order").arg(orderName(order)), order);
+
+    const auto edits = [this](QDoubleSpinBox* spin, double MarginInputs::*field, double scale) {
+        connect(spin, &QDoubleSpinBox::valueChanged, this, [this, field, scale](double value) {
+            if (m_filling)
+                return;
+            m_inputs.*field = value * scale;
+            InputsEdited();
+        });
+    };
+    edits(m_crossover, &MarginInputs::crossoverHz, kHzPerKhz);
+    edits(m_phaseMargin, &MarginInputs::phaseMarginDeg, 1);
+    edits(m_gamma, &MarginInputs::gamma, 1);
+    edits(m_t31, &MarginInputs::t31, 1);
+    edits(m_t43, &MarginInputs::t43, 1);
+    connect(m_order, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        m_inputs.order = m_order->currentData().toInt();
+        InputsEdited();
+    });
+
+    m_useAsFitted = new QPushButton(tr("Use as fitted parts"), box);
+    m_useAsFitted->setObjectName(QStringLiteral("marginUseAsFitted"));
+    connect(m_useAsFitted, &QPushButton::clicked, this, [this] {
+        if (m_fitParts)
+            emit fitRequested(*m_fitParts);
+    });
+    m_fitNote = new QLabel(box);
+    m_fitNote->setObjectName(QStringLiteral("marginFitNote"));
+    m_fitNote->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Crossover fc"), m_crossover);
+    form->addRow(tr("Phase margin"), m_phaseMargin);
+    form->addRow(tr("Gamma"), m_gamma);
+    form->addRow(tr("T31"), m_t31);
+    form->addRow(tr("T43"), m_t43);
+    form->addRow(tr("Order"), m_order);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(form);
+    layout->addWidget(m_useAsFitted, 0, Qt::AlignLeft);
+    layout->addWidget(m_fitNote);
+}
+
+MarginInputs MarginPage::Defaults() const {
+    MarginInputs defaults;
+    defaults.crossoverHz = kDefaultCrossoverHz;
+    defaults.phaseMarginDeg = kDefaultMarginDeg;
+    if (m_analysis && std::isfinite(m_analysis->formula.crossoverHz) &&
+        m_analysis->formula.crossoverHz > 0)
+        // As the box shows it, so that what is designed for is what is on view.
+        defaults.crossoverHz =
+            std::round(m_analysis->formula.crossoverHz / kCrossoverStepHz) * kCrossoverStepHz;
+    if (m_design)
+        defaults.order = m_design->thirdOrder ? 3 : 2;
+    return defaults;
+}
+
+void MarginPage::SetDesign(const std::optional<CalculatedDesign>& design,
+                           const std::optional<analysis::DesignAnalysis>& analysis,
+                           const analysis::AnalysisInputs& inputs) {
+    m_design = design;
+    m_analysis = design ? analysis : std::nullopt;
+    m_series = inputs.series;
+    m_noise = inputs.noise;
+    if (!m_kept) {
+        m_inputs = Defaults();
+        FillInputs();
+    }
+    Design();
+}
+
+void MarginPage::SetNoiseInputs(const analysis::NoiseInputs& noise) {
+    m_noise = noise;
+    if (m_analysis)
+        ShowFigures();
+}
+
+void MarginPage::SetInputs(const std::optional<MarginInputs>& margin) {
+    m_kept = margin;
+    m_inputs = margin ? *margin : Defaults();
+    FillInputs();
+    Design();
+}
+
+void MarginPage::FillInputs() {
+    m_filling = true;
+    m_crossover->setValue(m_inputs.crossoverHz / kHzPerKhz);
+    m_phaseMargin->setValue(m_inputs.phaseMarginDeg);
+    m_gamma->setValue(m_inputs.gamma);
+    m_t31->setValue(m_inputs.t31);
+    m_t43->setValue(m_inputs.t43);
+    m_order->setCurrentIndex(m_order->findData(m_inputs.order));
+    EnableRatios();
+    m_filling = false;
+}
+
+void MarginPage::EnableRatios() {
+    // The fourth order's ratio means nothing below it, the third's nothing at the second.
+    m_t31->setEnabled(m_inputs.order >= 3);
+    m_t43->setEnabled(m_inputs.order >= 4);
+}
+
+void MarginPage::InputsEdited() {
+    m_kept = m_inputs;
+    EnableRatios();
+    Design();
+    emit inputsEdited();
+}
+
+void MarginPage::Design() {
+    m_margin.reset();
+    m_fitParts.reset();
+    m_marginFigures.reset();
+    if (!m_design || !m_analysis) {
+        ShowNothing(tr("No complete design yet: the margin design takes the main window's loop "
+                       "gains once a Calculate there gives a filter."),
+                    false);
+        return;
+    }
+    const LoopGains gains = GainsOf(m_design->design);
+    auto designed = analysis::DesignByMargin(m_inputs, gains);
+    if (const auto* refusal = std::get_if<std::string>(&designed)) {
+        ShowNothing(QString::fromStdString(*refusal), true);
+        return;
+    }
+    m_margin = std::get<analysis::MarginDesign>(std::move(designed));
+    FilterParts fit = m_margin->parts;
+    if (m_series)
+        for (const analysis::NamedPart& part : analysis::NamedParts(fit))
+            analysis::SetPartValue(fit, part.name, NearestStandardValue(part.value, *m_series));
+    m_fitParts = fit;
+    m_marginFigures = analysis::FiguresOf(
+        m_margin->parts, gains,
+        analysis::ContextOf(m_design->design, m_design->phaseFrequencyDetector));
+
+    m_status->setStyleSheet({});
+    m_status->setText(tr("A %1-order filter for a crossover of %2 with %3 of phase margin there, "
+                         "with the main window's gains: Kd %4, Kvco %5, N = %6.")
+                          .arg(orderName(m_inputs.order),
+                               QuantityText(m_inputs.crossoverHz, QStringLiteral("Hz")),
+                               FixedText(m_inputs.phaseMarginDeg, QStringLiteral("\u00b0")),
+                               QuantityText(gains.detectorGain, QStringLiteral("A/rad")),
+                               QuantityText(gains.vcoGain, QStringLiteral("Hz/V")),
+                               QString::number(gains.divideRatio, 'g', 6)));
+    ShowParts();
+    ShowFigures();
+    ShowFitNote();
+}
+
+void MarginPage::ShowNothing(const QString& message, bool fault) {
+    m_status->setStyleSheet(fault ? QStringLiteral("color: #a00000;") : QString());
+    m_status->setText(message);
+    m_parts->setRowCount(0);
+    fitHeight(m_parts);
+    m_seriesNote->clear();
+    ShowFigures();
+    ShowFitNote();
+}
+
+void MarginPage::ShowParts() {
+    const FilterParts& exact = m_margin->parts;
+    const auto named = analysis::NamedParts(exact);
+    m_parts->setRowCount(int(named.size()));
+    for (int row = 0; row < int(named.size()); ++row) {
+        const analysis::NamedPart& part = named[std::size_t(row)];
+        const QString unit = part.name[0] == 'C' ? QStringLiteral("F") : QStringLiteral("\u03a9");
+        m_parts->setVerticalHeaderItem(row, new QTableWidgetItem(QString::fromLatin1(part.name)));
+        setCell(m_parts, row, 0, QuantityText(part.value, unit));
+        setCell(m_parts, row, 1, QuantityText(analysis::PartValue(*m_fitParts, part.name), unit));
+    }
+    fitHeight(m_parts);
+    m_seriesNote->setText(
+        m_series ? tr("Series: rounded to %1, the Parts and figures page's series.")
+                       .arg(QString::fromLatin1(ESeriesName(*m_series).data()))
+                 : tr("Series: none is chosen on the Parts and figures page, so the parts are "
+                      "fitted as designed."));
+}
+
+void MarginPage::ShowFigures() {
+    for (int row = 0; row < kFigureRows; ++row)
+        for (const int column : {kSpecifiedColumn, kMarginColumn})
+            setCell(m_figures, row, column, kNoValue);
+    if (!m_analysis)
+        return;
+    const bool noiseAnalysed = !analysis::NoiseInputsProblem(m_noise);
+    const auto show = [&](int column, const LoopFigures& f, const FilterParts& parts) {
+        const QString hz = QStringLiteral("Hz");
+        const QString degrees = QStringLiteral("\u00b0");
+        if (f.frequency) {
+            setCell(m_figures, kCrossoverRow, column, QuantityText(f.frequency->crossoverHz, hz));
+            setCell(m_figures, kMarginRow, column, FixedText(f.frequency->phaseMarginDeg, degrees));
+            setCell(m_figures, kBandwidthRow, column,
+                    QuantityText(f.frequency->bandwidth3dBHz, hz));
+            setCell(m_figures, kPeakingRow, column,
+                    FixedText(f.frequency->peakingDb, QStringLiteral("dB"), 2));
+        }
+        setCell(m_figures, kLockTimeRow, column, lockTimeText(f));
+        setCell(m_figures, kSampledRow, column, sampledText(f));
+        if (noiseAnalysed) {
+            const analysis::IntegratedNoise noise =
+                analysis::NoiseFiguresOf(analysis::NoiseLoopOf(m_design->design, parts), m_noise)
+                    .total;
+            setCell(m_figures, kJitterRow, column,
+                    QuantityText(noise.rmsJitterFs * 1e-15, QStringLiteral("s")));
+            setCell(m_figures, kPhaseErrorRow, column,
+                    FixedText(noise.rmsPhaseErrorDeg, degrees, 3));
+        }
+    };
+    show(kSpecifiedColumn, m_analysis->report.exact, m_analysis->exact);
+    if (m_marginFigures)
+        show(kMarginColumn, *m_marginFigures, m_margin->parts);
+}
+
+void MarginPage::ShowFitNote() {
+    const bool lower =
+        m_margin && m_design && m_margin->parts.order() < (m_design->thirdOrder ? 3 : 2);
+    m_useAsFitted->setEnabled(m_fitParts && !lower);
+    if (!m_fitParts)
+        m_fitNote->clear();
+    else if (lower)
+        m_fitNote->setText(tr("The main window's design has R3 and C3 on its board, which a "
+                              "second-order filter has not: choose the third or the fourth "
+                              "order, or Calculate a second-order design to fit this one."));
+    else if (sameParts(*m_fitParts, m_analysis->fitted))
+        m_fitNote->setText(tr("These are the fitted parts now: every page analyses them."));
+    else
+        m_fitNote->setText(tr("Puts the series values in the Parts and figures page's fitted "
+                              "column, for every page to analyse, until the next Calculate."));
+}
+
+} // namespace marrowick
