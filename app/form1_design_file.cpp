@@ -191,7 +191,15 @@ void Form1::OpenClicked() {
 bool Form1::OpenDesignFile(const QString& path) {
     QString error;
     const auto text = tool::ReadDesignText(path, error);
-    const auto design = text ? tool::ParseSingleDesign(*text, error) : std::nullopt;
+    auto design = text ? tool::ParseSingleDesign(*text, error) : std::nullopt;
+    // The window designs by its formulas; a design by margin is the tool's, or the Analysis
+    // window's beside the window's own.
+    if (design && design->byMargin) {
+        error = tr("it designs by crossover and phase margin (\"method\": \"margin\"), which "
+                   "marrowick-design works through; the window keeps such a design on the "
+                   "Analysis window's Design by margin page, beside its own");
+        design.reset();
+    }
     if (!design) {
         ShowDesignMessage(tr("The design file %1 can't be opened: %2.")
                               .arg(QDir::toNativeSeparators(path), error));

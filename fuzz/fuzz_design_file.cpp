@@ -5,8 +5,10 @@
 // texts, and the design file the window writes of each design gives the same design again, and
 // the same file when written again; the
 // analysis keys ("fit", "series", "tolerances", "monte_carlo", ...) give the settings the entry
-// holds. Every design then runs through Calculate and the loop analysis (with a tolerance run of a
-// few boards at most).
+// holds, and the margin keys ("method", "crossover-khz", ..., "margin-order") the margin design
+// to the very double, by margin or beside the window's. Every design then runs through Calculate
+// and the loop analysis (with a tolerance run of a few boards at most).
+#include "design/constants.h"
 #include "design/read_box_number.h"
 #include "fuzz_check.h"
 #include "tool/design_file.h"
@@ -41,7 +43,42 @@ bool sameInput(const DesignInput& a, const DesignInput& b) {
            r.refFreq == s.refFreq && r.vcoStartFreq == s.vcoStartFreq &&
            r.vcoStopFreq == s.vcoStopFreq && r.vcoGain == s.vcoGain && r.lockTime == s.lockTime &&
            r.bandwidth == s.bandwidth && r.mode == s.mode && r.filterOrder == s.filterOrder &&
-           r.detectorType == s.detectorType;
+           r.detectorType == s.detectorType && a.byMargin == b.byMargin &&
+           a.analysis.margin == b.analysis.margin && a.analysis.fit == b.analysis.fit;
+}
+
+/// The margin design an entry gives: by margin with "method": "margin", beside the window's
+/// with any other margin key; each number the entry's, the crossover in kHz.
+void checkMarginTaken(const QJsonObject& entry, const DesignInput& input) {
+    const bool byMargin =
+        entry.value(margin_keys::kMethod).toString().trimmed().toLower() == "margin";
+    const bool anyKey = std::ranges::any_of(
+        MarginKeys().mid(1), [&](const QString& key) { return entry.contains(key); });
+    FUZZ_CHECK(input.byMargin.has_value() == byMargin);
+    FUZZ_CHECK(input.analysis.margin.has_value() == (!byMargin && anyKey));
+    FUZZ_CHECK(!(input.byMargin && input.analysis.margin));
+    const auto& margin = byMargin ? input.byMargin : input.analysis.margin;
+    if (!margin)
+        return;
+    FUZZ_CHECK(margin->order >= 2 && margin->order <= 4);
+    const struct {
+        const char* key;
+        double scale;
+        double value;
+    } numbers[] = {{margin_keys::kCrossover, 1e3, margin->crossoverHz},
+                   {margin_keys::kPhaseMargin, 1, margin->phaseMarginDeg},
+                   {margin_keys::kGamma, 1, margin->gamma},
+                   {margin_keys::kT31, 1, margin->t31},
+                   {margin_keys::kT43, 1, margin->t43}};
+    for (const auto& number : numbers) {
+        FUZZ_CHECK(std::isfinite(number.value));
+        if (entry.value(number.key).isDouble())
+            FUZZ_CHECK(number.value == entry.value(number.key).toDouble() * number.scale);
+    }
+    // Calculate runs the window's order nearest a design by margin's: the third for the fourth.
+    if (input.byMargin)
+        FUZZ_CHECK((input.byMargin->order == 2) ==
+                   (input.request.filterOrder == kSecondOrderFilter));
 }
 
 /// The design as the window writes it: read back, it is the same design, and written again the
@@ -105,9 +142,21 @@ void checkSettingsTaken(const QJsonObject& entry, const DesignInput& input) {
 void checkRuns(DesignInput input, std::optional<ESeries> series) {
     // A few boards show the run works; a million would only slow the fuzzer.
     input.analysis.monteCarloTrials = std::min<std::size_t>(input.analysis.monteCarloTrials, 8);
+    // So do some thousand periods of a simulated jump: an unstable fitted loop never locks and
+    // would be simulated to the ten million periods of the limit.
+    input.analysis.simulation.periodLimit =
+        std::min<std::size_t>(input.analysis.simulation.periodLimit, 20000);
     const DesignReport report = RunDesign(input, series);
-    FUZZ_CHECK(ProblemOf(report).isEmpty() == !report.outcome.problem.has_value());
-    FUZZ_CHECK(report.analysis.has_value() == !report.outcome.problem.has_value());
+    const bool made = !report.outcome.problem && report.marginProblem.isEmpty();
+    FUZZ_CHECK(ProblemOf(report).isEmpty() == made);
+    FUZZ_CHECK(report.analysis.has_value() == made);
+    FUZZ_CHECK(report.byMargin.has_value() == (made && input.byMargin.has_value()));
+    FUZZ_CHECK(report.margin.has_value() == (made && input.analysis.margin.has_value()));
+    if (report.byMargin)
+        FUZZ_CHECK(report.exact.parts == report.byMargin->parts &&
+                   report.order() == input.byMargin->order);
+    if (report.margin)
+        FUZZ_CHECK(report.margin->design.has_value() == report.margin->problem.isEmpty());
     FUZZ_CHECK(report.monteCarlo.has_value() ==
                (report.analysis && input.analysis.monteCarloTrials > 0));
     if (report.monteCarlo)
@@ -169,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DesignInput& input = designs->at(i);
         checkValuesTaken(entries[i].toObject(), input);
         checkSettingsTaken(entries[i].toObject(), input);
+        checkMarginTaken(entries[i].toObject(), input);
         written.append(writtenEntry(input));
         const int series = int((size + std::size_t(i)) % 5);
         checkRuns(input, series == 4 ? std::nullopt : std::optional(ESeries(series)));

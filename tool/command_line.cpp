@@ -110,7 +110,9 @@ public:
             source.m_single = DesignInputFrom(request.values, error);
             if (!source.m_single)
                 return error;
+            const auto margin = source.m_single->analysis.margin;
             source.m_single->analysis = InputsOf(request.analysis);
+            source.m_single->analysis.margin = margin;
             source.m_single->simulate = SimulationAsked(request.analysis);
             if (const auto problem = analysis::NoiseInputsProblem(source.m_single->analysis.noise))
                 return QString::fromStdString(*problem);

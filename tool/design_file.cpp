@@ -73,7 +73,10 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     if (!design)
         return design;
     const AnalysisSettings merged = SettingsOver(settings, base);
+    // The margin design beside the window's is a design value, not a setting of the analysis.
+    const auto margin = design->analysis.margin;
     design->analysis = InputsOf(merged);
+    design->analysis.margin = margin;
     design->simulate = SimulationAsked(merged);
     // Each noise value was checked alone; the entry's and the options' together once more.
     if (const auto problem = analysis::NoiseInputsProblem(design->analysis.noise)) {

@@ -1,7 +1,8 @@
 // Design files: plain-text JSON, one design (an object) or a list of them, keyed like the
 // command line's options without their dashes: {"damping": 0.707, "lock-time-ms": 0.13762}; the
 // analysis's settings under their own keys: "fit", "series", "tolerances", "monte_carlo",
-// "noise", "simulate", "simulation", ...
+// "noise", "simulate", "simulation", ...; the margin design's under "method", "crossover-khz",
+// "phase-margin-deg", "gamma", "t31", "t43" and "margin-order".
 #pragma once
 
 #include "tool/design_input.h"
@@ -18,8 +19,9 @@ namespace marrowick::tool {
 
 /// The version of the design files this program writes, and the latest it reads: an entry may
 /// say which it was written in, and one of a later version is refused as written by a newer
-/// Marrowick.
-inline constexpr int kDesignFormatVersion = 1;
+/// Marrowick. Version 2 added the margin design ("method", "crossover-khz", ..., "margin-order")
+/// and the fourth order's fitted parts; a file of version 1 reads as it did.
+inline constexpr int kDesignFormatVersion = 2;
 inline constexpr const char* kFormatVersionKey = "format-version";
 
 /// A design file's list as parsed. Each design is read from it when it is wanted, so a long list

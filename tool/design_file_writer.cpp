@@ -134,6 +134,11 @@ QByteArray DesignFileText(const DesignInput& design) {
     object.insert(kOrderOption, orderKey(design.request.filterOrder));
     object.insert(kDetectorOption, detectorKey(design.request.detectorType));
     addAnalysis(object, design.analysis, design.simulate);
+    // A design by margin keeps its order in "order"; the one beside the window's has its own.
+    if (design.byMargin)
+        AddMarginValues(object, *design.byMargin, true);
+    else if (design.analysis.margin)
+        AddMarginValues(object, *design.analysis.margin, false);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

@@ -1,7 +1,8 @@
 // A design written as the window saves it: one design file entry holding the format version,
 // every box the window reads (the given one of the lock time and the bandwidth), the order and
-// the detector, and every input of the analysis of the loop as built, each under the key the
-// tool reads it by. So a file the window writes is one the tool works through alike.
+// the detector, every input of the analysis of the loop as built and the margin design's, where
+// there is one, each under the key the tool reads it by. So a file the window writes is one the
+// tool works through alike.
 #pragma once
 
 #include "tool/design_file.h"

@@ -21,13 +21,17 @@ std::optional<std::string> detectorText(const QString& value) {
     return std::nullopt;
 }
 
-std::optional<std::string> orderText(const QString& value) {
-    const QString key = value.trimmed();
-    if (key == "2" || value == QString::fromLatin1(kSecondOrderFilter.data()))
-        return std::string(kSecondOrderFilter);
-    if (key == "3" || value == QString::fromLatin1(kThirdOrderFilter.data()))
-        return std::string(kThirdOrderFilter);
-    return std::nullopt;
+/// The order `values` give (2, 3 or 4), the window's where none; empty, with `error` set, for
+/// a text that is none of them.
+std::optional<int> orderOf(const QMap<QString, QString>& values, const std::string& window,
+                           QString& error) {
+    if (!values.contains(kOrderOption))
+        return window == kThirdOrderFilter ? 3 : 2;
+    const auto order = MarginOrderOf(values.value(kOrderOption));
+    if (!order)
+        error = QStringLiteral("order \"%1\" is none of 2, 3 and 4 (4 with method margin)")
+                    .arg(values.value(kOrderOption));
+    return order;
 }
 
 } // namespace
@@ -38,6 +42,7 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
     input.timeScale = kDefaultTimeScale;
 
     QStringList known{kDetectorOption, kOrderOption, kNameOption};
+    known << MarginKeys();
     for (const InputBox& box : kInputBoxes)
         known << qText(box.option);
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -51,10 +56,28 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
         if (const QString option = qText(box.option); values.contains(option))
             InputText(input, box) = values.value(option).toStdString();
 
+    const auto order = orderOf(values, input.request.filterOrder, error);
+    if (!order)
+        return std::nullopt;
+    const auto margin = ReadMarginValues(values, *order, error);
+    if (!margin)
+        return std::nullopt;
+    if (*order == 4 && !margin->byMargin) {
+        error = QStringLiteral("order 4 is the margin design's alone: give method margin "
+                               "(--method margin) with its crossover and phase margin");
+        return std::nullopt;
+    }
+    // Calculate runs for the record's gains: a fourth order by margin on the window's third.
+    input.request.filterOrder = *order == 2 ? kSecondOrderFilter : kThirdOrderFilter;
+    if (margin->byMargin)
+        input.byMargin = margin->inputs;
+    else
+        input.analysis.margin = margin->inputs;
+
     const QString lockTimeOption = qText(InputBoxNamed(boxes::kLockTime).option);
     const QString bandwidthOption = qText(InputBoxNamed(boxes::kBandwidth).option);
-    const bool lockTime = values.contains(lockTimeOption);
     const bool bandwidth = values.contains(bandwidthOption);
+    const bool lockTime = values.contains(lockTimeOption) || (margin->byMargin && !bandwidth);
     if (lockTime == bandwidth) {
         error = QStringLiteral("give either the lock time (%1) or the bandwidth (%2), not %3")
                     .arg(lockTimeOption, bandwidthOption,
@@ -71,15 +94,6 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
             return std::nullopt;
         }
         input.request.detectorType = *detector;
-    }
-    if (values.contains(kOrderOption)) {
-        const auto order = orderText(values.value(kOrderOption));
-        if (!order) {
-            error =
-                QStringLiteral("order \"%1\" is neither 2 nor 3").arg(values.value(kOrderOption));
-            return std::nullopt;
-        }
-        input.request.filterOrder = *order;
     }
     input.name = values.value(kNameOption);
     return input;

@@ -5,6 +5,7 @@
 #include "design/box_catalogue.h"
 #include "design/calculate_types.h"
 #include "tool/analysis_settings.h"
+#include "tool/margin_input.h"
 
 #include <QMap>
 #include <QString>
@@ -27,11 +28,18 @@ struct DesignInput {
     analysis::AnalysisInputs analysis = InputsOf({});
     /// Whether the fitted loop's jump is simulated (with `analysis.simulation`'s options).
     bool simulate = false;
+    /// Designed by margin (method margin): the filter from crossover and phase margin, whose
+    /// parts are the design's, with the loop's gains of the record Calculate leaves; empty for
+    /// the window's Calculate (method formula), whose margin design beside it, where there is
+    /// one, is `analysis.margin`.
+    std::optional<analysis::MarginInputs> byMargin;
 };
 
 /// The design that `values` (option or key name -> text) describe; the window's default for
 /// each box not given. Empty, with `error` set, when a name is unknown, a list text is not one
-/// of the choices, or not exactly one of the lock time and the bandwidth is given.
+/// of the choices, the order is 4 without method margin, the margin inputs are not read (see
+/// ReadMarginValues), or not exactly one of the lock time and the bandwidth is given (a design
+/// by margin, which ignores them, may give neither: the window's default lock time then).
 std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values, QString& error);
 
 /// The option that fills `box` ("--damping" for the damping factor's box), or an empty text.

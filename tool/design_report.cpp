@@ -2,6 +2,7 @@
 #include "tool/design_report.h"
 
 #include "design/constants.h"
+#include "tool/margin_analysis.h"
 
 namespace marrowick::tool {
 
@@ -15,9 +16,28 @@ analysis::LockSimulation simulated(const DesignReport& report, bool reverse) {
         analysis::SimulationLoopOf(report.design, report.analysis->fitted), options);
 }
 
-bool sameParts(const FilterParts& a, const FilterParts& b) {
-    return a.thirdOrder == b.thirdOrder && a.c1 == b.c1 && a.c2 == b.c2 && a.r2 == b.r2 &&
-           (!a.thirdOrder || (a.r3 == b.r3 && a.c3 == b.c3));
+const char* orderName(int order) {
+    return order == 2 ? "second-order" : order == 3 ? "third-order" : "fourth-order";
+}
+
+/// The margin design beside the window's, its exact parts on the record's loop.
+MarginReport marginBeside(const DesignReport& report, const analysis::MarginInputs& inputs) {
+    MarginReport margin{inputs, {}, {}, {}, {}};
+    const LoopGains gains = GainsOf(report.design);
+    auto designed = analysis::DesignByMargin(inputs, gains);
+    if (const auto* why = std::get_if<std::string>(&designed)) {
+        margin.problem = QString::fromStdString(*why);
+        return margin;
+    }
+    const FilterParts& parts =
+        margin.design.emplace(std::get<analysis::MarginDesign>(designed)).parts;
+    margin.exact.parts = parts;
+    margin.exact.loop = AnalyseLoop(parts, gains);
+    margin.exact.figures = analysis::FiguresOf(
+        parts, gains, analysis::ContextOf(report.design, report.phaseFrequencyDetector()));
+    margin.noise = analysis::NoiseFiguresOf(analysis::NoiseLoopOf(report.design, parts),
+                                            report.input.analysis.noise);
+    return margin;
 }
 
 } // namespace
@@ -28,9 +48,8 @@ bool DesignReport::phaseFrequencyDetector() const {
 
 FilterParts RoundedParts(const FilterParts& parts, ESeries series) {
     FilterParts rounded = parts;
-    for (double FilterParts::*part :
-         {&FilterParts::c1, &FilterParts::c2, &FilterParts::r2, &FilterParts::r3, &FilterParts::c3})
-        rounded.*part = NearestStandardValue(parts.*part, series);
+    for (const analysis::NamedPart& part : analysis::NamedParts(parts))
+        analysis::SetPartValue(rounded, part.name, NearestStandardValue(part.value, series));
     return rounded;
 }
 
@@ -38,11 +57,22 @@ DesignReport CalculateDesign(const DesignInput& input) {
     DesignReport report;
     report.input = input;
     report.outcome = Calculate(input.request, report.design);
+    if (report.outcome.problem)
+        return report;
+    if (input.byMargin) {
+        auto designed = analysis::DesignByMargin(*input.byMargin, GainsOf(report.design));
+        if (const auto* why = std::get_if<std::string>(&designed)) {
+            report.marginProblem = QString::fromStdString(*why);
+            return report;
+        }
+        report.byMargin = std::get<analysis::MarginDesign>(std::move(designed));
+    }
     // The checks read the pump, the rails, the VCO and the jump; the exact parts stand in for
     // the fitted ones, which RunDesign checks again.
-    if (!report.outcome.problem && input.simulate && report.phaseFrequencyDetector())
+    if (input.simulate && report.phaseFrequencyDetector())
         report.simulationProblem =
-            SimulationProblemOf(report, input.request.filterOrder == kThirdOrderFilter
+            SimulationProblemOf(report, report.byMargin ? report.byMargin->parts
+                                        : input.request.filterOrder == kThirdOrderFilter
                                             ? ThirdOrderParts(report.design)
                                             : SecondOrderParts(report.design));
     return report;
@@ -56,6 +86,9 @@ analysis::NoiseAnalysis FittedNoise(const DesignReport& report) {
 analysis::BandwidthSweep BandwidthSweepOf(const DesignReport& report) {
     if (report.sweep)
         return *report.sweep;
+    if (report.byMargin)
+        return SweepMarginCrossover(report.design, report.byMargin->inputs,
+                                    report.input.analysis.noise);
     return analysis::SweepLoopBandwidth(report.design, report.thirdOrder(),
                                         report.input.request.detectorType,
                                         report.input.analysis.noise);
@@ -87,11 +120,12 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
                        BandwidthSweepRun sweep) {
     DesignReport report = CalculateDesign(input);
     const bool thirdOrder = input.request.filterOrder == kThirdOrderFilter;
-    if (report.outcome.problem)
+    if (report.outcome.problem || !report.marginProblem.isEmpty())
         return report;
 
-    report.exact.parts =
-        thirdOrder ? ThirdOrderParts(report.design) : SecondOrderParts(report.design);
+    report.exact.parts = report.byMargin ? report.byMargin->parts
+                         : thirdOrder    ? ThirdOrderParts(report.design)
+                                         : SecondOrderParts(report.design);
     const LoopGains gains = GainsOf(report.design);
     report.exact.loop = AnalyseLoop(report.exact.parts, gains);
     const auto& series = input.analysis.series;
@@ -103,17 +137,18 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
 
     const bool pfd = report.phaseFrequencyDetector();
     const analysis::DesignAnalysis& built = report.analysis.emplace(
-        analysis::AnalyseDesign(report.design, thirdOrder, pfd, input.analysis));
+        report.byMargin ? AnalyseMarginDesign(report.design, *report.byMargin, pfd, input.analysis)
+                        : analysis::AnalyseDesign(report.design, thirdOrder, pfd, input.analysis));
     report.exact.figures = built.report.exact;
     const PartsAnalysis& unfitted = series ? report.rounded : report.exact;
+    // The fitted parts keep their own order: a section fitted beyond the design's adds one.
     report.fitted.parts = built.fitted;
-    report.fitted.parts.thirdOrder = thirdOrder;
     report.fitted.figures = built.report.fitted;
-    report.fitted.loop = sameParts(report.fitted.parts, unfitted.parts)
+    report.fitted.loop = report.fitted.parts == unfitted.parts
                              ? unfitted.loop
                              : AnalyseLoop(report.fitted.parts, gains);
     if (series)
-        report.rounded.figures = sameParts(report.fitted.parts, report.rounded.parts)
+        report.rounded.figures = report.fitted.parts == report.rounded.parts
                                      ? built.report.fitted
                                      : analysis::FiguresOf(report.rounded.parts, gains,
                                                            analysis::ContextOf(report.design, pfd));
@@ -127,6 +162,9 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
         if (report.simulationProblem.isEmpty())
             report.simulation = SimulatedJumps{simulated(report, false), simulated(report, true)};
     }
+
+    if (input.analysis.margin && !report.byMargin)
+        report.margin = marginBeside(report, *input.analysis.margin);
 
     if (monteCarlo == MonteCarloRun::IfAsked && input.analysis.monteCarloTrials > 0)
         report.monteCarlo = analysis::RunDesignMonteCarlo(
@@ -142,7 +180,9 @@ DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series,
 }
 
 QString ProblemOf(const DesignReport& report) {
-    return report.outcome.problem ? ProblemText(*report.outcome.problem) : report.simulationProblem;
+    if (report.outcome.problem)
+        return ProblemText(*report.outcome.problem);
+    return report.marginProblem.isEmpty() ? report.simulationProblem : report.marginProblem;
 }
 
 QStringList WarningsOf(const DesignReport& report) {
@@ -151,9 +191,8 @@ QStringList WarningsOf(const DesignReport& report) {
         return warnings;
     for (const std::string& part : report.analysis->unusedFits)
         warnings << QStringLiteral("the fitted %1 is left out: a %2 filter has no %1")
-                        .arg(QString::fromStdString(part), report.thirdOrder()
-                                                               ? QStringLiteral("third-order")
-                                                               : QStringLiteral("second-order"));
+                        .arg(QString::fromStdString(part),
+                             QLatin1String(orderName(report.fitted.parts.order())));
     for (const analysis::DesignCheck& check : report.analysis->report.checks)
         warnings << QStringLiteral("%1: %2").arg(QString::fromStdString(check.code),
                                                  QString::fromStdString(check.message));
@@ -163,6 +202,9 @@ QStringList WarningsOf(const DesignReport& report) {
                         .arg(report.input.request.detectorType == kExorDetector
                                  ? QStringLiteral("exor")
                                  : QStringLiteral("jk-ff"));
+    if (report.margin && !report.margin->problem.isEmpty())
+        warnings << QStringLiteral("the margin design beside it cannot be made: %1")
+                        .arg(report.margin->problem);
     return warnings;
 }
 

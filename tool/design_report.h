@@ -9,6 +9,7 @@
 #include "analysis/built_loop.h"
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
+#include "analysis/margin_design.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/network_analysis.h"
 #include "analysis/phase_noise.h"
@@ -44,10 +45,26 @@ struct SimulatedJumps {
     analysis::LockSimulation forward, reverse;
 };
 
+/// The margin design beside the window's (the input's `analysis.margin`, with method formula):
+/// its parts analysed exact, on the record's loop.
+struct MarginReport {
+    analysis::MarginInputs inputs;
+    /// Why no filter meets the inputs, in the core's sentence; empty where one does.
+    QString problem;
+    std::optional<analysis::MarginDesign> design;
+    PartsAnalysis exact;               ///< its parts, with `design`
+    std::optional<NoiseFigures> noise; ///< of its parts over the band, with `design`
+};
+
 struct DesignReport {
     DesignInput input;
     LoopDesign design;
     CalculateOutcome outcome;
+    /// A design by margin's filter (with `input.byMargin`), whose parts are `exact`'s; empty
+    /// where Calculate or the margin design has a problem.
+    std::optional<analysis::MarginDesign> byMargin;
+    /// Why the design by margin cannot be made, in the core's sentence; empty where it can.
+    QString marginProblem;
     PartsAnalysis exact;
     std::optional<ESeries> series;
     PartsAnalysis rounded; ///< with `series` only
@@ -62,7 +79,10 @@ struct DesignReport {
     std::optional<SimulatedJumps> simulation;
     /// What keeps the simulation asked for from running, either way; empty where nothing does.
     QString simulationProblem;
+    /// With `input.analysis.margin` and an analysis.
+    std::optional<MarginReport> margin;
     bool thirdOrder() const { return exact.parts.thirdOrder; }
+    int order() const { return exact.parts.order(); }
     bool phaseFrequencyDetector() const;
 };
 
@@ -73,8 +93,9 @@ enum class MonteCarloRun { IfAsked, Never };
 /// so only where the result is written (the JSON).
 enum class BandwidthSweepRun { Never, Always };
 
-/// Runs Calculate on a fresh record, as the window does after "Agree" and the mode button, and
-/// analyses the parts as `input.analysis` asks.
+/// Runs Calculate on a fresh record, as the window does after "Agree" and the mode button (and
+/// for a design by margin the margin design on the record's gains), and analyses the parts as
+/// `input.analysis` asks, the margin design beside them where it asks for one.
 DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo = MonteCarloRun::IfAsked,
                        BandwidthSweepRun sweep = BandwidthSweepRun::Never);
 
@@ -101,20 +122,21 @@ std::optional<double> SimulatedLockTime(const analysis::LockSimulation& run);
 /// phase-frequency detector: the report's where it has one, else simulated now.
 analysis::LockSimulation ForwardSimulation(const DesignReport& report);
 
-/// Calculate alone, without the analysis: enough to tell whether the design has a problem (the
-/// simulation's checks included).
+/// Calculate alone (and a design by margin's filter), without the analysis: enough to tell
+/// whether the design has a problem (the simulation's checks included).
 DesignReport CalculateDesign(const DesignInput& input);
 
-/// What went wrong, in the window's words, with the option to correct, or what keeps the lock
-/// simulation from running; empty when nothing did.
+/// What went wrong, in the window's words, with the option to correct, why the design by margin
+/// cannot be made, or what keeps the lock simulation from running; empty when nothing did.
 QString ProblemOf(const DesignReport& report);
 
 /// The warnings of an analysed design, one line each without its design's label: fitted parts
-/// its filter does not have, the fitted loop's checks ("capacitor-small: C1 is ..."), and a
-/// simulation asked of a detector it does not apply to.
+/// its filter does not have, the fitted loop's checks ("capacitor-small: C1 is ..."), a
+/// simulation asked of a detector it does not apply to, and a margin design beside it that
+/// cannot be made.
 QStringList WarningsOf(const DesignReport& report);
 
-/// The parts rounded to `series`.
+/// The parts rounded to `series`, those the filter has.
 FilterParts RoundedParts(const FilterParts& parts, ESeries series);
 
 } // namespace marrowick::tool

@@ -24,6 +24,40 @@ LoopDesign recordFor(PlotKind kind, const DesignReport& report) {
     return design;
 }
 
+/// A design by margin's chart without the window's formula curves and their marks: they are of
+/// the window's design, not of this one. The tolerance band stays.
+analysis::ChartData withoutFormula(analysis::ChartData chart) {
+    const auto formula = [](const auto& item) {
+        return item.source == analysis::CurveSource::Formula;
+    };
+    std::erase_if(chart.curves, formula);
+    std::erase_if(chart.verticals, formula);
+    return chart;
+}
+
+analysis::ChartData chartOf(analysis::ChartKind kind, const DesignReport& report) {
+    switch (kind) {
+    case analysis::ChartKind::PhaseNoise:
+        return analysis::PhaseNoiseChart(FittedNoise(report), report.input.analysis.noise);
+    case analysis::ChartKind::JitterSweep: {
+        // A design by margin marks its exact parts' bandwidth; the window's, its formula's.
+        const double bandwidth = report.byMargin && report.exact.loop
+                                     ? report.exact.loop->bandwidth3dBHz
+                                     : report.analysis->formula.bandwidth3dBHz;
+        return analysis::JitterSweepChart(BandwidthSweepOf(report), bandwidth);
+    }
+    case analysis::ChartKind::LockSimulation:
+        return analysis::LockSimulationChart(ForwardSimulation(report), report.design,
+                                             report.input.request.filterOrder, *report.analysis);
+    case analysis::ChartKind::OpenLoop:
+    case analysis::ChartKind::ClosedLoop:
+    case analysis::ChartKind::Lock:
+        break;
+    }
+    return analysis::LoopChart(kind, report.design, report.input.request.filterOrder,
+                               *report.analysis);
+}
+
 } // namespace
 
 std::optional<PlotKind> PlotKindNamed(const QString& name) {
@@ -37,6 +71,10 @@ std::optional<PlotKind> PlotKindNamed(const QString& name) {
 }
 
 QString PlotProblem(PlotKind kind, const DesignReport& report) {
+    if (report.input.byMargin)
+        return QStringLiteral("the window's panes (closed-loop, settling, open-loop) draw its "
+                              "formulas' design, not a design by margin: export open-loop-real, "
+                              "closed-loop-real or lock-real");
     if (kind != PlotKind::SettlingPlot)
         return {};
     LoopDesign design = report.design;
@@ -61,22 +99,8 @@ QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
 }
 
 analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report) {
-    switch (kind) {
-    case analysis::ChartKind::PhaseNoise:
-        return analysis::PhaseNoiseChart(FittedNoise(report), report.input.analysis.noise);
-    case analysis::ChartKind::JitterSweep:
-        return analysis::JitterSweepChart(BandwidthSweepOf(report),
-                                          report.analysis->formula.bandwidth3dBHz);
-    case analysis::ChartKind::LockSimulation:
-        return analysis::LockSimulationChart(ForwardSimulation(report), report.design,
-                                             report.input.request.filterOrder, *report.analysis);
-    case analysis::ChartKind::OpenLoop:
-    case analysis::ChartKind::ClosedLoop:
-    case analysis::ChartKind::Lock:
-        break;
-    }
-    return analysis::LoopChart(kind, report.design, report.input.request.filterOrder,
-                               *report.analysis);
+    analysis::ChartData chart = chartOf(kind, report);
+    return report.byMargin ? withoutFormula(std::move(chart)) : chart;
 }
 
 QString PlotProblem(analysis::ChartKind kind, const DesignReport& report) {

@@ -24,7 +24,7 @@ inline constexpr int kDefaultLabelledScale = 2;
 std::optional<PlotKind> PlotKindNamed(const QString& name);
 
 /// The time-scale check the settling plot needs, in the window's words; empty when the plot
-/// can be drawn.
+/// can be drawn. A design by margin has no pane: the panes draw the window's formulas' design.
 QString PlotProblem(PlotKind kind, const DesignReport& report);
 
 /// The picture the window's pane shows for this design, pixel for pixel; with `labelledScale`
@@ -45,7 +45,8 @@ QString PlotProblem(analysis::ChartKind kind, const DesignReport& report);
 QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report);
 QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report);
 
-/// The chart's data for an analysed design.
+/// The chart's data for an analysed design; a design by margin's without the window's formula
+/// curves, which are not of its design.
 analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report);
 
 /// An export's picture: a pane's, labelled at `labelledScale` when one is given, or a chart's,

@@ -38,18 +38,41 @@ struct Component {
     const char* name;
     const char* unit;
     std::string_view secondOrderBox; ///< none for the third order's own parts
-    std::string_view thirdOrderBox;
+    std::string_view thirdOrderBox;  ///< none for the fourth order's, which only margin designs
     double FilterParts::*part;
     double scale; ///< from base units to the box's unit
+    int lowestOrder;
 };
 
 const Component kComponents[] = {
-    {"C1", "nF", boxes::kSecondC1, boxes::kThirdC1, &FilterParts::c1, 1e9},
-    {"C2", "nF", boxes::kSecondC2, boxes::kThirdC2, &FilterParts::c2, 1e9},
-    {"R2", "kohm", boxes::kSecondR2, boxes::kThirdR2, &FilterParts::r2, 1e-3},
-    {"R3", "kohm", {}, boxes::kThirdR3, &FilterParts::r3, 1e-3},
-    {"C3", "nF", {}, boxes::kThirdC3, &FilterParts::c3, 1e9},
+    {"C1", "nF", boxes::kSecondC1, boxes::kThirdC1, &FilterParts::c1, 1e9, 2},
+    {"C2", "nF", boxes::kSecondC2, boxes::kThirdC2, &FilterParts::c2, 1e9, 2},
+    {"R2", "kohm", boxes::kSecondR2, boxes::kThirdR2, &FilterParts::r2, 1e-3, 2},
+    {"R3", "kohm", {}, boxes::kThirdR3, &FilterParts::r3, 1e-3, 3},
+    {"C3", "nF", {}, boxes::kThirdC3, &FilterParts::c3, 1e9, 3},
+    {"R4", "kohm", {}, {}, &FilterParts::r4, 1e-3, 4},
+    {"C4", "nF", {}, {}, &FilterParts::c4, 1e9, 4},
 };
+
+/// A design by margin's order, or the window's.
+int orderOf(const DesignInput& input) {
+    if (input.byMargin)
+        return input.byMargin->order;
+    return input.request.filterOrder == kThirdOrderFilter ? 3 : 2;
+}
+
+/// Whether the table has the part's column: R3 and C3 with a third order, R4 and C4 with a
+/// fourth.
+bool hasColumn(const Component& component, bool anyThird, bool anyFourth) {
+    return component.lowestOrder == 2 || (component.lowestOrder == 3 && anyThird) ||
+           (component.lowestOrder == 4 && anyFourth);
+}
+
+QString orderText(int order) {
+    return order == 2   ? QStringLiteral("2nd")
+           : order == 3 ? QStringLiteral("3rd")
+                        : QStringLiteral("4th");
+}
 
 void addAnalysisCells(QStringList& row, const PartsAnalysis& analysis) {
     const auto& loop = analysis.loop;
@@ -120,14 +143,16 @@ void insertTimeFigures(QJsonObject& object, const analysis::LoopFigures& figures
                               {"phase_margin_deg", optionalJson(figures.sampled->phaseMarginDeg)}});
 }
 
+/// The parts the filter has, by name, in farads and ohms.
+QJsonObject partsJson(const FilterParts& filter) {
+    QJsonObject parts;
+    for (const analysis::NamedPart& part : analysis::NamedParts(filter))
+        parts.insert(QLatin1String(part.name), part.value);
+    return parts;
+}
+
 QJsonObject analysisJson(const PartsAnalysis& analysis, bool pfd) {
-    QJsonObject parts{
-        {"C1", analysis.parts.c1}, {"C2", analysis.parts.c2}, {"R2", analysis.parts.r2}};
-    if (analysis.parts.thirdOrder) {
-        parts.insert("R3", analysis.parts.r3);
-        parts.insert("C3", analysis.parts.c3);
-    }
-    QJsonObject object{{"parts", parts}};
+    QJsonObject object{{"parts", partsJson(analysis.parts)}};
     if (analysis.loop) {
         object.insert("crossover_hz", analysis.loop->crossoverHz);
         object.insert("phase_margin_deg", analysis.loop->phaseMarginDeg);
@@ -228,6 +253,37 @@ QJsonObject simulationJson(const analysis::LockSimulation& run) {
             {"locked", run.locked}};
 }
 
+QJsonObject marginInputsJson(const analysis::MarginInputs& inputs) {
+    return {{"crossover_hz", inputs.crossoverHz},
+            {"phase_margin_deg", inputs.phaseMarginDeg},
+            {"gamma", inputs.gamma},
+            {"t31", inputs.t31},
+            {"t43", inputs.t43},
+            {"order", inputs.order}};
+}
+
+/// The margin design beside the window's: its inputs, and its parts with their figures, or why
+/// there are none.
+QJsonObject marginDesignJson(const MarginReport& margin) {
+    QJsonObject object{{"inputs", marginInputsJson(margin.inputs)}};
+    if (!margin.design) {
+        object.insert("problem", margin.problem);
+        return object;
+    }
+    object.insert("parts", partsJson(margin.exact.parts));
+    if (const auto& loop = margin.exact.loop) {
+        object.insert("crossover_hz", loop->crossoverHz);
+        object.insert("phase_margin_deg", loop->phaseMarginDeg);
+        object.insert("bandwidth_3db_hz", loop->bandwidth3dBHz);
+    }
+    object.insert("lock_time_s", optionalJson(margin.exact.figures.lockTimeS));
+    if (margin.noise) {
+        object.insert("rms_jitter_fs", finiteJson(margin.noise->total.rmsJitterFs));
+        object.insert("rms_phase_error_deg", finiteJson(margin.noise->total.rmsPhaseErrorDeg));
+    }
+    return object;
+}
+
 QJsonObject designJson(const LoopDesign& d) {
     return {
         {"RefFreq", d.RefFreq},
@@ -278,7 +334,7 @@ QString seriesName(const std::optional<ESeries>& series) {
 }
 
 TableShape shapeOf(bool anySecond, bool anyThird, std::optional<ESeries> rounding) {
-    TableShape shape{anySecond, anyThird, {}, false, false};
+    TableShape shape{anySecond, anyThird, {}, false, false, false};
     if (rounding)
         shape.series << *rounding;
     return shape;
@@ -287,7 +343,9 @@ TableShape shapeOf(bool anySecond, bool anyThird, std::optional<ESeries> roundin
 } // namespace
 
 void TableShape::include(const DesignInput& input) {
-    (input.request.filterOrder == kThirdOrderFilter ? anyThird : anySecond) = true;
+    const int order = orderOf(input);
+    (order >= 3 ? anyThird : anySecond) = true;
+    anyFourth |= order == 4;
     if (input.analysis.series && !series.contains(*input.analysis.series)) {
         series << *input.analysis.series;
         std::sort(series.begin(), series.end());
@@ -301,6 +359,7 @@ void TableShape::include(const TableShape& other) {
     anyThird |= other.anyThird;
     anyMonteCarlo |= other.anyMonteCarlo;
     anySimulation |= other.anySimulation;
+    anyFourth |= other.anyFourth;
     for (const ESeries s : other.series)
         if (!series.contains(s))
             series << s;
@@ -315,7 +374,8 @@ TableWriter::TableWriter(const TableShape& shape)
     , m_anyThird(shape.anyThird)
     , m_anySeries(!shape.series.isEmpty())
     , m_anyMonteCarlo(shape.anyMonteCarlo)
-    , m_anySimulation(shape.anySimulation) {
+    , m_anySimulation(shape.anySimulation)
+    , m_anyFourth(shape.anyFourth) {
     // Two header lines: names with units, then the window's boxes.
     QStringList names{QStringLiteral("design"), QStringLiteral("filter"), QStringLiteral("given")};
     QStringList boxNames{QString(), QString(), QString()};
@@ -329,12 +389,12 @@ TableWriter::TableWriter(const TableShape& shape)
         seriesNames << seriesName(e);
     const QString series = seriesNames.join('|');
     for (const Component& component : kComponents) {
-        if (component.secondOrderBox.empty() && !m_anyThird)
+        if (!hasColumn(component, m_anyThird, m_anyFourth))
             continue;
         QStringList boxes;
         if (m_anySecond && !component.secondOrderBox.empty())
             boxes << qText(component.secondOrderBox);
-        if (m_anyThird)
+        if (m_anyThird && !component.thirdOrderBox.empty())
             boxes << qText(component.thirdOrderBox);
         names << QStringLiteral("%1 %2").arg(component.name, component.unit);
         boxNames << boxes.join('|');
@@ -410,21 +470,33 @@ void TableWriter::widen(const QStringList& cells) {
 
 QStringList TableWriter::cells(const DesignReport& report, qsizetype index) const {
     QStringList row;
+    // A design by margin has none of the window's results: its parts are its own.
+    const bool byMargin = report.input.byMargin.has_value();
+    const bool given = report.input.request.mode == DesignMode::FromLockTime;
     row << (report.input.name.isEmpty() ? QString::number(index + 1)
                                         : TerminalText(report.input.name))
-        << (report.thirdOrder() ? QStringLiteral("3rd") : QStringLiteral("2nd"))
-        << (report.input.request.mode == DesignMode::FromLockTime ? QStringLiteral("lock time")
-                                                                  : QStringLiteral("bandwidth"));
+        << orderText(orderOf(report.input))
+        << (byMargin ? QStringLiteral("margin")
+            : given  ? QStringLiteral("lock time")
+                     : QStringLiteral("bandwidth"));
     for (const auto& column : kLoopColumns)
-        row << resultText(report, column.box);
+        row << (byMargin ? kNone : resultText(report, column.box));
+    const bool analysed = report.analysis.has_value();
     for (const Component& component : kComponents) {
-        if (component.secondOrderBox.empty() && !m_anyThird)
+        if (!hasColumn(component, m_anyThird, m_anyFourth))
             continue;
+        const bool has = orderOf(report.input) >= component.lowestOrder;
         const std::string_view box =
             report.thirdOrder() ? component.thirdOrderBox : component.secondOrderBox;
-        row << (box.empty() ? kNone : resultText(report, box));
+        if (byMargin)
+            row << (has && analysed
+                        ? formatted(report.exact.parts.*component.part * component.scale,
+                                    kPatternComponent)
+                        : kNone);
+        else
+            row << (box.empty() ? kNone : resultText(report, box));
         if (m_anySeries)
-            row << (!box.empty() && !report.outcome.problem && report.series
+            row << (has && analysed && report.series
                         ? formatted(report.rounded.parts.*component.part * component.scale,
                                     kPatternComponent)
                         : kNone);
@@ -455,7 +527,9 @@ QString TableWriter::line(const QStringList& cells) const {
 QString FormatTable(const QList<DesignReport>& reports) {
     TableShape shape;
     for (const DesignReport& report : reports) {
-        (report.thirdOrder() ? shape.anyThird : shape.anySecond) = true;
+        const int order = orderOf(report.input);
+        (order >= 3 ? shape.anyThird : shape.anySecond) = true;
+        shape.anyFourth |= order == 4;
         if (report.series && !shape.series.contains(*report.series))
             shape.series << *report.series;
         shape.anyMonteCarlo |= report.monteCarlo.has_value();
@@ -484,6 +558,10 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
     inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
     inputs.insert("given", qText(GivenQuantityBox(request.mode).option));
+    if (report.input.byMargin) {
+        inputs.insert(margin_keys::kMethod, QStringLiteral("margin"));
+        inputs.insert("margin", marginInputsJson(*report.input.byMargin));
+    }
 
     QJsonObject boxes;
     for (const BoxText& result : report.outcome.results)
@@ -521,6 +599,8 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
         }
         object.insert("simulation", simulation);
     }
+    if (report.margin)
+        object.insert("margin_design", marginDesignJson(*report.margin));
     // Indented one level deeper, as a member of the list.
     QByteArray text = first ? QByteArray() : QByteArray(",\n");
     const QByteArray objectText = QJsonDocument(object).toJson(QJsonDocument::Indented);

@@ -16,15 +16,17 @@ namespace marrowick::tool {
 
 /// The table a row at a time, for lists too long to keep: every design is measured first, then
 /// the header and the rows come out aligned as FormatTable aligns them.
-/// What decides the table's columns: the designs' filter orders, the series their parts are
-/// rounded to (the rounded parts' columns, named by the series when there is one), and whether any
-/// runs a tolerance run or the lock simulation (their columns).
+/// What decides the table's columns: the designs' filter orders (R3 and C3 with a third or a
+/// fourth order, R4 and C4 with a fourth), the series their parts are rounded to (the rounded
+/// parts' columns, named by the series when there is one), and whether any runs a tolerance run
+/// or the lock simulation (their columns).
 struct TableShape {
     bool anySecond = false;
-    bool anyThird = false;
+    bool anyThird = false; ///< a design with R3 and C3: of the third order or the fourth
     QList<ESeries> series; ///< each series used once, in the order of the enumeration
     bool anyMonteCarlo = false;
     bool anySimulation = false;
+    bool anyFourth = false; ///< a design by margin of the fourth order: R4 and C4
     /// Takes in what `input`'s design adds.
     void include(const DesignInput& input);
     void include(const TableShape& other);
@@ -59,6 +61,7 @@ private:
     bool m_anySeries;
     bool m_anyMonteCarlo;
     bool m_anySimulation;
+    bool m_anyFourth;
     QList<QStringList> m_header;
     QList<qsizetype> m_widths;
 };
@@ -74,8 +77,8 @@ QByteArray JsonListEnd(bool empty);
 /// A list of objects: the inputs, the boxes' texts, every record field in base units, the analysis
 /// of the parts (exact, rounded when a series was given, and fitted), the fitted loop's checks,
 /// its band ends, its noise (with the bandwidth of least jitter where the report swept it) and,
-/// when asked, its tolerance run and its simulated jump (null for a detector it does not apply
-/// to).
+/// when asked, its tolerance run, its simulated jump (null for a detector it does not apply
+/// to) and the margin design beside it.
 QByteArray FormatJson(const QList<DesignReport>& reports);
 
 } // namespace marrowick::tool

@@ -306,13 +306,16 @@ QImage paneFigure(PlotKind kind, const DesignReport& report) {
 /// "Second-order filter, PFD detector, lock time given; N = 2500": the design in one line.
 QString summaryOf(const DesignReport& report) {
     const CalculateRequest& request = report.input.request;
+    const int order = report.order();
     return QStringLiteral("%1, detector %2, %3 given: N = %4, reference %5, Kvco %6, jump %7 to "
                           "within %8.")
-        .arg(report.thirdOrder() ? QStringLiteral("Third-order filter")
-                                 : QStringLiteral("Second-order filter"),
+        .arg(order == 2   ? QStringLiteral("Second-order filter")
+             : order == 3 ? QStringLiteral("Third-order filter")
+                          : QStringLiteral("Fourth-order filter"),
              QString::fromStdString(request.detectorType).simplified(),
-             request.mode == DesignMode::FromBandwidth ? QStringLiteral("bandwidth")
-                                                       : QStringLiteral("lock time"),
+             report.byMargin                             ? QStringLiteral("crossover and margin")
+             : request.mode == DesignMode::FromBandwidth ? QStringLiteral("bandwidth")
+                                                         : QStringLiteral("lock time"),
              QString::number(report.design.DivideRatio, 'g', 10),
              QuantityText(report.design.RefFreq, QStringLiteral("Hz")),
              QuantityText(report.design.VcoGain, QStringLiteral("Hz/V")),
@@ -371,10 +374,13 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
     const auto caption = [&](const QString& text) {
         return QStringLiteral("Figure %1. %2").arg(++number).arg(text);
     };
-    layout.breakPage();
-    layout.heading(QStringLiteral("Plots"));
-    for (const PaneFigure& pane : kPaneFigures)
-        layout.figure(paneFigure(pane.kind, report), caption(QLatin1String(pane.caption)), 120);
+    // The window's panes draw its formulas' design, which a design by margin is not.
+    if (!report.byMargin) {
+        layout.breakPage();
+        layout.heading(QStringLiteral("Plots"));
+        for (const PaneFigure& pane : kPaneFigures)
+            layout.figure(paneFigure(pane.kind, report), caption(QLatin1String(pane.caption)), 120);
+    }
     layout.breakPage();
     layout.heading(QStringLiteral("The loop as built"));
     for (const analysis::ChartKind kind : chartsOf(report)) {
@@ -417,7 +423,9 @@ std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOpti
         error = QStringLiteral("the design has not been analysed as built");
         return std::nullopt;
     }
-    if (const QString problem = PlotProblem(PlotKind::SettlingPlot, report); !problem.isEmpty()) {
+    if (const QString problem =
+            report.byMargin ? QString() : PlotProblem(PlotKind::SettlingPlot, report);
+        !problem.isEmpty()) {
         error = problem;
         return std::nullopt;
     }

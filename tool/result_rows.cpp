@@ -61,6 +61,19 @@ void addBox(Section& section, const DesignReport& report, std::string_view box) 
                 qText(input.unit));
 }
 
+/// The margin design's inputs: what it was asked for.
+void addMarginInputs(Section& section, const analysis::MarginInputs& inputs) {
+    section.add(QStringLiteral("Crossover frequency wanted"), inputs.crossoverHz,
+                QStringLiteral("Hz"));
+    section.add(QStringLiteral("Phase margin wanted"), inputs.phaseMarginDeg,
+                QStringLiteral("deg"));
+    section.add(QStringLiteral("Gamma"), inputs.gamma, QString());
+    if (inputs.order >= 3)
+        section.add(QStringLiteral("Pole ratio T31"), inputs.t31, QString());
+    if (inputs.order == 4)
+        section.add(QStringLiteral("Pole ratio T43"), inputs.t43, QString());
+}
+
 void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
     Section section(rows, QStringLiteral("Inputs"));
     const CalculateRequest& request = report.input.request;
@@ -72,7 +85,15 @@ void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
     section.add(QStringLiteral("Phase detector"), qText(request.detectorType));
     addBox(section, report, boxes::kFreqTolerance);
     addBox(section, report, boxes::kDampingFactor);
-    section.add(QStringLiteral("Filter order"), qText(request.filterOrder));
+    if (const auto& margin = report.input.byMargin) {
+        // Calculate's mode and damping still set the record, and its lock time the yield's.
+        section.add(QStringLiteral("Filter order"), QString::number(margin->order));
+        section.add(QStringLiteral("Design method"),
+                    QStringLiteral("by margin (crossover and phase margin)"));
+        addMarginInputs(section, *margin);
+    } else {
+        section.add(QStringLiteral("Filter order"), qText(request.filterOrder));
+    }
     section.add(QStringLiteral("Design mode"), request.mode == DesignMode::FromBandwidth
                                                    ? QStringLiteral("bandwidth given")
                                                    : QStringLiteral("lock time given"));
@@ -200,8 +221,25 @@ QString partUnit(std::string_view name) {
 
 void addResults(QList<ResultRow>& rows, const DesignReport& report) {
     Section section(rows, QStringLiteral("Results"));
-    if (report.outcome.problem) {
+    if (report.outcome.problem || !report.marginProblem.isEmpty()) {
         section.add(QStringLiteral("Problem"), ProblemOf(report));
+        return;
+    }
+    const LoopDesign& d = report.design;
+    if (const auto& margin = report.byMargin) {
+        // The window's result boxes are its formulas'; a design by margin has its own.
+        const analysis::MarginTimeConstants& t = margin->constants;
+        const QString seconds = QStringLiteral("s");
+        section.add(QStringLiteral("Time constant T1"), t.t1, seconds);
+        section.add(QStringLiteral("Time constant T2"), t.t2, seconds);
+        if (margin->inputs.order >= 3)
+            section.add(QStringLiteral("Time constant T3"), t.t3, seconds);
+        if (margin->inputs.order == 4)
+            section.add(QStringLiteral("Time constant T4"), t.t4, seconds);
+        section.add(QStringLiteral("Divide ratio N"), d.DivideRatio, QString());
+        section.add(QStringLiteral("Detector gain"), d.DetectorGain, QStringLiteral("A/rad"));
+        for (const analysis::NamedPart& part : analysis::NamedParts(report.exact.parts))
+            section.add(QLatin1String(part.name), part.value, partUnit(part.name));
         return;
     }
     for (const BoxText& result : report.outcome.results)
@@ -210,7 +248,6 @@ void addResults(QList<ResultRow>& rows, const DesignReport& report) {
                 section.add(QStringLiteral("%1 [%2]").arg(QLatin1String(box.name),
                                                           QString::fromStdString(result.box)),
                             QString::fromStdString(result.text), QLatin1String(box.unit));
-    const LoopDesign& d = report.design;
     section.add(QStringLiteral("Natural frequency"), d.NaturalFreq, QStringLiteral("rad/s"));
     if (report.input.request.mode == DesignMode::FromBandwidth)
         section.add(QStringLiteral("Lock time"), d.LockTime, QStringLiteral("s"));
@@ -245,8 +282,10 @@ struct LoopColumn {
     const analysis::LoopFigures* figures;
 };
 
+/// A loop's figures; with `formula`, its lock time over the formula's too (a design by margin
+/// promises none).
 void addLoopFigures(Section& section, const QString& column, const analysis::LoopFigures& f,
-                    const analysis::FormulaFigures& formula) {
+                    const analysis::FormulaFigures* formula) {
     const auto of = [&](double analysis::FrequencyFigures::*figure) -> std::optional<double> {
         return f.frequency ? std::optional(*f.frequency.*figure) : std::nullopt;
     };
@@ -264,8 +303,9 @@ void addLoopFigures(Section& section, const QString& column, const analysis::Loo
         section.add(named("Lock time"), f.lockTimeS, QStringLiteral("s"));
     else
         section.add(named("Lock time"), kDoesNotSettle);
-    section.add(named("Lock time over the formula's"), analysis::LockTimeRatio(f, formula),
-                QString());
+    if (formula)
+        section.add(named("Lock time over the formula's"), analysis::LockTimeRatio(f, *formula),
+                    QString());
 }
 
 void addSampled(Section& section, const QString& column, const analysis::LoopFigures& f) {
@@ -287,18 +327,27 @@ void addLoop(QList<ResultRow>& rows, const DesignReport& report, const QString& 
     Section section(rows, QStringLiteral("Loop as built"));
     const analysis::DesignAnalysis& analysis = *report.analysis;
     const analysis::FormulaFigures& formula = analysis.formula;
-    section.add(QStringLiteral("Crossover (formula)"), formula.crossoverHz, QStringLiteral("Hz"));
-    section.add(QStringLiteral("Phase margin (formula)"), formula.phaseMarginDeg,
-                QStringLiteral("deg"));
-    section.add(QStringLiteral("Bandwidth -3 dB (formula)"), formula.bandwidth3dBHz,
-                QStringLiteral("Hz"));
-    section.add(QStringLiteral("Lock time (formula)"), formula.lockTimeS, QStringLiteral("s"));
+    const bool byMargin = report.byMargin.has_value();
+    if (byMargin) {
+        section.add(QStringLiteral("Crossover (margin design)"), formula.crossoverHz,
+                    QStringLiteral("Hz"));
+        section.add(QStringLiteral("Phase margin (margin design)"), formula.phaseMarginDeg,
+                    QStringLiteral("deg"));
+    } else {
+        section.add(QStringLiteral("Crossover (formula)"), formula.crossoverHz,
+                    QStringLiteral("Hz"));
+        section.add(QStringLiteral("Phase margin (formula)"), formula.phaseMarginDeg,
+                    QStringLiteral("deg"));
+        section.add(QStringLiteral("Bandwidth -3 dB (formula)"), formula.bandwidth3dBHz,
+                    QStringLiteral("Hz"));
+        section.add(QStringLiteral("Lock time (formula)"), formula.lockTimeS, QStringLiteral("s"));
+    }
     QList<LoopColumn> columns{{QStringLiteral("exact"), &report.exact.figures}};
     if (report.series)
         columns.append({seriesName, &report.rounded.figures});
     columns.append({QStringLiteral("fitted"), &report.fitted.figures});
     for (const LoopColumn& column : columns)
-        addLoopFigures(section, column.name, *column.figures, formula);
+        addLoopFigures(section, column.name, *column.figures, byMargin ? nullptr : &formula);
     if (!analysis.phaseFrequencyDetector) {
         section.add(QStringLiteral("Sampled loop"),
                     QStringLiteral("does not apply: the detector does not pump in pulses"));
@@ -308,9 +357,10 @@ void addLoop(QList<ResultRow>& rows, const DesignReport& report, const QString& 
         addSampled(section, column.name, *column.figures);
 }
 
-void addBandEnds(QList<ResultRow>& rows, const analysis::DesignAnalysis& analysis) {
+void addBandEnds(QList<ResultRow>& rows, const DesignReport& report) {
     Section section(rows, QStringLiteral("Band ends"));
-    const analysis::FormulaFigures& formula = analysis.formula;
+    const analysis::DesignAnalysis& analysis = *report.analysis;
+    const analysis::FormulaFigures* formula = report.byMargin ? nullptr : &analysis.formula;
     for (const auto& [column, end] :
          {std::pair{QStringLiteral("Freq_start"), &analysis.report.start},
           std::pair{QStringLiteral("Freq_stop"), &analysis.report.stop}}) {
@@ -407,8 +457,9 @@ void addSimulated(Section& section, const QString& jump, const analysis::LockSim
 void addLock(QList<ResultRow>& rows, const DesignReport& report) {
     Section section(rows, QStringLiteral("Lock"));
     const analysis::DesignAnalysis& analysis = *report.analysis;
-    section.add(QStringLiteral("Lock time (formula)"), analysis.formula.lockTimeS,
-                QStringLiteral("s"));
+    if (!report.byMargin)
+        section.add(QStringLiteral("Lock time (formula)"), analysis.formula.lockTimeS,
+                    QStringLiteral("s"));
     const analysis::LoopFigures& fitted = analysis.report.fitted;
     if (fitted.settles)
         section.add(QStringLiteral("Lock time (linear)"), fitted.lockTimeS, QStringLiteral("s"));
@@ -425,6 +476,38 @@ void addLock(QList<ResultRow>& rows, const DesignReport& report) {
                         ? report.simulationProblem
                         : QStringLiteral("does not apply: it simulates the phase-frequency "
                                          "detector"));
+    }
+}
+
+/// The margin design beside the window's: its inputs, then its parts and their figures, or why
+/// there are none.
+void addMarginDesign(QList<ResultRow>& rows, const MarginReport& margin) {
+    Section section(rows, QStringLiteral("Margin design"));
+    section.add(QStringLiteral("Filter order"), QString::number(margin.inputs.order));
+    addMarginInputs(section, margin.inputs);
+    if (!margin.design) {
+        section.add(QStringLiteral("Problem"), margin.problem);
+        return;
+    }
+    for (const analysis::NamedPart& part : analysis::NamedParts(margin.exact.parts))
+        section.add(QLatin1String(part.name), part.value, partUnit(part.name));
+    const auto& loop = margin.exact.loop;
+    section.add(QStringLiteral("Crossover"), loop ? std::optional(loop->crossoverHz) : std::nullopt,
+                QStringLiteral("Hz"));
+    section.add(QStringLiteral("Phase margin"),
+                loop ? std::optional(loop->phaseMarginDeg) : std::nullopt, QStringLiteral("deg"));
+    section.add(QStringLiteral("Bandwidth -3 dB"),
+                loop ? std::optional(loop->bandwidth3dBHz) : std::nullopt, QStringLiteral("Hz"));
+    if (margin.exact.figures.settles)
+        section.add(QStringLiteral("Lock time"), margin.exact.figures.lockTimeS,
+                    QStringLiteral("s"));
+    else
+        section.add(QStringLiteral("Lock time"), kDoesNotSettle);
+    if (margin.noise) {
+        section.add(QStringLiteral("Jitter"), margin.noise->total.rmsJitterFs,
+                    QStringLiteral("fs"));
+        section.add(QStringLiteral("Integrated phase error"), margin.noise->total.rmsPhaseErrorDeg,
+                    QStringLiteral("deg"));
     }
 }
 
@@ -450,8 +533,10 @@ QList<ResultRow> ResultRows(const DesignReport& report) {
     const QString seriesName =
         report.series ? qText(ESeriesName(*report.series)) : QStringLiteral("series");
     addParts(rows, *report.analysis, seriesName);
+    if (report.margin)
+        addMarginDesign(rows, *report.margin);
     addLoop(rows, report, seriesName);
-    addBandEnds(rows, *report.analysis);
+    addBandEnds(rows, report);
     addChecks(rows, *report.analysis);
     if (report.noise)
         addNoise(rows, report);

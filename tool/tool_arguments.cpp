@@ -25,6 +25,9 @@ const char* const kExample =
     "  marrowick-design --damping 0.707 --tolerance-hz 1000 --icp-ua 2500 --fref-khz 1000 \\\n"
     "  --fstart-mhz 2400 --fstop-mhz 2500 --kvco-mhz-per-v 115 --detector pfd --order 2 \\\n"
     "  --lock-time-ms 0.13762 --round E24 --png settling settling.png\n"
+    "\nA design by margin, of the fourth order (the damping, the lock time and the bandwidth\n"
+    "are ignored; the loop's gains are the same inputs' as above):\n"
+    "  marrowick-design --method margin --crossover-khz 20 --phase-margin-deg 50 --order 4\n"
     "\nA design file holds the same values without dashes, one design or a list:\n"
     "  [{\"name\": \"wide\", \"bandwidth-khz\": 32.65}, {\"order\": 3, \"lock-time-ms\": 0.2}]\n"
     "and, per design, the analysis's settings:\n"
@@ -61,6 +64,12 @@ const char* const kExample =
     "not\n"
     "lock), cycle_slips, periods, locked, and \"reverse\" with the same four for the jump back;\n"
     "null for jk-ff and exor, to which it does not apply.\n"
+    "A design by margin's \"inputs\" add method (margin) and margin (crossover_hz,\n"
+    "phase_margin_deg, gamma, t31, t43, order), and its parts run C1..C4, R2..R4 as its order\n"
+    "has them. A margin design beside the window's (the margin values without --method margin;\n"
+    "in a design file with \"method\": \"formula\" and \"margin-order\") adds \"margin_design\":\n"
+    "its inputs, parts, crossover_hz, phase_margin_deg, bandwidth_3db_hz, lock_time_s,\n"
+    "rms_jitter_fs and rms_phase_error_deg, or its problem where no filter meets them.\n"
     "The fitted loop's checks are warnings on standard error; they leave the exit status as it "
     "is.\n"
     "\nThe design report (--report FILE.pdf, --report-page a4|letter) is of one design, the\n"
@@ -339,6 +348,50 @@ QList<QCommandLineOption> simulationOptions() {
     return options;
 }
 
+/// --method and the margin design's inputs, in the order of MarginKeys.
+QList<QCommandLineOption> marginOptions() {
+    const analysis::MarginInputs defaults;
+    const auto number = [](double value) {
+        return QString::number(value, 'g', 10);
+    };
+    return {
+        {margin_keys::kMethod,
+         "How the filter is designed: formula (the default: the window's Calculate, from the "
+         "damping and the lock time or the bandwidth) or margin (from the crossover and the "
+         "phase margin, gamma-optimised, for the order 2, 3 or 4 --order gives; the damping, "
+         "the lock time and the bandwidth are then ignored, but for the lock time the tolerance "
+         "run's yield is held to, the window's default where neither is given). The loop's "
+         "gains are the same either way: Icp and the detector, Kvco, and N from Fref and "
+         "Freq_stop.",
+         "method"},
+        {margin_keys::kCrossover,
+         "The margin design's crossover frequency, kHz, where the open-loop gain is 1. Given "
+         "without --method margin it designs the margin filter beside the window's (its "
+         "figures in the JSON's margin_design).",
+         "value"},
+        {margin_keys::kPhaseMargin, "The margin design's phase margin at the crossover, degrees.",
+         "deg"},
+        {margin_keys::kGamma,
+         QStringLiteral("The margin design's gamma: 1 puts the margin's peak at the crossover "
+                        "(default %1).")
+             .arg(number(defaults.gamma)),
+         "value"},
+        {margin_keys::kT31,
+         QStringLiteral("The margin design's pole ratio T3/T1, third and fourth order (default "
+                        "%1).")
+             .arg(number(defaults.t31)),
+         "ratio"},
+        {margin_keys::kT43,
+         QStringLiteral("The margin design's pole ratio T4/T3, fourth order (default %1).")
+             .arg(number(defaults.t43)),
+         "ratio"},
+        {margin_keys::kMarginOrder,
+         "The order of the margin design beside the window's (without --method margin): 2, 3 "
+         "or 4 (default --order).",
+         "order"},
+    };
+}
+
 } // namespace
 
 bool IsStandardOutput(const QString& file) {
@@ -365,7 +418,10 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         if (box.role != BoxRole::PlotSetting)
             parser.addOption(boxOption(box));
     parser.addOption({kDetectorOption, "phase-detector type: pfd, jk-ff or exor [Combo2]", "type"});
-    parser.addOption({kOrderOption, "filter order: 2 or 3 [Combo1]", "order"});
+    parser.addOption(
+        {kOrderOption, "filter order: 2 or 3 [Combo1]; 2, 3 or 4 with --method margin", "order"});
+    for (const QCommandLineOption& option : marginOptions())
+        parser.addOption(option);
     for (const InputBox& box : kInputBoxes)
         if (box.role == BoxRole::PlotSetting)
             parser.addOption(boxOption(box));
@@ -382,7 +438,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         "fit",
         "Parts fitted in place of the series values (or the exact ones), PART=VALUE separated by "
         "commas: C1=2.2n,R2=1.2k. Values in F and ohm, as numbers or with a prefix f p n u m k M "
-        "G (4k7 is 4.7k); parts C1, C2, R2, R3, C3. The fitted loop is analysed beside the "
+        "G (4k7 is 4.7k); parts C1, C2, R2, R3, C3, R4, C4. The fitted loop is analysed beside the "
         "exact and the rounded ones.",
         "parts");
     const QCommandLineOption monteCarlo(

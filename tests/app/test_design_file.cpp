@@ -81,6 +81,7 @@ analysis::AnalysisInputs editedInputs() {
     inputs.noise.referenceHz = 10e6;
     inputs.simulation.railsV = {{0.5, 4.5}};
     inputs.simulation.mismatchPercent = 1;
+    inputs.margin = analysis::MarginInputs{15e3, 50, 1.1, 0.5, 0.3, 4};
     return inputs;
 }
 
@@ -195,6 +196,7 @@ private slots:
         QCOMPARE(inputs.vcoGainAtStart, expected.vcoGainAtStart);
         QVERIFY(inputs.noise == expected.noise);
         QVERIFY(inputs.simulation == expected.simulation);
+        QVERIFY(inputs.margin == expected.margin);
         QCOMPARE(tool::DesignFileText(opened.CurrentDesignInput()),
                  tool::DesignFileText(window()->CurrentDesignInput()));
 
@@ -230,6 +232,10 @@ private slots:
         QTest::newRow("two designs")
             << QByteArray("[{\"lock-time-ms\": \"0.2\"}, {\"lock-time-ms\": \"0.3\"}]")
             << "it lists 2 designs";
+        QTest::newRow("design by margin")
+            << QByteArray("{\"method\": \"margin\", \"crossover-khz\": 20, "
+                          "\"phase-margin-deg\": 50, \"order\": 4}")
+            << "designs by crossover and phase margin";
         QTest::newRow("value out of range")
             << QByteArray("{\"lock-time-ms\": \"0.2\", \"series\": \"E7\"}") << "E7";
     }

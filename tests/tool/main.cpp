@@ -18,6 +18,7 @@ std::unique_ptr<QObject> makeToolBuiltLoopTest();
 std::unique_ptr<QObject> makeToolNoiseTest();
 std::unique_ptr<QObject> makeToolSimulationTest();
 std::unique_ptr<QObject> makeToolReportTest();
+std::unique_ptr<QObject> makeToolMarginTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolNoiseTest());
     tests.push_back(makeToolSimulationTest());
     tests.push_back(makeToolReportTest());
+    tests.push_back(makeToolMarginTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);
