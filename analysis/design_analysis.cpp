@@ -34,11 +34,21 @@ FilterParts seriesParts(const FilterParts& parts, const std::optional<ESeries>& 
 
 DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool phaseFrequencyDetector,
                              const AnalysisInputs& inputs) {
-    DesignAnalysis analysis;
+    DesignAnalysis analysis =
+        AnalyseParts(design, thirdOrder ? ThirdOrderParts(design) : SecondOrderParts(design),
+                     formulaFiguresOf(design, thirdOrder), phaseFrequencyDetector, inputs);
     analysis.thirdOrder = thirdOrder;
+    return analysis;
+}
+
+DesignAnalysis AnalyseParts(const LoopDesign& design, const FilterParts& exact,
+                            const FormulaFigures& formula, bool phaseFrequencyDetector,
+                            const AnalysisInputs& inputs) {
+    DesignAnalysis analysis;
+    analysis.thirdOrder = exact.thirdOrder;
     analysis.phaseFrequencyDetector = phaseFrequencyDetector;
-    analysis.formula = formulaFiguresOf(design, thirdOrder);
-    analysis.exact = thirdOrder ? ThirdOrderParts(design) : SecondOrderParts(design);
+    analysis.formula = formula;
+    analysis.exact = exact;
     analysis.series = seriesParts(analysis.exact, inputs.series);
     analysis.fitted = analysis.series;
     // A board may carry more sections than the design: an R-C pair fitted beyond the design's

@@ -46,6 +46,12 @@ struct DesignAnalysis {
 DesignAnalysis AnalyseDesign(const LoopDesign& design, bool thirdOrder, bool phaseFrequencyDetector,
                              const AnalysisInputs& inputs);
 
+/// The same for parts designed otherwise (a margin design's), with the figures `formula` stands
+/// for: the series, the fitted parts over them and the loop as built, with the record's gains.
+DesignAnalysis AnalyseParts(const LoopDesign& design, const FilterParts& exact,
+                            const FormulaFigures& formula, bool phaseFrequencyDetector,
+                            const AnalysisInputs& inputs);
+
 /// The real lock time over the window's: how much longer (or shorter) the network takes.
 std::optional<double> LockTimeRatio(const LoopFigures& figures, const FormulaFigures& formula);
 
