@@ -37,7 +37,7 @@ constexpr double kDefaultMarginDeg = 45;
 constexpr int kCrossoverRow = 0, kMarginRow = 1, kBandwidthRow = 2, kPeakingRow = 3,
               kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6, kPhaseErrorRow = 7,
               kFigureRows = 8;
-constexpr int kSpecifiedColumn = 0, kMarginColumn = 1;
+constexpr int kWindowColumn = 0, kMarginColumn = 1;
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -133,7 +133,7 @@ MarginPage::MarginPage(QWidget* parent)
     partsLayout->addWidget(m_seriesNote);
 
     m_figures = readOnlyTable("marginFigures", kFigureRows,
-                              {tr("Specified design"), tr("Margin design")}, this);
+                              {tr("Main window's design"), tr("Margin design")}, this);
     m_figures->setVerticalHeaderLabels(
         {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"), tr("Closed-loop peaking"),
          tr("Lock time"), tr("Sampled loop stable"), tr("RMS jitter"), tr("RMS phase error")});
@@ -363,7 +363,7 @@ void MarginPage::ShowParts() {
 
 void MarginPage::ShowFigures() {
     for (int row = 0; row < kFigureRows; ++row)
-        for (const int column : {kSpecifiedColumn, kMarginColumn})
+        for (const int column : {kWindowColumn, kMarginColumn})
             setCell(m_figures, row, column, kNoValue);
     if (!m_analysis)
         return;
@@ -391,7 +391,7 @@ void MarginPage::ShowFigures() {
                     FixedText(noise.rmsPhaseErrorDeg, degrees, 3));
         }
     };
-    show(kSpecifiedColumn, m_analysis->report.exact, m_analysis->exact);
+    show(kWindowColumn, m_analysis->report.exact, m_analysis->exact);
     if (m_marginFigures)
         show(kMarginColumn, *m_marginFigures, m_margin->parts);
 }

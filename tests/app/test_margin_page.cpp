@@ -71,7 +71,7 @@ QString unitOf(const QString& part) {
 }
 
 /// The page's columns of figures.
-constexpr int kSpecified = 0, kMargin = 1;
+constexpr int kWindow = 0, kMargin = 1;
 /// The Parts and figures page's fitted column, in its parts and its figures tables.
 constexpr int kFittedColumn = 2;
 
@@ -156,7 +156,7 @@ private slots:
         QVERIFY(textOf("marginStatus").startsWith(QStringLiteral("No complete design yet")));
         QCOMPARE(find<QTableWidget>("marginParts")->rowCount(), 0);
         for (int row = 0; row < find<QTableWidget>("marginFigures")->rowCount(); ++row)
-            for (const int column : {kSpecified, kMargin})
+            for (const int column : {kWindow, kMargin})
                 QCOMPARE(cell("marginFigures", row, column), kNoValue);
         QVERIFY(!find<QPushButton>("marginUseAsFitted")->isEnabled());
         QCOMPARE(spin("marginCrossover")->value(), 10.0);
@@ -176,10 +176,10 @@ private slots:
         // The design re-analysed meets what was asked, to the digits shown.
         QCOMPARE(cell("marginFigures", 0, kMargin), QuantityText(page->inputs().crossoverHz, kHz));
         QCOMPARE(cell("marginFigures", 1, kMargin), FixedText(45.0, kDegrees));
-        compareColumn(kSpecified, analysis.report.exact);
+        compareColumn(kWindow, analysis.report.exact);
         compareColumn(kMargin, figuresOf(designed(kThirdOrder), page->design()->parts));
         for (const int row : {6, 7})
-            for (const int column : {kSpecified, kMargin})
+            for (const int column : {kWindow, kMargin})
                 QVERIFY(cell("marginFigures", row, column) != kNoValue);
         showsOnlyNumbers();
 
@@ -330,7 +330,7 @@ private slots:
         QFETCH(double, gamma);
         MarginPage* page = calculateAndOpen(kThirdOrder);
         QVERIFY(page && page->design());
-        const QString specified = cell("marginFigures", 0, kSpecified);
+        const QString mainDesign = cell("marginFigures", 0, kWindow);
         chooseOrder(order);
         spin("marginPhaseMargin")->setValue(marginDeg);
         spin("marginGamma")->setValue(gamma);
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(find<QTableWidget>("marginParts")->rowCount(), 0);
         for (int row = 0; row < find<QTableWidget>("marginFigures")->rowCount(); ++row)
             QCOMPARE(cell("marginFigures", row, kMargin), kNoValue);
-        QCOMPARE(cell("marginFigures", 0, kSpecified), specified);
+        QCOMPARE(cell("marginFigures", 0, kWindow), mainDesign);
         QVERIFY(!find<QPushButton>("marginUseAsFitted")->isEnabled());
         showsOnlyNumbers();
 
