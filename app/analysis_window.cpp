@@ -3,6 +3,7 @@
 #include "analysis/design_checks.h"
 #include "analysis/loop_charts.h"
 #include "app/design_settings.h"
+#include "app/figure_table.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
 #include "app/margin_page.h"
@@ -38,39 +39,18 @@ using analysis::LoopFigures;
 constexpr ESeries kSeries[] = {ESeries::E6,  ESeries::E12, ESeries::E24,
                                ESeries::E48, ESeries::E96, ESeries::E192};
 
-/// A table as tall as its rows, so that a page holds no empty grey below them.
-void fitHeight(QTableWidget* table) {
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
-                          table->verticalHeader()->length() + 2 * table->frameWidth());
-}
-
 QTableWidget* figureTable(const char* name, const QStringList& rows, const QStringList& columns,
                           QWidget* parent) {
-    auto* table = new QTableWidget(int(rows.size()), int(columns.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
+    QTableWidget* table = FigureTable(name, int(rows.size()), columns, parent);
     table->setVerticalHeaderLabels(rows);
-    table->setHorizontalHeaderLabels(columns);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fitHeight(table);
+    FitTableHeight(table);
     return table;
-}
-
-void setCell(QTableWidget* table, int row, int column, const QString& text,
-             const QString& tip = {}) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    item->setToolTip(tip);
-    table->setItem(row, column, item);
 }
 
 void clearCells(QTableWidget* table) {
     for (int row = 0; row < table->rowCount(); ++row)
         for (int column = 0; column < table->columnCount(); ++column)
-            setCell(table, row, column, kNoValue);
+            SetFigureCell(table, row, column, kNoValue);
 }
 
 std::optional<double> crossoverOf(const LoopFigures& f) {
@@ -415,7 +395,7 @@ void AnalysisWindow::ShowParts() {
         }
     }
     m_showing = false;
-    fitHeight(m_parts);
+    FitTableHeight(m_parts);
     m_partsNote->setText(tr("The analysis uses the fitted column; type a part you already have "
                             "there. \"Fitted = series\", and every new Calculate, put the series "
                             "values back."));
@@ -426,22 +406,23 @@ void AnalysisWindow::ShowFigures() {
     const LoopFigures* loops[] = {&a.report.exact, &a.report.fitted};
     const QString hz = QStringLiteral("Hz");
     const QString degrees = QStringLiteral("\u00b0");
-    setCell(m_figures, 0, 0, QuantityText(a.formula.crossoverHz, hz));
-    setCell(m_figures, 1, 0, FixedText(a.formula.phaseMarginDeg, degrees));
-    setCell(m_figures, 2, 0, QuantityText(a.formula.bandwidth3dBHz, hz));
-    setCell(m_figures, 3, 0, kNoValue);
-    setCell(m_figures, 4, 0, QuantityText(a.formula.lockTimeS, QStringLiteral("s")));
-    setCell(m_figures, 5, 0, kNoValue);
+    SetFigureCell(m_figures, 0, 0, QuantityText(a.formula.crossoverHz, hz));
+    SetFigureCell(m_figures, 1, 0, FixedText(a.formula.phaseMarginDeg, degrees));
+    SetFigureCell(m_figures, 2, 0, QuantityText(a.formula.bandwidth3dBHz, hz));
+    SetFigureCell(m_figures, 3, 0, kNoValue);
+    SetFigureCell(m_figures, 4, 0, QuantityText(a.formula.lockTimeS, QStringLiteral("s")));
+    SetFigureCell(m_figures, 5, 0, kNoValue);
     for (int c = 0; c < 2; ++c) {
         const LoopFigures& f = *loops[c];
-        setCell(m_figures, 0, c + 1, QuantityText(crossoverOf(f), hz));
-        setCell(m_figures, 1, c + 1, FixedText(marginOf(f), degrees));
-        setCell(m_figures, 2, c + 1, QuantityText(bandwidthOf(f), hz));
-        setCell(m_figures, 3, c + 1, FixedText(peakingOf(f), QStringLiteral("dB"), 2));
-        setCell(m_figures, 4, c + 1, lockTimeText(f));
+        SetFigureCell(m_figures, 0, c + 1, QuantityText(crossoverOf(f), hz));
+        SetFigureCell(m_figures, 1, c + 1, FixedText(marginOf(f), degrees));
+        SetFigureCell(m_figures, 2, c + 1, QuantityText(bandwidthOf(f), hz));
+        SetFigureCell(m_figures, 3, c + 1, FixedText(peakingOf(f), QStringLiteral("dB"), 2));
+        SetFigureCell(m_figures, 4, c + 1, lockTimeText(f));
         const auto ratio = analysis::LockTimeRatio(f, a.formula);
-        setCell(m_figures, 5, c + 1,
-                ratio ? QString::number(*ratio, 'f', 3) + QStringLiteral(" \u00d7") : kNoValue);
+        SetFigureCell(m_figures, 5, c + 1,
+                      ratio ? QString::number(*ratio, 'f', 3) + QStringLiteral(" \u00d7")
+                            : kNoValue);
     }
 }
 
@@ -458,10 +439,10 @@ void AnalysisWindow::ShowSampled() {
     const LoopFigures* loops[] = {&a.report.exact, &a.report.fitted};
     for (int c = 0; c < 2; ++c) {
         const auto& s = loops[c]->sampled;
-        setCell(m_sampled, 0, c, s ? (s->stable ? tr("yes") : tr("no")) : kNoValue);
-        setCell(m_sampled, 1, c, s ? QString::number(s->maxPoleMagnitude, 'f', 5) : kNoValue);
-        setCell(m_sampled, 2, c,
-                s ? FixedText(s->phaseMarginDeg, QStringLiteral("\u00b0")) : kNoValue);
+        SetFigureCell(m_sampled, 0, c, s ? (s->stable ? tr("yes") : tr("no")) : kNoValue);
+        SetFigureCell(m_sampled, 1, c, s ? QString::number(s->maxPoleMagnitude, 'f', 5) : kNoValue);
+        SetFigureCell(m_sampled, 2, c,
+                      s ? FixedText(s->phaseMarginDeg, QStringLiteral("\u00b0")) : kNoValue);
     }
 }
 
@@ -470,12 +451,14 @@ void AnalysisWindow::ShowBandEnds() {
     const analysis::BandEnd* ends[] = {&report.start, &report.stop};
     for (int c = 0; c < 2; ++c) {
         const analysis::BandEnd& end = *ends[c];
-        setCell(m_bandEnds, 0, c, numberText(end.divideRatio));
-        setCell(m_bandEnds, 1, c, QuantityText(end.vcoGain, QStringLiteral("Hz/V")));
-        setCell(m_bandEnds, 2, c, QuantityText(crossoverOf(end.figures), QStringLiteral("Hz")));
-        setCell(m_bandEnds, 3, c, FixedText(marginOf(end.figures), QStringLiteral("\u00b0")));
-        setCell(m_bandEnds, 4, c, QuantityText(bandwidthOf(end.figures), QStringLiteral("Hz")));
-        setCell(m_bandEnds, 5, c, lockTimeText(end.figures));
+        SetFigureCell(m_bandEnds, 0, c, numberText(end.divideRatio));
+        SetFigureCell(m_bandEnds, 1, c, QuantityText(end.vcoGain, QStringLiteral("Hz/V")));
+        SetFigureCell(m_bandEnds, 2, c,
+                      QuantityText(crossoverOf(end.figures), QStringLiteral("Hz")));
+        SetFigureCell(m_bandEnds, 3, c, FixedText(marginOf(end.figures), QStringLiteral("\u00b0")));
+        SetFigureCell(m_bandEnds, 4, c,
+                      QuantityText(bandwidthOf(end.figures), QStringLiteral("Hz")));
+        SetFigureCell(m_bandEnds, 5, c, lockTimeText(end.figures));
     }
 }
 
@@ -487,8 +470,8 @@ void AnalysisWindow::ShowChecks() {
         auto* message = new QTableWidgetItem(QString::fromStdString(check.message));
         message->setToolTip(QString::fromStdString(check.code));
         m_checks->setItem(r, 0, message);
-        setCell(m_checks, r, 1, numberText(check.value));
-        setCell(m_checks, r, 2, numberText(check.threshold));
+        SetFigureCell(m_checks, r, 1, numberText(check.value));
+        SetFigureCell(m_checks, r, 2, numberText(check.threshold));
     }
     m_checks->resizeRowsToContents();
     m_checksNote->setText(checks.empty()

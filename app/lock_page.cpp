@@ -3,6 +3,7 @@
 #include "analysis/engineering_units.h"
 #include "analysis/lock_simulation_chart.h"
 #include "analysis/loop_charts.h"
+#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
 #include "render/quantity_text.h"
 
@@ -62,15 +63,9 @@ QString hertzText(double hz) {
     return QString::fromStdString(analysis::FormatEngineering(hz, 15));
 }
 
-void setFigure(QTableWidget* table, int row, int column, const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
-
 void clearColumn(QTableWidget* table, int column) {
     for (int row = 0; row < table->rowCount(); ++row)
-        setFigure(table, row, column, kNoValue);
+        SetFigureCell(table, row, column, kNoValue);
 }
 
 } // namespace
@@ -215,8 +210,7 @@ QWidget* LockPage::BuildControls() {
     m_figures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int column = 0; column < kFigureColumns; ++column)
         clearColumn(m_figures, column);
-    m_figures->setFixedHeight(m_figures->horizontalHeader()->sizeHint().height() +
-                              m_figures->verticalHeader()->length() + 2 * m_figures->frameWidth());
+    FitTableHeight(m_figures);
     auto* figuresBox = new QGroupBox(tr("Lock times and slips (fitted parts)"), page);
     auto* figuresLayout = new QVBoxLayout(figuresBox);
     figuresLayout->addWidget(m_figures);
@@ -441,11 +435,11 @@ void LockPage::ShowKnownFigures() {
     if (!m_analysis)
         return;
     const analysis::LoopFigures& fitted = m_analysis->report.fitted;
-    setFigure(m_figures, kLockTimeRow, kLinearColumn,
-              fitted.settles ? QuantityText(fitted.lockTimeS, QStringLiteral("s"))
-                             : tr("does not settle"));
-    setFigure(m_figures, kLockTimeRow, kFormulaColumn,
-              QuantityText(m_analysis->formula.lockTimeS, QStringLiteral("s")));
+    SetFigureCell(m_figures, kLockTimeRow, kLinearColumn,
+                  fitted.settles ? QuantityText(fitted.lockTimeS, QStringLiteral("s"))
+                                 : tr("does not settle"));
+    SetFigureCell(m_figures, kLockTimeRow, kFormulaColumn,
+                  QuantityText(m_analysis->formula.lockTimeS, QStringLiteral("s")));
 }
 
 QString LockPage::JumpText() const {
@@ -565,12 +559,12 @@ void LockPage::Finish(unsigned run, const std::shared_ptr<LockSimulation>& simul
 
 void LockPage::ShowRun(const LockSimulation& simulation) {
     const QString s = QStringLiteral("s");
-    setFigure(m_figures, kLockTimeRow, kSimulatedColumn,
-              simulation.locked ? QuantityText(simulation.lockTimeS, s) : tr("no lock"));
-    setFigure(m_figures, kSlipsRow, kSimulatedColumn, QString::number(simulation.cycleSlips));
-    setFigure(m_figures, kPeriodsRow, kSimulatedColumn, QString::number(simulation.periods));
-    setFigure(m_figures, kStartVoltageRow, kSimulatedColumn,
-              FixedText(simulation.v0V, QStringLiteral("V"), 3));
+    SetFigureCell(m_figures, kLockTimeRow, kSimulatedColumn,
+                  simulation.locked ? QuantityText(simulation.lockTimeS, s) : tr("no lock"));
+    SetFigureCell(m_figures, kSlipsRow, kSimulatedColumn, QString::number(simulation.cycleSlips));
+    SetFigureCell(m_figures, kPeriodsRow, kSimulatedColumn, QString::number(simulation.periods));
+    SetFigureCell(m_figures, kStartVoltageRow, kSimulatedColumn,
+                  FixedText(simulation.v0V, QStringLiteral("V"), 3));
     const QString slips = simulation.cycleSlips == 0 ? tr("no cycle slip")
                           : simulation.cycleSlips == 1
                               ? tr("one cycle slip")

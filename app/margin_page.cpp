@@ -2,6 +2,7 @@
 
 #include "analysis/design_checks.h"
 #include "analysis/phase_noise.h"
+#include "app/figure_table.h"
 #include "design/standard_values.h"
 #include "render/quantity_text.h"
 
@@ -38,31 +39,6 @@ constexpr int kCrossoverRow = 0, kMarginRow = 1, kBandwidthRow = 2, kPeakingRow 
               kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6, kPhaseErrorRow = 7,
               kFigureRows = 8;
 constexpr int kWindowColumn = 0, kMarginColumn = 1;
-
-void setCell(QTableWidget* table, int row, int column, const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
-
-/// A table as tall as its rows.
-void fitHeight(QTableWidget* table) {
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
-                          table->verticalHeader()->length() + 2 * table->frameWidth());
-}
-
-QTableWidget* readOnlyTable(const char* name, int rows, const QStringList& columns,
-                            QWidget* parent) {
-    auto* table = new QTableWidget(rows, int(columns.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(columns);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return table;
-}
 
 QDoubleSpinBox* spinBox(const char* name, double low, double high, int decimals,
                         const QString& suffix, const QString& tip, QWidget* parent) {
@@ -119,7 +95,7 @@ MarginPage::MarginPage(QWidget* parent)
     auto* inputs = new QGroupBox(tr("Wanted"), this);
     BuildInputs(inputs);
 
-    m_parts = readOnlyTable("marginParts", 0, {tr("Designed"), tr("Series")}, this);
+    m_parts = FigureTable("marginParts", 0, {tr("Designed"), tr("Series")}, this);
     // Rows of one line each, their height known while the page is hidden: the table is filled
     // and fitted to its rows before it is on view.
     m_parts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -132,12 +108,12 @@ MarginPage::MarginPage(QWidget* parent)
     partsLayout->addWidget(m_parts);
     partsLayout->addWidget(m_seriesNote);
 
-    m_figures = readOnlyTable("marginFigures", kFigureRows,
-                              {tr("Main window's design"), tr("Margin design")}, this);
+    m_figures = FigureTable("marginFigures", kFigureRows,
+                            {tr("Main window's design"), tr("Margin design")}, this);
     m_figures->setVerticalHeaderLabels(
         {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"), tr("Closed-loop peaking"),
          tr("Lock time"), tr("Sampled loop stable"), tr("RMS jitter"), tr("RMS phase error")});
-    fitHeight(m_figures);
+    FitTableHeight(m_figures);
     auto* figuresNote = new QLabel(
         tr("Both with exact parts: the main window's design as its formulas give it, and the "
            "margin design before rounding. The lock time is for the main window's jump to "
@@ -336,7 +312,7 @@ void MarginPage::ShowNothing(const QString& message, bool fault) {
     m_status->setStyleSheet(fault ? QStringLiteral("color: #a00000;") : QString());
     m_status->setText(message);
     m_parts->setRowCount(0);
-    fitHeight(m_parts);
+    FitTableHeight(m_parts);
     m_seriesNote->clear();
     ShowFigures();
     ShowFitNote();
@@ -350,10 +326,11 @@ void MarginPage::ShowParts() {
         const analysis::NamedPart& part = named[std::size_t(row)];
         const QString unit = part.name[0] == 'C' ? QStringLiteral("F") : QStringLiteral("\u03a9");
         m_parts->setVerticalHeaderItem(row, new QTableWidgetItem(QString::fromLatin1(part.name)));
-        setCell(m_parts, row, 0, QuantityText(part.value, unit));
-        setCell(m_parts, row, 1, QuantityText(analysis::PartValue(*m_fitParts, part.name), unit));
+        SetFigureCell(m_parts, row, 0, QuantityText(part.value, unit));
+        SetFigureCell(m_parts, row, 1,
+                      QuantityText(analysis::PartValue(*m_fitParts, part.name), unit));
     }
-    fitHeight(m_parts);
+    FitTableHeight(m_parts);
     m_seriesNote->setText(
         m_series ? tr("Series: rounded to %1, the Parts and figures page's series.")
                        .arg(QString::fromLatin1(ESeriesName(*m_series).data()))
@@ -364,7 +341,7 @@ void MarginPage::ShowParts() {
 void MarginPage::ShowFigures() {
     for (int row = 0; row < kFigureRows; ++row)
         for (const int column : {kWindowColumn, kMarginColumn})
-            setCell(m_figures, row, column, kNoValue);
+            SetFigureCell(m_figures, row, column, kNoValue);
     if (!m_analysis)
         return;
     const bool noiseAnalysed = !analysis::NoiseInputsProblem(m_noise);
@@ -372,23 +349,25 @@ void MarginPage::ShowFigures() {
         const QString hz = QStringLiteral("Hz");
         const QString degrees = QStringLiteral("\u00b0");
         if (f.frequency) {
-            setCell(m_figures, kCrossoverRow, column, QuantityText(f.frequency->crossoverHz, hz));
-            setCell(m_figures, kMarginRow, column, FixedText(f.frequency->phaseMarginDeg, degrees));
-            setCell(m_figures, kBandwidthRow, column,
-                    QuantityText(f.frequency->bandwidth3dBHz, hz));
-            setCell(m_figures, kPeakingRow, column,
-                    FixedText(f.frequency->peakingDb, QStringLiteral("dB"), 2));
+            SetFigureCell(m_figures, kCrossoverRow, column,
+                          QuantityText(f.frequency->crossoverHz, hz));
+            SetFigureCell(m_figures, kMarginRow, column,
+                          FixedText(f.frequency->phaseMarginDeg, degrees));
+            SetFigureCell(m_figures, kBandwidthRow, column,
+                          QuantityText(f.frequency->bandwidth3dBHz, hz));
+            SetFigureCell(m_figures, kPeakingRow, column,
+                          FixedText(f.frequency->peakingDb, QStringLiteral("dB"), 2));
         }
-        setCell(m_figures, kLockTimeRow, column, lockTimeText(f));
-        setCell(m_figures, kSampledRow, column, sampledText(f));
+        SetFigureCell(m_figures, kLockTimeRow, column, lockTimeText(f));
+        SetFigureCell(m_figures, kSampledRow, column, sampledText(f));
         if (noiseAnalysed) {
             const analysis::IntegratedNoise noise =
                 analysis::NoiseFiguresOf(analysis::NoiseLoopOf(m_design->design, parts), m_noise)
                     .total;
-            setCell(m_figures, kJitterRow, column,
-                    QuantityText(noise.rmsJitterFs * 1e-15, QStringLiteral("s")));
-            setCell(m_figures, kPhaseErrorRow, column,
-                    FixedText(noise.rmsPhaseErrorDeg, degrees, 3));
+            SetFigureCell(m_figures, kJitterRow, column,
+                          QuantityText(noise.rmsJitterFs * 1e-15, QStringLiteral("s")));
+            SetFigureCell(m_figures, kPhaseErrorRow, column,
+                          FixedText(noise.rmsPhaseErrorDeg, degrees, 3));
         }
     };
     show(kWindowColumn, m_analysis->report.exact, m_analysis->exact);

@@ -2,6 +2,7 @@
 
 #include "analysis/engineering_units.h"
 #include "analysis/noise_charts.h"
+#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
 #include "render/quantity_text.h"
 
@@ -90,30 +91,6 @@ QList<QStringList> pastedRows(const QString& text) {
         rows.append(cells);
     }
     return rows;
-}
-
-void setFigureCell(QTableWidget* table, int row, int column, const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-}
-
-/// A table as tall as its rows.
-void fitHeight(QTableWidget* table) {
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
-                          table->verticalHeader()->length() + 2 * table->frameWidth());
-}
-
-QTableWidget* figureTable(const char* name, const QStringList& columns, QWidget* parent) {
-    auto* table = new QTableWidget(0, int(columns.size()), parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setHorizontalHeaderLabels(columns);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return table;
 }
 
 } // namespace
@@ -352,17 +329,17 @@ QWidget* NoisePage::BuildInputs() {
     m_status->setObjectName(QStringLiteral("noiseStatus"));
     m_status->setWordWrap(true);
 
-    m_figures =
-        figureTable("noiseFiguresTable", {tr("Phase (\u00b0 rms)"), tr("Jitter (fs rms)")}, page);
+    m_figures = FigureTable("noiseFiguresTable", 0,
+                            {tr("Phase (\u00b0 rms)"), tr("Jitter (fs rms)")}, page);
     auto* figuresBox = new QGroupBox(tr("Integrated over the band (fitted parts)"), page);
     auto* figuresLayout = new QVBoxLayout(figuresBox);
     figuresLayout->addWidget(m_figures);
 
-    m_spurs = figureTable("noiseSpursTable", {tr("Offset"), tr("Level")}, page);
+    m_spurs = FigureTable("noiseSpursTable", 0, {tr("Offset"), tr("Level")}, page);
     m_spurs->setRowCount(3);
     m_spurs->setVerticalHeaderLabels(
         {tr("1 \u00d7 f_PFD"), tr("2 \u00d7 f_PFD"), tr("3 \u00d7 f_PFD")});
-    fitHeight(m_spurs);
+    FitTableHeight(m_spurs);
     auto* spursBox = new QGroupBox(tr("Reference spurs (leakage and mismatch)"), page);
     auto* spursLayout = new QVBoxLayout(spursBox);
     spursLayout->addWidget(m_spurs);
@@ -536,7 +513,7 @@ void NoisePage::ShowNothing(const QString& message, bool fault) {
     for (QTableWidget* table : {m_figures, m_spurs})
         for (int row = 0; row < table->rowCount(); ++row)
             for (int column = 0; column < table->columnCount(); ++column)
-                setFigureCell(table, row, column, kNoValue);
+                SetFigureCell(table, row, column, kNoValue);
     m_chartStale = false;
     m_phaseNoise->ShowEmpty(tr("Output phase noise"));
     m_sweep.reset();
@@ -570,8 +547,8 @@ void NoisePage::ShowFigures() {
         font.setBold(total || isLargest);
         header->setFont(font);
         m_figures->setVerticalHeaderItem(row, header);
-        setFigureCell(m_figures, row, 0, figureText(figures.rmsPhaseErrorDeg));
-        setFigureCell(m_figures, row, 1, figureText(figures.rmsJitterFs));
+        SetFigureCell(m_figures, row, 0, figureText(figures.rmsPhaseErrorDeg));
+        SetFigureCell(m_figures, row, 1, figureText(figures.rmsJitterFs));
         for (int column = 0; column < 2; ++column) {
             QTableWidgetItem* item = m_figures->item(row, column);
             item->setFont(font);
@@ -582,15 +559,15 @@ void NoisePage::ShowFigures() {
         }
     }
     m_figures->resizeRowsToContents();
-    fitHeight(m_figures);
+    FitTableHeight(m_figures);
 }
 
 void NoisePage::ShowSpurs() {
     for (int k = 0; k < 3; ++k) {
-        setFigureCell(m_spurs, k, 0,
+        SetFigureCell(m_spurs, k, 0,
                       QuantityText((k + 1) * m_loop->phaseDetectorHz, QStringLiteral("Hz")));
         const auto& spur = m_noise->spursDbc[std::size_t(k)];
-        setFigureCell(m_spurs, k, 1,
+        SetFigureCell(m_spurs, k, 1,
                       spur && std::isfinite(*spur) ? FixedText(*spur, QStringLiteral("dBc"))
                                                    : tr("none"));
     }

@@ -1,6 +1,7 @@
 #include "app/tolerance_page.h"
 
 #include "analysis/loop_charts.h"
+#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
 #include "render/quantity_text.h"
 
@@ -265,12 +266,9 @@ void TolerancePage::ShowResult() {
                                           : QuantityText(value, unit);
                 }
             }
-            auto* item = new QTableWidgetItem(text);
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_figures->setItem(row, column, item);
+            SetFigureCell(m_figures, row, column, text);
         }
-    m_figures->setFixedHeight(m_figures->horizontalHeader()->sizeHint().height() +
-                              m_figures->verticalHeader()->length() + 2 * m_figures->frameWidth());
+    FitTableHeight(m_figures);
     if (!m_result) {
         m_marginHistogram->ShowEmpty(tr("Phase margin of the boards"));
         m_lockHistogram->ShowEmpty(tr("Lock time of the boards"));
