@@ -10,7 +10,7 @@
 #include "app/noise_page.h"
 #include "app/tolerance_page.h"
 #include "design/standard_values.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

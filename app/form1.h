@@ -6,8 +6,8 @@
 #include "design/calculate_types.h"
 #include "design/design_mode.h"
 #include "design/loop_design.h"
+#include "document/design_input.h"
 #include "plots/plot_kind.h"
-#include "tool/design_input.h"
 
 #include <QMainWindow>
 
@@ -28,9 +28,9 @@ class QPushButton;
 
 namespace marrowick {
 
-namespace tool {
+namespace report {
 enum class ReportPage;
-} // namespace tool
+} // namespace report
 
 class AnalysisWindow;
 class Panel;
@@ -68,13 +68,13 @@ public:
     bool designModified() const;
     /// The design as a file would keep it: the boxes, the lists, the mode and the Analysis
     /// window's inputs.
-    tool::DesignInput CurrentDesignInput() const;
+    document::DesignInput CurrentDesignInput() const;
     /// Writes the plot on view to `path` as "Export Plot..." does, by the file's ending: PNG or
     /// SVG with its axis numbers and captions at `scale` times the pane's size, or every sample
     /// as CSV. False, after a message, where there is no plot on view or it cannot be written.
     bool ExportPlot(const QString& path, int scale = 1);
     /// Writes the design report of the last Calculate's design as "Design Report..." does.
-    bool WriteDesignReport(const QString& path, tool::ReportPage page);
+    bool WriteDesignReport(const QString& path, report::ReportPage page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,7 +137,7 @@ private:
     void DesignReportClicked();
     /// Puts the design into the window: the boxes, the lists, the mode and Calculate, then the
     /// analysis inputs.
-    void ApplyDesign(const tool::DesignInput& design);
+    void ApplyDesign(const document::DesignInput& design);
     /// A design opened before "Agree", put into the window now that it is agreed.
     void ApplyPendingDesign();
     /// The file's name and the unsaved-changes mark in the Design menu and the Analysis
@@ -151,7 +151,7 @@ private:
     void ShowDesignMessage(const QString& text);
     /// The last Calculate's complete design as the Design menu's exports work it through: the
     /// boxes as Calculate read them, with the Analysis window's inputs now; empty without one.
-    std::optional<tool::DesignInput> CalculatedDesignInput() const;
+    std::optional<document::DesignInput> CalculatedDesignInput() const;
     /// The plot the pane on view shows, once its button has drawn it.
     std::optional<PlotKind> PlotOnView() const;
 
@@ -229,7 +229,7 @@ private:
     /// The file's text as last opened or saved, to tell unsaved changes by.
     QByteArray m_savedText;
     /// A design opened before "Agree", put into the window at the agreement.
-    std::optional<tool::DesignInput> m_pendingDesign;
+    std::optional<document::DesignInput> m_pendingDesign;
     /// Each pane's plot as last drawn: the record and the filter order it was drawn from.
     struct DrawnPlot {
         LoopDesign design;

@@ -7,12 +7,12 @@
 #include "app/form1.h"
 #include "app/plot_pane.h"
 #include "design/constants.h"
+#include "document/design_report.h"
+#include "document/result_rows.h"
 #include "plots/plot_csv.h"
 #include "plots/plot_samples.h"
 #include "render/labelled_pane.h"
-#include "tool/design_report.h"
-#include "tool/report_pdf.h"
-#include "tool/result_rows.h"
+#include "report/report_pdf.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,10 +49,10 @@ QByteArray pngOf(const QImage& image) {
 
 } // namespace
 
-std::optional<tool::DesignInput> Form1::CalculatedDesignInput() const {
+std::optional<document::DesignInput> Form1::CalculatedDesignInput() const {
     if (!m_calculated)
         return std::nullopt;
-    tool::DesignInput input;
+    document::DesignInput input;
     input.request = m_calculatedRequest;
     input.timeScale = m_timeScale->text().toStdString();
     if (m_analysisWindow)
@@ -78,8 +78,8 @@ void Form1::CopyResultsClicked() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const tool::DesignReport report = tool::RunDesign(*input);
-    QGuiApplication::clipboard()->setText(tool::ResultsTabText(tool::ResultRows(report)));
+    const document::DesignReport report = document::RunDesign(*input);
+    QGuiApplication::clipboard()->setText(document::ResultsTabText(document::ResultRows(report)));
     QApplication::restoreOverrideCursor();
 }
 
@@ -148,19 +148,19 @@ void Form1::ExportPlotClicked() {
     ExportPlot(path, scale);
 }
 
-bool Form1::WriteDesignReport(const QString& path, tool::ReportPage page) {
+bool Form1::WriteDesignReport(const QString& path, report::ReportPage page) {
     const auto input = CalculatedDesignInput();
     if (!input) {
         ShowDesignMessage(tr("There is no design to report yet: Calculate a design first."));
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const tool::DesignReport report = tool::RunDesign(*input);
-    const tool::ReportOptions options{
+    const document::DesignReport report = document::RunDesign(*input);
+    const report::ReportOptions options{
         page, m_designFile.isEmpty() ? tr("Untitled design") : QFileInfo(m_designFile).fileName(),
         QDateTime::currentDateTime()};
     QString error;
-    const bool written = tool::WriteReportPdf(report, options, path, error);
+    const bool written = report::WriteReportPdf(report, options, path, error);
     QApplication::restoreOverrideCursor();
     if (!written) {
         ShowDesignMessage(tr("The design report can't be written to %1: %2.")
@@ -173,7 +173,7 @@ bool Form1::WriteDesignReport(const QString& path, tool::ReportPage page) {
 
 void Form1::DesignReportClicked() {
     if (!m_calculated) {
-        WriteDesignReport(QString(), tool::ReportPage::A4); // says why there is none
+        WriteDesignReport(QString(), report::ReportPage::A4); // says why there is none
         return;
     }
     const QString base = m_designFile.isEmpty()
@@ -195,7 +195,8 @@ void Form1::DesignReportClicked() {
                                                  letter ? 1 : 0, false, &ok);
     if (!ok)
         return;
-    WriteDesignReport(path, chosen == pages[1] ? tool::ReportPage::Letter : tool::ReportPage::A4);
+    WriteDesignReport(path,
+                      chosen == pages[1] ? report::ReportPage::Letter : report::ReportPage::A4);
 }
 
 } // namespace marrowick

@@ -8,8 +8,8 @@
 #include "app/list_text.h"
 #include "design/box_catalogue.h"
 #include "design/constants.h"
-#include "tool/design_file.h"
-#include "tool/design_file_writer.h"
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -86,8 +86,8 @@ void Form1::BuildDesignMenu() {
     FillRecentMenu();
 }
 
-tool::DesignInput Form1::CurrentDesignInput() const {
-    tool::DesignInput input;
+document::DesignInput Form1::CurrentDesignInput() const {
+    document::DesignInput input;
     input.request = BoxRequest();
     input.timeScale = m_timeScale->text().toStdString();
     if (m_analysisWindow)
@@ -101,7 +101,7 @@ tool::DesignInput Form1::CurrentDesignInput() const {
 bool Form1::designModified() const {
     if (m_designFile.isEmpty() || m_pendingDesign)
         return false;
-    return tool::DesignFileText(CurrentDesignInput()) != m_savedText;
+    return document::DesignFileText(CurrentDesignInput()) != m_savedText;
 }
 
 void Form1::UpdateDesignState() {
@@ -190,8 +190,8 @@ void Form1::OpenClicked() {
 
 bool Form1::OpenDesignFile(const QString& path) {
     QString error;
-    const auto text = tool::ReadDesignText(path, error);
-    auto design = text ? tool::ParseSingleDesign(*text, error) : std::nullopt;
+    const auto text = document::ReadDesignText(path, error);
+    auto design = text ? document::ParseSingleDesign(*text, error) : std::nullopt;
     // The window designs by its formulas; a design by margin is the tool's, or the Analysis
     // window's beside the window's own.
     if (design && design->byMargin) {
@@ -212,7 +212,7 @@ bool Form1::OpenDesignFile(const QString& path) {
     if (m_bandwidthMode->isEnabled()) {
         m_pendingDesign.reset();
         ApplyDesign(*design);
-        m_savedText = tool::DesignFileText(CurrentDesignInput());
+        m_savedText = document::DesignFileText(CurrentDesignInput());
     } else {
         m_pendingDesign = design;
     }
@@ -223,17 +223,17 @@ bool Form1::OpenDesignFile(const QString& path) {
 void Form1::ApplyPendingDesign() {
     if (!m_pendingDesign)
         return;
-    const tool::DesignInput design = *m_pendingDesign;
+    const document::DesignInput design = *m_pendingDesign;
     m_pendingDesign.reset();
     ApplyDesign(design);
-    m_savedText = tool::DesignFileText(CurrentDesignInput());
+    m_savedText = document::DesignFileText(CurrentDesignInput());
     UpdateDesignState();
 }
 
-void Form1::ApplyDesign(const tool::DesignInput& design) {
+void Form1::ApplyDesign(const document::DesignInput& design) {
     for (const InputBox& box : kInputBoxes)
         if (!box.option.empty())
-            Box(box.name)->setText(QString::fromStdString(tool::InputText(design, box)));
+            Box(box.name)->setText(QString::fromStdString(document::InputText(design, box)));
     SetListText(m_filterOrder, QString::fromStdString(design.request.filterOrder));
     SetListText(m_detectorType, QString::fromStdString(design.request.detectorType));
     ChooseDesignMode(design.request.mode);
@@ -267,7 +267,7 @@ bool Form1::SaveDesignFile(const QString& path) {
                              "the lock time or the bandwidth you give."));
         return false;
     }
-    const QByteArray text = tool::DesignFileText(CurrentDesignInput());
+    const QByteArray text = document::DesignFileText(CurrentDesignInput());
     // Written beside the file and put in its place at once: a failed save leaves the old file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {

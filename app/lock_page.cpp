@@ -5,7 +5,7 @@
 #include "analysis/loop_charts.h"
 #include "app/figure_table.h"
 #include "app/loop_chart_view.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "app/application_title.h"
 #include "app/design_settings.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <QChart>
 #include <QChartView>

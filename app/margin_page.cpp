@@ -4,7 +4,7 @@
 #include "analysis/phase_noise.h"
 #include "app/figure_table.h"
 #include "design/standard_values.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>

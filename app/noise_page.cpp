@@ -4,7 +4,7 @@
 #include "analysis/noise_charts.h"
 #include "app/figure_table.h"
 #include "app/loop_chart_view.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -10,7 +10,7 @@
 #include "app/lock_page.h"
 #include "app/noise_page.h"
 #include "app/tolerance_page.h"
-#include "tool/report_pdf.h"
+#include "report/report_pdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
     saved = wrote(window.SaveDesignFile(dir.filePath(QStringLiteral("design.marrowick.json"))),
                   "design.marrowick.json");
     saved = wrote(window.WriteDesignReport(dir.filePath(QStringLiteral("report.pdf")),
-                                           marrowick::tool::ReportPage::A4),
+                                           marrowick::report::ReportPage::A4),
                   "report.pdf");
     saved = wrote(window.ExportPlot(dir.filePath(QStringLiteral("figure-open-loop.png")), 2),
                   "figure-open-loop.png");

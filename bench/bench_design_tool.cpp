@@ -7,8 +7,8 @@
 #include "analysis/bandwidth_sweep.h"
 #include "analysis/lock_simulation.h"
 #include "analysis/phase_noise.h"
-#include "tool/design_file.h"
-#include "tool/design_report.h"
+#include "document/design_file.h"
+#include "document/design_report.h"
 #include "tool/report_output.h"
 
 #include <QByteArray>
@@ -53,14 +53,15 @@ QByteArray designFile(int count = kDesigns) {
     return text + "]";
 }
 
-QList<tool::DesignReport> runAll(const QByteArray& file,
-                                 tool::BandwidthSweepRun sweep = tool::BandwidthSweepRun::Never) {
+QList<document::DesignReport>
+runAll(const QByteArray& file,
+       document::BandwidthSweepRun sweep = document::BandwidthSweepRun::Never) {
     QString error;
-    const auto designs = tool::ParseDesignFile(file, error);
-    QList<tool::DesignReport> reports;
+    const auto designs = document::ParseDesignFile(file, error);
+    QList<document::DesignReport> reports;
     reports.reserve(designs->size());
-    for (const tool::DesignInput& design : *designs)
-        reports.append(tool::RunDesign(design, ESeries::E24, sweep));
+    for (const document::DesignInput& design : *designs)
+        reports.append(document::RunDesign(design, ESeries::E24, sweep));
     return reports;
 }
 
@@ -68,7 +69,8 @@ QList<tool::DesignReport> runAll(const QByteArray& file,
 void designFileToJson(benchmark::State& state) {
     const QByteArray file = designFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(tool::FormatJson(runAll(file, tool::BandwidthSweepRun::Always)));
+        benchmark::DoNotOptimize(
+            tool::FormatJson(runAll(file, document::BandwidthSweepRun::Always)));
     state.SetItemsProcessed(state.iterations() * kDesigns);
 }
 
@@ -82,9 +84,9 @@ void designFileToTable(benchmark::State& state) {
 /// The part of designFileToTable that is the noise: the fitted loop's integrals and spurs of
 /// each of the designs, analysed once beforehand.
 void noiseOfTheTable(benchmark::State& state) {
-    const QList<tool::DesignReport> reports = runAll(designFile());
+    const QList<document::DesignReport> reports = runAll(designFile());
     for (auto _ : state)
-        for (const tool::DesignReport& report : reports)
+        for (const document::DesignReport& report : reports)
             if (report.analysis)
                 benchmark::DoNotOptimize(analysis::NoiseFiguresOf(
                     analysis::NoiseLoopOf(report.design, report.analysis->fitted),
@@ -94,10 +96,10 @@ void noiseOfTheTable(benchmark::State& state) {
 
 /// The part of designFileToJson that is the bandwidth sweep, on a design in fifty.
 void bandwidthSweepOfTheJson(benchmark::State& state) {
-    const QList<tool::DesignReport> reports = runAll(designFile(kDesigns / 50));
+    const QList<document::DesignReport> reports = runAll(designFile(kDesigns / 50));
     for (auto _ : state)
-        for (const tool::DesignReport& report : reports)
-            benchmark::DoNotOptimize(tool::BandwidthSweepOf(report));
+        for (const document::DesignReport& report : reports)
+            benchmark::DoNotOptimize(document::BandwidthSweepOf(report));
     state.SetItemsProcessed(state.iterations() * reports.size());
 }
 
@@ -105,10 +107,10 @@ void bandwidthSweepOfTheJson(benchmark::State& state) {
 /// designs with the phase-frequency detector (a third) of a design in ten, analysed once
 /// beforehand. Counted per design simulated.
 void simulationOfTheTable(benchmark::State& state) {
-    const QList<tool::DesignReport> reports = runAll(designFile(kDesigns / 10));
+    const QList<document::DesignReport> reports = runAll(designFile(kDesigns / 10));
     std::size_t simulated = 0;
     for (auto _ : state)
-        for (const tool::DesignReport& report : reports)
+        for (const document::DesignReport& report : reports)
             if (report.analysis && report.phaseFrequencyDetector()) {
                 const analysis::SimulationLoop loop =
                     analysis::SimulationLoopOf(report.design, report.analysis->fitted);
@@ -124,9 +126,9 @@ void simulationOfTheTable(benchmark::State& state) {
 /// The floor: Calculate alone for the same designs, read from the file once.
 void calculateOnly(benchmark::State& state) {
     QString error;
-    const auto designs = tool::ParseDesignFile(designFile(), error);
+    const auto designs = document::ParseDesignFile(designFile(), error);
     for (auto _ : state)
-        for (const tool::DesignInput& design : *designs) {
+        for (const document::DesignInput& design : *designs) {
             LoopDesign record;
             benchmark::DoNotOptimize(Calculate(design.request, record));
         }

@@ -10,10 +10,10 @@
 // and the loop analysis (with a tolerance run of a few boards at most).
 #include "design/constants.h"
 #include "design/read_box_number.h"
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
+#include "document/design_report.h"
 #include "fuzz_check.h"
-#include "tool/design_file.h"
-#include "tool/design_file_writer.h"
-#include "tool/design_report.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace marrowick;
-using namespace marrowick::tool;
+using namespace marrowick::document;
 
 /// The designs a JSON document lists: its array, or the one object it is.
 QJsonArray entriesOf(const QJsonDocument& document) {

@@ -7,8 +7,8 @@
 // texts. The JSON parses back to one object a design, holding the name, the boxes' texts and
 // every record field and analysis figure exactly: null for a value that is not finite.
 #include "design/default_inputs.h"
+#include "document/design_report.h"
 #include "fuzz_check.h"
-#include "tool/design_report.h"
 #include "tool/report_output.h"
 
 #include <QJsonArray>
@@ -23,6 +23,7 @@
 namespace {
 
 using namespace marrowick;
+using namespace marrowick::document;
 using namespace marrowick::tool;
 
 constexpr int kMostReports = 5;

@@ -10,9 +10,9 @@
 // each analysis setting comes from its own option alone and is a value that option takes. The
 // parser creates none of the files it is told of.
 #include "design/box_catalogue.h"
+#include "document/analysis_settings.h"
+#include "document/design_input.h"
 #include "fuzz_check.h"
-#include "tool/analysis_settings.h"
-#include "tool/design_input.h"
 #include "tool/tool_arguments.h"
 
 #include <QDir>
@@ -27,6 +27,7 @@
 namespace {
 
 using namespace marrowick;
+using namespace marrowick::document;
 using namespace marrowick::tool;
 
 const QStringList& toolWords() {

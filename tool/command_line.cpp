@@ -6,11 +6,11 @@
 #include "tool/command_line.h"
 
 #include "design/constants.h"
-#include "tool/design_file.h"
+#include "document/design_file.h"
+#include "report/plot_export.h"
+#include "report/report_pdf.h"
 #include "tool/output_files.h"
-#include "tool/plot_export.h"
 #include "tool/report_output.h"
-#include "tool/report_pdf.h"
 #include "tool/terminal_text.h"
 #include "tool/tool_arguments.h"
 
@@ -32,6 +32,9 @@
 #include <variant>
 
 namespace marrowick::tool {
+
+using namespace marrowick::document;
+using namespace marrowick::report;
 
 namespace {
 

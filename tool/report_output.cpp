@@ -17,6 +17,8 @@
 
 namespace marrowick::tool {
 
+using namespace marrowick::document;
+
 namespace {
 
 const QString kNone = QStringLiteral("-");

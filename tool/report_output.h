@@ -2,7 +2,7 @@
 // Result texts are the window's own, under the window's box names.
 #pragma once
 
-#include "tool/design_report.h"
+#include "document/design_report.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -28,7 +28,7 @@ struct TableShape {
     bool anySimulation = false;
     bool anyFourth = false; ///< a design by margin of the fourth order: R4 and C4
     /// Takes in what `input`'s design adds.
-    void include(const DesignInput& input);
+    void include(const document::DesignInput& input);
     void include(const TableShape& other);
 };
 
@@ -38,22 +38,22 @@ public:
     /// `anySecond` and `anyThird`: which filter orders the designs have; with `rounding`, the
     /// rounded parts' columns.
     TableWriter(bool anySecond, bool anyThird, std::optional<ESeries> rounding);
-    void measure(const DesignReport& report, qsizetype index);
+    void measure(const document::DesignReport& report, qsizetype index);
     /// Measures the row and gives its cells as one line to keep, for rowOf once every row is
     /// measured: the cells' UTF-8 between unit separators (no cell holds a control character:
     /// a name's are escaped), and a line feed.
-    QByteArray measureAndKeep(const DesignReport& report, qsizetype index);
+    QByteArray measureAndKeep(const document::DesignReport& report, qsizetype index);
     /// The aligned row of a line measureAndKeep gave, without its line feed.
     QString rowOf(QByteArrayView kept) const;
     /// Widens the columns to what `part`, a copy that measured a part of the list, measured: the
     /// parts measured apart and taken in, in any order, are the list measured whole.
     void include(const TableWriter& part);
     QString header() const; ///< two lines: names with units, then the window's boxes
-    QString row(const DesignReport& report, qsizetype index) const;
+    QString row(const document::DesignReport& report, qsizetype index) const;
 
 private:
     void widen(const QStringList& cells);
-    QStringList cells(const DesignReport& report, qsizetype index) const;
+    QStringList cells(const document::DesignReport& report, qsizetype index) const;
     QString line(const QStringList& cells) const;
 
     bool m_anySecond;
@@ -66,12 +66,12 @@ private:
     QList<qsizetype> m_widths;
 };
 
-QString FormatTable(const QList<DesignReport>& reports);
+QString FormatTable(const QList<document::DesignReport>& reports);
 
 /// The JSON list a design at a time: the start, each object (the first without the comma that
 /// separates the others), the end; the three together are FormatJson's text.
 QByteArray JsonListStart();
-QByteArray JsonListItem(const DesignReport& report, bool first);
+QByteArray JsonListItem(const document::DesignReport& report, bool first);
 QByteArray JsonListEnd(bool empty);
 
 /// A list of objects: the inputs, the boxes' texts, every record field in base units, the analysis
@@ -79,6 +79,6 @@ QByteArray JsonListEnd(bool empty);
 /// its band ends, its noise (with the bandwidth of least jitter where the report swept it) and,
 /// when asked, its tolerance run, its simulated jump (null for a detector it does not apply
 /// to) and the margin design beside it.
-QByteArray FormatJson(const QList<DesignReport>& reports);
+QByteArray FormatJson(const QList<document::DesignReport>& reports);
 
 } // namespace marrowick::tool

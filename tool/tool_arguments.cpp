@@ -6,8 +6,8 @@
 #include "analysis/engineering_units.h"
 #include "design/box_catalogue.h"
 #include "design/version.h"
-#include "tool/design_input.h"
-#include "tool/plot_export.h"
+#include "document/design_input.h"
+#include "report/plot_export.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,6 +17,9 @@
 #include <utility>
 
 namespace marrowick::tool {
+
+using namespace marrowick::document;
+using namespace marrowick::report;
 
 namespace {
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "analysis/loop_charts.h"
+#include "document/analysis_settings.h"
 #include "plots/plot_kind.h"
-#include "tool/analysis_settings.h"
-#include "tool/report_pdf.h"
+#include "report/report_pdf.h"
 
 #include <QList>
 #include <QMap>
@@ -36,7 +36,7 @@ struct ToolRequest {
     std::optional<QString> designFile; ///< --design, in place of the values
     /// --round, --fit, the tolerances, the tolerance run, ...: every design's, where a design
     /// file's entry gives none of its own.
-    AnalysisSettings analysis;
+    document::AnalysisSettings analysis;
     bool json = false;
     QList<Export> exports;
     std::optional<int> jobs; ///< --jobs: the most threads to run on; else all cores
@@ -44,7 +44,7 @@ struct ToolRequest {
     std::optional<int> labelledScale;
     /// --report: the PDF file of the one design's report, on the page --report-page gives.
     std::optional<QString> report;
-    ReportPage reportPage = ReportPage::A4;
+    report::ReportPage reportPage = report::ReportPage::A4;
 };
 
 /// What to show instead of running: the help or the version (status 0) or what is wrong

@@ -4,7 +4,7 @@
 #include "app/analysis_window.h"
 #include "app/loop_chart_view.h"
 #include "app/tolerance_page.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 #include "tests/support/modal_catcher.h"
 #include "tests/support/window_fixture.h"
 

@@ -4,12 +4,12 @@
 #include "analysis/design_analysis.h"
 #include "app/analysis_window.h"
 #include "design/constants.h"
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
+#include "document/design_report.h"
+#include "report/report_pdf.h"
 #include "tests/support/modal_catcher.h"
 #include "tests/support/window_fixture.h"
-#include "tool/design_file.h"
-#include "tool/design_file_writer.h"
-#include "tool/design_report.h"
-#include "tool/report_pdf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,16 +197,16 @@ private slots:
         QVERIFY(inputs.noise == expected.noise);
         QVERIFY(inputs.simulation == expected.simulation);
         QVERIFY(inputs.margin == expected.margin);
-        QCOMPARE(tool::DesignFileText(opened.CurrentDesignInput()),
-                 tool::DesignFileText(window()->CurrentDesignInput()));
+        QCOMPARE(document::DesignFileText(opened.CurrentDesignInput()),
+                 document::DesignFileText(window()->CurrentDesignInput()));
 
         // The tool works the file through to the window's very results.
         QString error;
-        const auto list = tool::ReadDesignList(file, error);
+        const auto list = document::ReadDesignList(file, error);
         QVERIFY2(list, qPrintable(error));
         const auto input = list->at(0, error);
         QVERIFY2(input, qPrintable(error));
-        const tool::DesignReport report = tool::RunDesign(*input);
+        const document::DesignReport report = document::RunDesign(*input);
         QVERIFY(!report.outcome.problem);
         for (const BoxText& result : report.outcome.results)
             QCOMPARE(opened.findChild<QLineEdit*>(QString::fromStdString(result.box))->text(),
@@ -223,7 +223,7 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("says");
         QTest::newRow("damaged") << QByteArray("{\"damping\": 0.7,") << "not JSON";
-        const QByteArray newer = QByteArray::number(tool::kDesignFormatVersion + 1);
+        const QByteArray newer = QByteArray::number(document::kDesignFormatVersion + 1);
         QTest::newRow("newer format")
             << "{\"format-version\": " + newer + ", \"lock-time-ms\": \"0.2\"}"
             << "written by a newer Marrowick (format version " + QString::fromLatin1(newer);
@@ -312,9 +312,9 @@ private slots:
         answerNextQuestion(QMessageBox::StandardButton(answer));
         QCOMPARE(window()->close(), closes);
         QString error;
-        const auto text = tool::ReadDesignText(file, error);
+        const auto text = document::ReadDesignText(file, error);
         QVERIFY(text);
-        const auto kept = tool::ParseSingleDesign(*text, error);
+        const auto kept = document::ParseSingleDesign(*text, error);
         QVERIFY2(kept, qPrintable(error));
         QCOMPARE(QString::fromStdString(kept->request.dampingFactor), fileDamping);
     }
@@ -400,17 +400,17 @@ private slots:
         const QString file = path(QStringLiteral("reviewed.marrowick.json"));
         QVERIFY(window()->SaveDesignFile(file));
         const QString fromWindow = path(QStringLiteral("window.pdf"));
-        QVERIFY(window()->WriteDesignReport(fromWindow, tool::ReportPage::A4));
+        QVERIFY(window()->WriteDesignReport(fromWindow, report::ReportPage::A4));
 
         QString error;
-        const auto input = tool::ReadDesignList(file, error)->at(0, error);
+        const auto input = document::ReadDesignList(file, error)->at(0, error);
         QVERIFY2(input, qPrintable(error));
         const QString fromTool = path(QStringLiteral("tool.pdf"));
-        QVERIFY(
-            tool::WriteReportPdf(tool::RunDesign(*input),
-                                 {tool::ReportPage::A4, QStringLiteral("reviewed.marrowick.json"),
-                                  QDateTime::currentDateTime()},
-                                 fromTool, error));
+        QVERIFY(report::WriteReportPdf(document::RunDesign(*input),
+                                       {report::ReportPage::A4,
+                                        QStringLiteral("reviewed.marrowick.json"),
+                                        QDateTime::currentDateTime()},
+                                       fromTool, error));
         const QString text = pdfText(fromWindow);
         QVERIFY(text.contains(QStringLiteral("reviewed.marrowick.json")));
         QVERIFY(text.contains(textOf("Text3")));

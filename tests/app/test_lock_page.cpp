@@ -9,7 +9,7 @@
 #include "app/loop_chart_view.h"
 #include "design/calculate.h"
 #include "design/constants.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/window_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "design/standard_values.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/window_fixture.h"
 

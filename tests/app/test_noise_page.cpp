@@ -10,7 +10,7 @@
 #include "app/noise_page.h"
 #include "design/calculate.h"
 #include "design/constants.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/numeric_compare.h"
 #include "tests/support/window_fixture.h"

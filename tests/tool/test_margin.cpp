@@ -1,8 +1,8 @@
 // The filter designed from crossover and phase margin: the tool's --method margin for each order
 // re-analysed to what it was asked, the refusals, the margin design a formula design's file
 // keeps beside it, and the design file's version 2 that writes it.
-#include "tool/design_file.h"
-#include "tool/design_file_writer.h"
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
 #include "tool_run.h"
 
 #include <QFile>
@@ -269,14 +269,14 @@ private slots:
         QFETCH(bool, byMargin);
         QString error;
         auto design =
-            tool::ParseSingleDesign(R"({"lock-time-ms": "0.13762", "order": "3"})", error);
+            document::ParseSingleDesign(R"({"lock-time-ms": "0.13762", "order": "3"})", error);
         QVERIFY2(design, qPrintable(error));
         // A crossover whose kHz is no short decimal, and a fourth order's fitted parts.
         analysis::MarginInputs margin{1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4};
         (byMargin ? design->byMargin : design->analysis.margin) = margin;
         design->analysis.fit = {{"R4", 4700}, {"C4", 1.5e-11}};
 
-        const QByteArray text = tool::DesignFileText(*design);
+        const QByteArray text = document::DesignFileText(*design);
         const QJsonObject entry = QJsonDocument::fromJson(text).object();
         QCOMPARE(entry["format-version"].toInt(), 2);
         QCOMPARE(entry["method"].toString(), byMargin ? "margin" : "formula");
@@ -284,13 +284,13 @@ private slots:
         QCOMPARE(entry["order"].toString(), byMargin ? QStringLiteral("4") : QStringLiteral("3"));
         QCOMPARE(entry["crossover-khz"].toDouble() * 1e3, margin.crossoverHz);
 
-        const auto again = tool::ParseSingleDesign(text, error);
+        const auto again = document::ParseSingleDesign(text, error);
         QVERIFY2(again, qPrintable(error));
         QCOMPARE(again->byMargin, design->byMargin);
         QCOMPARE(again->analysis.margin, design->analysis.margin);
         QCOMPARE(again->analysis.fit, design->analysis.fit);
         QCOMPARE(again->request.filterOrder, design->request.filterOrder);
-        QCOMPARE(tool::DesignFileText(*again), text);
+        QCOMPARE(document::DesignFileText(*again), text);
     }
 };
 

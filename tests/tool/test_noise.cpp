@@ -5,10 +5,10 @@
 #include "analysis/noise_charts.h"
 #include "analysis/noise_inputs.h"
 #include "design/calculate.h"
+#include "document/analysis_settings.h"
+#include "document/design_file.h"
 #include "render/chart_picture.h"
 #include "tests/support/design_fixture.h"
-#include "tool/analysis_settings.h"
-#include "tool/design_file.h"
 #include "tool/tool_arguments.h"
 #include "tool_run.h"
 
@@ -190,7 +190,7 @@ private slots:
             entry.insert("noise", QJsonDocument::fromJson(noise).object());
         QVERIFY(noise.isEmpty() || !entry.value("noise").toObject().isEmpty());
         QString error;
-        const auto design = tool::DesignOfEntry(entry, 0, error, request->analysis);
+        const auto design = document::DesignOfEntry(entry, 0, error, request->analysis);
         QVERIFY2(design, qPrintable(error));
         NoiseInputs want;
         expected(want);
@@ -199,7 +199,7 @@ private slots:
                                 .arg(describe(design->analysis.noise), describe(want))));
         // The options alone, for the design they describe.
         if (noise.isEmpty())
-            QVERIFY(tool::InputsOf(request->analysis).noise == want);
+            QVERIFY(document::InputsOf(request->analysis).noise == want);
     }
 
     void noiseOfEachOrder_data() {

@@ -1,11 +1,11 @@
 // The design report: its rows hold what the window shows, in a spreadsheet's shape, and the tool's
 // --report writes a PDF that holds every row, its plots and its page numbers, on the page asked
 // for, or refuses and leaves the file alone.
+#include "document/analysis_settings.h"
+#include "document/design_input.h"
+#include "document/result_rows.h"
+#include "report/report_pdf.h"
 #include "tests/support/window_fixture.h"
-#include "tool/analysis_settings.h"
-#include "tool/design_input.h"
-#include "tool/report_pdf.h"
-#include "tool/result_rows.h"
 #include "tool/tool_arguments.h"
 #include "tool_run.h"
 
@@ -28,21 +28,21 @@ namespace marrowick::testing {
 
 namespace {
 
-using tool::ResultRow;
+using document::ResultRow;
 
 /// The design the tool's arguments describe, worked through in this process as the tool does.
-tool::DesignReport reportOf(const QStringList& arguments) {
+document::DesignReport reportOf(const QStringList& arguments) {
     const auto parsed = tool::ParseToolArguments(QStringList{"marrowick-design"} + arguments);
     const auto* request = std::get_if<tool::ToolRequest>(&parsed);
     if (!request)
         return {};
     QString error;
-    auto input = tool::DesignInputFrom(request->values, error);
+    auto input = document::DesignInputFrom(request->values, error);
     if (!input)
         return {};
-    input->analysis = tool::InputsOf(request->analysis);
-    input->simulate = tool::SimulationAsked(request->analysis);
-    return tool::RunDesign(*input);
+    input->analysis = document::InputsOf(request->analysis);
+    input->simulate = document::SimulationAsked(request->analysis);
+    return document::RunDesign(*input);
 }
 
 /// The row of `section` whose quantity ends with `suffix` ("[Text29]"); null where none does.
@@ -167,9 +167,9 @@ private slots:
         QFETCH(QStringList, boxUnits);
         EDIT(edits);
         CLICK("Command8", modeButton, "Command1");
-        const tool::DesignReport report = reportOf(arguments);
+        const document::DesignReport report = reportOf(arguments);
         QVERIFY(report.analysis);
-        const QList<ResultRow> rows = tool::ResultRows(report);
+        const QList<ResultRow> rows = document::ResultRows(report);
 
         // Every result box, its text as the window shows it, with the window's unit.
         QCOMPARE(std::count_if(rows.begin(), rows.end(),
@@ -189,13 +189,13 @@ private slots:
             if (box.role == BoxRole::GivenQuantity &&
                 box.name != GivenQuantityBox(report.input.request.mode).name)
                 continue;
-            const QString quantity = tool::qText(box.quantity);
+            const QString quantity = document::qText(box.quantity);
             const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
                 return r.section == "Inputs" && r.name.compare(quantity, Qt::CaseInsensitive) == 0;
             });
             QVERIFY2(row != rows.end(), qPrintable(quantity));
-            QCOMPARE(row->value, textOf(tool::qText(box.name)));
-            QCOMPARE(row->unit, tool::qText(box.unit));
+            QCOMPARE(row->value, textOf(document::qText(box.name)));
+            QCOMPARE(row->unit, document::qText(box.unit));
         }
         QCOMPARE(rowEndingWith(rows, "Inputs", "Phase detector")->value, textOf("Combo2"));
         QCOMPARE(rowEndingWith(rows, "Inputs", "Filter order")->value, textOf("Combo1"));
@@ -221,10 +221,10 @@ private slots:
     }
 
     void tabTextIsOneLineARow() {
-        tool::DesignReport report = reportOf({"--order", "3", "--lock-time-ms", "0.13762"});
+        document::DesignReport report = reportOf({"--order", "3", "--lock-time-ms", "0.13762"});
         report.input.name = "two\tlines\nof a name";
-        const QList<ResultRow> rows = tool::ResultRows(report);
-        const QString text = tool::ResultsTabText(rows);
+        const QList<ResultRow> rows = document::ResultRows(report);
+        const QString text = document::ResultsTabText(rows);
         QVERIFY(text.endsWith('\n'));
         const QStringList lines = text.chopped(1).split('\n');
         QCOMPARE(lines.size(), rows.size() + 1);
@@ -291,11 +291,11 @@ private slots:
                 if (it.key() != "name")
                     inProcess << "--" + it.key() << it.value().toVariant().toString();
         }
-        tool::DesignReport report = reportOf(inProcess);
+        document::DesignReport report = reportOf(inProcess);
         QVERIFY(report.analysis);
         if (!designFile.isEmpty())
             report.input.name = "narrow";
-        const QList<ResultRow> rows = tool::ResultRows(report);
+        const QList<ResultRow> rows = document::ResultRows(report);
         QVERIFY(rows.size() > 100);
         const QString text = pdfText(pdf);
         for (const ResultRow& row : rows)
@@ -381,20 +381,20 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath("report.pdf");
         QVERIFY(writeFile(pdf, "the old report"));
-        const tool::ReportOptions options{tool::ReportPage::A4, "A name",
-                                          QDateTime::currentDateTime()};
+        const report::ReportOptions options{report::ReportPage::A4, "A name",
+                                            QDateTime::currentDateTime()};
         QString error;
 
-        const tool::DesignReport refused = reportOf({"--lock-time-ms", "0"});
-        QVERIFY(!tool::WriteReportPdf(refused, options, pdf, error));
+        const document::DesignReport refused = reportOf({"--lock-time-ms", "0"});
+        QVERIFY(!report::WriteReportPdf(refused, options, pdf, error));
         QVERIFY2(error.contains("LockTime Value Can Not Be 0"), qPrintable(error));
         QCOMPARE(contentOf(pdf), QByteArray("the old report"));
 
-        const tool::DesignReport report = reportOf({"--lock-time-ms", "0.13762"});
-        QVERIFY(!tool::WriteReportPdf(report, options, dir.filePath("gone/report.pdf"), error));
+        const document::DesignReport report = reportOf({"--lock-time-ms", "0.13762"});
+        QVERIFY(!report::WriteReportPdf(report, options, dir.filePath("gone/report.pdf"), error));
         QVERIFY2(error.contains(dir.filePath("gone/report.pdf")), qPrintable(error));
 
-        QVERIFY2(tool::WriteReportPdf(report, options, pdf, error), qPrintable(error));
+        QVERIFY2(report::WriteReportPdf(report, options, pdf, error), qPrintable(error));
         QVERIFY(contentOf(pdf).startsWith("%PDF-"));
         QVERIFY(pdfText(pdf, 1).contains("Marrowick design report - A name - "));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});

@@ -7,9 +7,9 @@
 #include "analysis/lock_simulation_chart.h"
 #include "design/calculate.h"
 #include "design/constants.h"
+#include "document/design_file.h"
 #include "render/chart_picture.h"
 #include "tests/support/design_fixture.h"
-#include "tool/design_file.h"
 #include "tool/tool_arguments.h"
 #include "tool_run.h"
 
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(entry.isEmpty() || !object.isEmpty());
         object.insert("lock-time-ms", 0.13762);
         QString error;
-        const auto design = tool::DesignOfEntry(object, 0, error, request->analysis);
+        const auto design = document::DesignOfEntry(object, 0, error, request->analysis);
         QVERIFY2(design, qPrintable(error));
         SimulationOptions want;
         expected(want);
@@ -162,8 +162,8 @@ private slots:
                                 .arg(describe(design->analysis.simulation), describe(want))));
         QCOMPARE(design->simulate, simulate);
         if (entry.isEmpty()) { // the options alone, for the design they describe
-            QVERIFY(tool::InputsOf(request->analysis).simulation == want);
-            QCOMPARE(tool::SimulationAsked(request->analysis), simulate);
+            QVERIFY(document::InputsOf(request->analysis).simulation == want);
+            QCOMPARE(document::SimulationAsked(request->analysis), simulate);
         }
     }
 

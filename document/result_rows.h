@@ -2,12 +2,12 @@
 // design report both list them from here.
 #pragma once
 
-#include "tool/design_report.h"
+#include "document/design_report.h"
 
 #include <QList>
 #include <QString>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 struct ResultRow {
     QString section; ///< "Inputs", "Results", "Parts", "Loop as built", "Noise", "Lock", ...
@@ -24,4 +24,4 @@ QList<ResultRow> ResultRows(const DesignReport& report);
 /// one line each, ending with a line feed: for pasting into a spreadsheet.
 QString ResultsTabText(const QList<ResultRow>& rows);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

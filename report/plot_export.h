@@ -4,9 +4,9 @@
 #pragma once
 
 #include "analysis/loop_charts.h"
+#include "document/design_report.h"
 #include "plots/plot_kind.h"
 #include "render/labelled_pane.h"
-#include "tool/design_report.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <variant>
 
-namespace marrowick::tool {
+namespace marrowick::report {
 
 /// The scale of --labelled figures unless --scale gives one: sharp on a report's page.
 inline constexpr int kDefaultLabelledScale = 2;
@@ -25,33 +25,33 @@ std::optional<PlotKind> PlotKindNamed(const QString& name);
 
 /// The time-scale check the settling plot needs, in the window's words; empty when the plot
 /// can be drawn. A design by margin has no pane: the panes draw the window's formulas' design.
-QString PlotProblem(PlotKind kind, const DesignReport& report);
+QString PlotProblem(PlotKind kind, const document::DesignReport& report);
 
 /// The picture the window's pane shows for this design, pixel for pixel; with `labelledScale`
 /// (kSmallestFigureScale to kLargestFigureScale), the pane as a figure with the labels the window
 /// shows on it, that many times its size (DrawLabelledPanePicture).
-QImage PlotPicture(PlotKind kind, const DesignReport& report,
+QImage PlotPicture(PlotKind kind, const document::DesignReport& report,
                    std::optional<int> labelledScale = std::nullopt);
 
 /// Every sample the plot computes as PlotCsvText writes it: a header line, comma separated, a
 /// cell without a finite value empty, and in_pane telling the rows the pane shows.
-QByteArray PlotCsv(PlotKind kind, const DesignReport& report);
+QByteArray PlotCsv(PlotKind kind, const document::DesignReport& report);
 
 /// The chart of the loop as built for an analysed design (RunDesign's): its problem (none, but
 /// for lock-sim of a detector other than the phase-frequency detector), its picture at
 /// ChartPicture's default size, and its samples as analysis::ChartCsv writes them (the phase
 /// noise's as analysis::PhaseNoiseCsv does, a column a source).
-QString PlotProblem(analysis::ChartKind kind, const DesignReport& report);
-QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report);
-QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report);
+QString PlotProblem(analysis::ChartKind kind, const document::DesignReport& report);
+QImage PlotPicture(analysis::ChartKind kind, const document::DesignReport& report);
+QByteArray PlotCsv(analysis::ChartKind kind, const document::DesignReport& report);
 
 /// The chart's data for an analysed design; a design by margin's without the window's formula
 /// curves, which are not of its design.
-analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report);
+analysis::ChartData ChartOf(analysis::ChartKind kind, const document::DesignReport& report);
 
 /// An export's picture: a pane's, labelled at `labelledScale` when one is given, or a chart's,
 /// which carries its axes already and is the same either way.
 QImage ExportPicture(const std::variant<PlotKind, analysis::ChartKind>& kind,
-                     const DesignReport& report, std::optional<int> labelledScale);
+                     const document::DesignReport& report, std::optional<int> labelledScale);
 
-} // namespace marrowick::tool
+} // namespace marrowick::report

@@ -20,7 +20,7 @@
 #include <string>
 #include <utility>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 /// The most trials a tolerance run may ask for: each keeps its figures until the run ends.
 inline constexpr std::size_t kMostTrials = 1000000;
@@ -147,4 +147,4 @@ bool IsSettingsKey(const QString& key);
 bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettings& settings,
                      QString& error);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

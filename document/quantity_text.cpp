@@ -1,4 +1,4 @@
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include "analysis/engineering_units.h"
 

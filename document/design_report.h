@@ -15,7 +15,7 @@
 #include "analysis/phase_noise.h"
 #include "design/calculate.h"
 #include "design/standard_values.h"
-#include "tool/design_input.h"
+#include "document/design_input.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 struct PartsAnalysis {
     FilterParts parts;
@@ -139,4 +139,4 @@ QStringList WarningsOf(const DesignReport& report);
 /// The parts rounded to `series`, those the filter has.
 FilterParts RoundedParts(const FilterParts& parts, ESeries series);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

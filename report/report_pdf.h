@@ -7,7 +7,7 @@
 // so the window's report and the tool's --report are the same document.
 #pragma once
 
-#include "tool/design_report.h"
+#include "document/design_report.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace marrowick::tool {
+namespace marrowick::report {
 
 enum class ReportPage { A4, Letter };
 
@@ -30,13 +30,13 @@ struct ReportOptions {
 /// writer; empty, with `error` saying why, when the design has a problem, has not been analysed
 /// or its time scale keeps the settling plot from being drawn. For a caller that writes it
 /// together with other files (the tool's exports, all or none).
-std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOptions& options,
-                                    QString& error);
+std::optional<QByteArray> ReportPdf(const document::DesignReport& report,
+                                    const ReportOptions& options, QString& error);
 
 /// Writes the report of `report` to the PDF file `path` through a temporary file beside it.
 /// False, with `error` saying why, when ReportPdf refuses the design or the file cannot be
 /// written; a file that cannot be written is left as it was.
-bool WriteReportPdf(const DesignReport& report, const ReportOptions& options, const QString& path,
-                    QString& error);
+bool WriteReportPdf(const document::DesignReport& report, const ReportOptions& options,
+                    const QString& path, QString& error);
 
-} // namespace marrowick::tool
+} // namespace marrowick::report

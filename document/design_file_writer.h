@@ -5,16 +5,16 @@
 // tool works through alike.
 #pragma once
 
-#include "tool/design_file.h"
-#include "tool/design_input.h"
+#include "document/design_file.h"
+#include "document/design_input.h"
 
 #include <QByteArray>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 /// The design as a design file's text: an indented JSON object, keys in a fixed order, numbers
 /// written so that they read back to the very same doubles. A design whose mode is not set yet
 /// keeps both the lock time and the bandwidth (a file the window only compares, never saves).
 QByteArray DesignFileText(const DesignInput& design);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -1,5 +1,5 @@
 // The analysis settings from the options' texts and a design file's values, read the same way.
-#include "tool/analysis_settings.h"
+#include "document/analysis_settings.h"
 
 #include "analysis/engineering_units.h"
 
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -688,4 +688,4 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
     return false;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace margin_keys {
 inline constexpr const char* kMethod = "method";
@@ -53,4 +53,4 @@ std::optional<int> MarginOrderOf(const QString& text);
 /// "margin-order".
 void AddMarginValues(QJsonObject& entry, const analysis::MarginInputs& inputs, bool byMargin);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

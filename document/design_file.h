@@ -5,7 +5,7 @@
 // "phase-margin-deg", "gamma", "t31", "t43" and "margin-order".
 #pragma once
 
-#include "tool/design_input.h"
+#include "document/design_input.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -15,7 +15,7 @@
 
 #include <optional>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 /// The version of the design files this program writes, and the latest it reads: an entry may
 /// say which it was written in, and one of a later version is refused as written by a newer
@@ -72,4 +72,4 @@ std::optional<QByteArray> ReadDesignText(const QString& path, QString& error);
 /// before reading it whole.
 std::optional<DesignList> ReadDesignList(const QString& path, QString& error);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -1,15 +1,15 @@
 // The margin design's parts through the same analysis as the window's formula parts.
-#include "tool/margin_analysis.h"
+#include "document/margin_analysis.h"
 
 #include "analysis/design_analysis.h"
 #include "analysis/network_analysis.h"
 #include "analysis/phase_noise.h"
-#include "tool/design_report.h"
+#include "document/design_report.h"
 
 #include <cmath>
 #include <limits>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 analysis::DesignAnalysis AnalyseMarginDesign(const LoopDesign& record,
                                              const analysis::MarginDesign& margin,
@@ -59,4 +59,4 @@ analysis::BandwidthSweep SweepMarginCrossover(const LoopDesign& record,
     return sweep;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

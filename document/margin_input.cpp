@@ -1,13 +1,13 @@
 // The margin design's keys read from texts and written as a design file's numbers.
-#include "tool/margin_input.h"
+#include "document/margin_input.h"
 
 #include "design/constants.h"
-#include "tool/design_input.h"
+#include "document/design_input.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -124,4 +124,4 @@ void AddMarginValues(QJsonObject& entry, const analysis::MarginInputs& inputs, b
     entry.insert(byMargin ? kOrderOption : kMarginOrder, QString::number(inputs.order));
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -1,7 +1,7 @@
 // The window's design files. Qt's JSON writer keeps an object's keys sorted and writes doubles
 // to 17 digits, so the same design always gives the same text and every number reads back
 // exactly: a file kept in version control changes only where the design does.
-#include "tool/design_file_writer.h"
+#include "document/design_file_writer.h"
 
 #include "design/constants.h"
 #include "design/standard_values.h"
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -142,4 +142,4 @@ QByteArray DesignFileText(const DesignInput& design) {
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

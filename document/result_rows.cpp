@@ -1,15 +1,15 @@
 // The rows of one design, section by section. Numbers keep ten significant digits in base units
 // (F, ohm, Hz, s) so that a spreadsheet reads them back; the result boxes keep the window's own
 // texts in the window's units beside them.
-#include "tool/result_rows.h"
+#include "document/result_rows.h"
 
 #include "design/box_catalogue.h"
-#include "render/quantity_text.h"
+#include "document/quantity_text.h"
 
 #include <cmath>
 #include <utility>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -557,4 +557,4 @@ QString ResultsTabText(const QList<ResultRow>& rows) {
     return text;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -1,12 +1,12 @@
 // A design's inputs from option or key names: the catalogue's boxes, the two lists, a name.
-#include "tool/design_input.h"
+#include "document/design_input.h"
 
 #include "design/constants.h"
 #include "design/default_inputs.h"
 
 #include <QStringList>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::string& InputText(DesignInput& input, const InputBox& box) {
     return box.text ? input.request.*box.text : input.timeScale;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

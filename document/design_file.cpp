@@ -1,6 +1,6 @@
 // Design files: plain-text JSON holding one design or a list, each an object whose keys are the
 // options' names; numbers and texts are both taken, as the option would take them.
-#include "tool/design_file.h"
+#include "document/design_file.h"
 
 #include "analysis/noise_inputs.h"
 
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -204,4 +204,4 @@ std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
     return designs;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

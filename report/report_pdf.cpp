@@ -1,13 +1,13 @@
 // The design report drawn with QPainter on Qt's PDF writer. The document is laid out first, block
 // by block onto pages, so that each page's footer can count them all; then every page is drawn.
-#include "tool/report_pdf.h"
+#include "report/report_pdf.h"
 
 #include "design/input_checks.h"
+#include "document/quantity_text.h"
+#include "document/result_rows.h"
 #include "render/chart_picture.h"
 #include "render/labelled_pane.h"
-#include "render/quantity_text.h"
-#include "tool/plot_export.h"
-#include "tool/result_rows.h"
+#include "report/plot_export.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -22,7 +22,9 @@
 #include <functional>
 #include <vector>
 
-namespace marrowick::tool {
+namespace marrowick::report {
+
+using namespace marrowick::document;
 
 namespace {
 
@@ -462,4 +464,4 @@ bool WriteReportPdf(const DesignReport& report, const ReportOptions& options, co
     return true;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::report

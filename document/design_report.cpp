@@ -1,10 +1,10 @@
 // One design worked through as the window would, then its parts analysed.
-#include "tool/design_report.h"
+#include "document/design_report.h"
 
 #include "design/constants.h"
-#include "tool/margin_analysis.h"
+#include "document/margin_analysis.h"
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 namespace {
 
@@ -208,4 +208,4 @@ QStringList WarningsOf(const DesignReport& report) {
     return warnings;
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

@@ -1,7 +1,7 @@
 // The plots out of the tool: the window's pane picture, bare or labelled, and the samples it
 // computes as CSV, each from the record as the plot button would find it; the charts of the loop
 // as built and of its noise and of its simulated jump from the analysed design.
-#include "tool/plot_export.h"
+#include "report/plot_export.h"
 
 #include "analysis/lock_simulation_chart.h"
 #include "analysis/noise_charts.h"
@@ -12,7 +12,9 @@
 #include "render/labelled_pane.h"
 #include "render/pane_picture.h"
 
-namespace marrowick::tool {
+namespace marrowick::report {
+
+using namespace marrowick::document;
 
 namespace {
 
@@ -132,4 +134,4 @@ QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report) {
     return QByteArray::fromStdString(analysis::ChartCsv(ChartOf(kind, report)));
 }
 
-} // namespace marrowick::tool
+} // namespace marrowick::report

@@ -4,8 +4,8 @@
 #include "analysis/analysis_inputs.h"
 #include "design/box_catalogue.h"
 #include "design/calculate_types.h"
-#include "tool/analysis_settings.h"
-#include "tool/margin_input.h"
+#include "document/analysis_settings.h"
+#include "document/margin_input.h"
 
 #include <QMap>
 #include <QString>
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 inline constexpr const char* kDetectorOption = "detector";
 inline constexpr const char* kOrderOption = "order";
@@ -58,4 +58,4 @@ inline QString qText(std::string_view text) {
 const std::string& InputText(const DesignInput& input, const InputBox& box);
 std::string& InputText(DesignInput& input, const InputBox& box);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document

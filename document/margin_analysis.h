@@ -8,7 +8,7 @@
 #include "analysis/margin_design.h"
 #include "design/loop_design.h"
 
-namespace marrowick::tool {
+namespace marrowick::document {
 
 /// `margin` analysed on the loop of `record` (the record Calculate left, for the gains, the jump
 /// and the band ends). Its formula figures are the margin design's crossover and margin, with
@@ -25,4 +25,4 @@ analysis::BandwidthSweep SweepMarginCrossover(const LoopDesign& record,
                                               const analysis::MarginInputs& inputs,
                                               const analysis::NoiseInputs& noise);
 
-} // namespace marrowick::tool
+} // namespace marrowick::document
