@@ -79,7 +79,8 @@ void Form1::CopyResultsClicked() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const document::DesignReport report = document::RunDesign(*input);
-    QGuiApplication::clipboard()->setText(document::ResultsTabText(document::ResultRows(report)));
+    QGuiApplication::clipboard()->setText(
+        document::ResultsTabText(document::ResultRows(report, document::WindowName)));
     QApplication::restoreOverrideCursor();
 }
 
@@ -158,7 +159,7 @@ bool Form1::WriteDesignReport(const QString& path, report::ReportPage page) {
     const document::DesignReport report = document::RunDesign(*input);
     const report::ReportOptions options{
         page, m_designFile.isEmpty() ? tr("Untitled design") : QFileInfo(m_designFile).fileName(),
-        QDateTime::currentDateTime()};
+        QDateTime::currentDateTime(), document::WindowName};
     QString error;
     const bool written = report::WriteReportPdf(report, options, path, error);
     QApplication::restoreOverrideCursor();

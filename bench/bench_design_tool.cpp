@@ -99,7 +99,7 @@ void bandwidthSweepOfTheJson(benchmark::State& state) {
     const QList<document::DesignReport> reports = runAll(designFile(kDesigns / 50));
     for (auto _ : state)
         for (const document::DesignReport& report : reports)
-            benchmark::DoNotOptimize(document::BandwidthSweepOf(report));
+            benchmark::DoNotOptimize(document::SweepBandwidth(report));
     state.SetItemsProcessed(state.iterations() * reports.size());
 }
 

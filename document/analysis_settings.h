@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_inputs.h"
 #include "design/standard_values.h"
+#include "document/input_catalogue.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -27,23 +28,6 @@ inline constexpr std::size_t kMostTrials = 1000000;
 /// The largest seed: 2^53, which every JSON reader holds exactly.
 inline constexpr std::uint64_t kLargestSeed = std::uint64_t(1) << 53;
 
-/// The noise sources as given, each empty where not given: a design file's "noise" object, the
-/// --noise- options.
-struct NoiseSettings {
-    std::optional<analysis::NoiseProfile> reference, vco;
-    std::optional<double> referenceHz;
-    std::optional<double> fomDbcHz, fomFlickerDbcHz;
-    std::optional<double> temperatureK, leakageNa, mismatchPercent, resetPulseNs;
-    std::optional<std::pair<double, double>> bandHz; ///< the lowest and the highest offset
-};
-
-/// The lock simulation's options as given, each empty where not given: a design file's
-/// "simulation" object, the --sim- options.
-struct SimulationSettings {
-    std::optional<double> resetDelayNs, v0V, leakageNa, mismatchPercent;
-    std::optional<std::pair<double, double>> railsV, vcoRangeHz; ///< low, high
-};
-
 /// The settings as given, each empty where not given.
 struct AnalysisSettings {
     /// Given: a series, or empty for the exact values ("exact").
@@ -55,10 +39,10 @@ struct AnalysisSettings {
     std::optional<std::uint64_t> seed;
     std::optional<double> marginThresholdDeg;
     std::optional<double> vcoGainAtStart, vcoGainAtStop; ///< Hz/V
-    NoiseSettings noise;
+    /// The noise and simulation inputs given, by their catalogue rows.
+    std::map<const AnalysisInputRow*, InputValue> catalogued;
     /// Whether the lock simulation runs: --simulate, or a design file's "simulate".
     std::optional<bool> simulate;
-    SimulationSettings simulation;
 };
 
 /// `entry`'s settings over `base`'s: every value `entry` gives, and `base`'s where it gives none.
@@ -102,28 +86,6 @@ std::optional<double> ReadVcoGain(const QJsonValue& value, QString& error);
 std::optional<analysis::NoiseProfile> ReadNoiseProfile(const QJsonValue& value, QString& error);
 /// The band the noise is integrated over: "1k,10M", or [1000, 1e7]; 0 < low < high.
 std::optional<std::pair<double, double>> ReadNoiseBand(const QJsonValue& value, QString& error);
-
-/// The keys of a design file's "noise" object: "reference", "vco", "reference_hz", ...
-const QStringList& NoiseKeys();
-/// The option of a noise key: "noise-reference-hz" for "reference_hz".
-QString NoiseOption(const QString& key);
-/// Reads the noise value `key` (one of NoiseKeys) into `noise`; false, with `error` saying what
-/// the value must be, when it is not one that key takes, or one the noise analysis refuses.
-bool ReadNoiseValue(const QString& key, const QJsonValue& value, NoiseSettings& noise,
-                    QString& error);
-
-/// The keys of a design file's "simulation" object: "reset_delay_ns", "rails_v", "v0_v",
-/// "leakage_na", "mismatch_percent", "vco_range_hz".
-const QStringList& SimulationKeys();
-/// The option of a simulation key: "sim-rails-v" for "rails_v".
-QString SimulationOption(const QString& key);
-/// Reads the simulation value `key` (one of SimulationKeys) into `simulation`; false, with
-/// `error` saying what the value must be, when it is not one that key takes: a reset delay and a
-/// leakage of 0 or more, a mismatch within +-100 % (not at it), a control voltage, and rails in
-/// volts and a VCO range in Hz each as LOW,HIGH (or [low, high]) with low below high; every
-/// value finite.
-bool ReadSimulationValue(const QString& key, const QJsonValue& value,
-                         SimulationSettings& simulation, QString& error);
 
 /// The design file's keys, and the options' names.
 namespace settings_keys {

@@ -24,17 +24,6 @@ double megahertzPerVolt(double hertzPerVolt) {
     return mhz;
 }
 
-QJsonArray pairOf(double low, double high) {
-    return QJsonArray{low, high};
-}
-
-QJsonArray profileOf(const analysis::NoiseProfile& profile) {
-    QJsonArray points;
-    for (const analysis::NoisePoint& point : profile)
-        points.append(pairOf(point.offsetHz, point.dbcHz));
-    return points;
-}
-
 /// The lists' texts in the short forms the options take; a text typed into a list that is
 /// none of its entries is kept as typed (and refused on reading, as Calculate would refuse it).
 QString detectorKey(const std::string& text) {
@@ -55,36 +44,13 @@ QString orderKey(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QJsonObject noiseOf(const analysis::NoiseInputs& noise) {
-    QJsonObject object{
-        {"reference", profileOf(noise.reference)},
-        {"vco", profileOf(noise.vco)},
-        {"fom_dbc_hz", noise.fomDbcHz},
-        {"fom_flicker_dbc_hz", noise.fomFlickerDbcHz},
-        {"temperature_k", noise.temperatureK},
-        {"leakage_na", noise.leakageNa},
-        {"mismatch_percent", noise.mismatchPercent},
-        {"reset_pulse_ns", noise.resetPulseNs},
-        {"band_hz", pairOf(noise.bandLowHz, noise.bandHighHz)},
-    };
-    if (noise.referenceHz)
-        object.insert("reference_hz", *noise.referenceHz);
-    return object;
-}
-
-QJsonObject simulationOf(const analysis::SimulationOptions& options) {
-    QJsonObject object{
-        {"reset_delay_ns", options.resetDelayNs},
-        {"leakage_na", options.leakageNa},
-        {"mismatch_percent", options.mismatchPercent},
-    };
-    if (options.railsV)
-        object.insert("rails_v", pairOf(options.railsV->first, options.railsV->second));
-    if (options.v0V)
-        object.insert("v0_v", *options.v0V);
-    if (options.vcoRangeHz)
-        object.insert("vco_range_hz",
-                      pairOf(options.vcoRangeHz->first, options.vcoRangeHz->second));
+/// The catalogue's rows of `group`, each under its key; a row without a value is left out.
+QJsonObject cataloguedOf(const analysis::AnalysisInputs& inputs, InputGroup group) {
+    QJsonObject object;
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue())
+        if (row.group == group)
+            if (const QJsonValue value = InputJson(row.get(inputs)); !value.isUndefined())
+                object.insert(QLatin1String(row.key), value);
     return object;
 }
 
@@ -110,9 +76,9 @@ void addAnalysis(QJsonObject& object, const analysis::AnalysisInputs& inputs, bo
         object.insert(kVcoGainAtStart, megahertzPerVolt(*inputs.vcoGainAtStart));
     if (inputs.vcoGainAtStop)
         object.insert(kVcoGainAtStop, megahertzPerVolt(*inputs.vcoGainAtStop));
-    object.insert(kNoise, noiseOf(inputs.noise));
+    object.insert(kNoise, cataloguedOf(inputs, InputGroup::Noise));
     object.insert(kSimulate, simulate);
-    object.insert(kSimulation, simulationOf(inputs.simulation));
+    object.insert(kSimulation, cataloguedOf(inputs, InputGroup::Simulation));
 }
 
 } // namespace

@@ -83,7 +83,7 @@ analysis::NoiseAnalysis FittedNoise(const DesignReport& report) {
                                   report.input.analysis.noise);
 }
 
-analysis::BandwidthSweep BandwidthSweepOf(const DesignReport& report) {
+analysis::BandwidthSweep SweepBandwidth(const DesignReport& report) {
     if (report.sweep)
         return *report.sweep;
     if (report.byMargin)
@@ -94,16 +94,23 @@ analysis::BandwidthSweep BandwidthSweepOf(const DesignReport& report) {
                                         report.input.analysis.noise);
 }
 
-QString SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
+InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
     const analysis::SimulationLoop loop = analysis::SimulationLoopOf(report.design, parts);
     for (const bool reverse : {false, true}) {
         analysis::SimulationOptions options = report.input.analysis.simulation;
         options.reverse = reverse;
-        if (const auto problem = analysis::SimulationProblem(loop, options))
-            return QStringLiteral("the lock simulation from %1: %2 (--sim-rails-v, --sim-v0-v, "
-                                  "--sim-vco-range-hz)")
-                .arg(reverse ? QStringLiteral("Freq_stop back") : QStringLiteral("Freq_start"),
-                     QString::fromStdString(*problem));
+        if (const auto problem = analysis::SimulationProblem(loop, options)) {
+            // What the simulation refuses is where the loop starts against the pump's and the
+            // VCO's limits.
+            InputsProblem refused{
+                QStringLiteral("the lock simulation from %1: %2")
+                    .arg(reverse ? QStringLiteral("Freq_stop back") : QStringLiteral("Freq_start"),
+                         QString::fromStdString(*problem)),
+                {}};
+            for (const char* key : {"rails_v", "v0_v", "vco_range_hz"})
+                refused.inputs.push_back(FindAnalysisInput(InputGroup::Simulation, key));
+            return refused;
+        }
     }
     return {};
 }
@@ -156,10 +163,10 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
     report.noise = analysis::NoiseFiguresOf(
         analysis::NoiseLoopOf(report.design, report.analysis->fitted), input.analysis.noise);
     if (sweep == BandwidthSweepRun::Always)
-        report.sweep = BandwidthSweepOf(report);
+        report.sweep = SweepBandwidth(report);
     if (input.simulate && pfd) {
         report.simulationProblem = SimulationProblemOf(report, built.fitted);
-        if (report.simulationProblem.isEmpty())
+        if (report.simulationProblem.empty())
             report.simulation = SimulatedJumps{simulated(report, false), simulated(report, true)};
     }
 
@@ -179,10 +186,11 @@ DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series,
     return RunDesign(withSeries, MonteCarloRun::IfAsked, sweep);
 }
 
-QString ProblemOf(const DesignReport& report) {
+QString ProblemOf(const DesignReport& report, InputNamer name) {
     if (report.outcome.problem)
         return ProblemText(*report.outcome.problem);
-    return report.marginProblem.isEmpty() ? report.simulationProblem : report.marginProblem;
+    return report.marginProblem.isEmpty() ? ProblemText(report.simulationProblem, name)
+                                          : report.marginProblem;
 }
 
 QStringList WarningsOf(const DesignReport& report) {

@@ -16,6 +16,7 @@
 #include "design/calculate.h"
 #include "design/standard_values.h"
 #include "document/design_input.h"
+#include "document/input_catalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,7 +79,7 @@ struct DesignReport {
     /// With `input.simulate`, for the phase-frequency detector and `analysis`.
     std::optional<SimulatedJumps> simulation;
     /// What keeps the simulation asked for from running, either way; empty where nothing does.
-    QString simulationProblem;
+    InputsProblem simulationProblem;
     /// With `input.analysis.margin` and an analysis.
     std::optional<MarginReport> margin;
     bool thirdOrder() const { return exact.parts.thirdOrder; }
@@ -106,13 +107,14 @@ DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series,
 /// The fitted loop's noise, spectra and all, of an analysed design (RunDesign's).
 analysis::NoiseAnalysis FittedNoise(const DesignReport& report);
 
-/// The bandwidth sweep of an analysed design: the report's where it has one.
-analysis::BandwidthSweep BandwidthSweepOf(const DesignReport& report);
+/// The bandwidth sweep of an analysed design: the report's where it has one, else swept now
+/// (41 designs, each with its noise: some ms in release).
+analysis::BandwidthSweep SweepBandwidth(const DesignReport& report);
 
 /// What keeps the input's lock simulation from running on `parts` of the report's design,
-/// forward or back: the core's reason with the options that set what it names; empty where
+/// forward or back: the core's reason with the inputs that set what it names; empty where
 /// nothing does.
-QString SimulationProblemOf(const DesignReport& report, const FilterParts& parts);
+InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts);
 
 /// The simulated lock time where the run locked (and stayed locked), else empty: the table's and
 /// the JSON's, and the chart's mark.
@@ -126,9 +128,10 @@ analysis::LockSimulation ForwardSimulation(const DesignReport& report);
 /// whether the design has a problem (the simulation's checks included).
 DesignReport CalculateDesign(const DesignInput& input);
 
-/// What went wrong, in the window's words, with the option to correct, why the design by margin
-/// cannot be made, or what keeps the lock simulation from running; empty when nothing did.
-QString ProblemOf(const DesignReport& report);
+/// What went wrong: Calculate's problem in the window's words with the box and option to correct,
+/// why the design by margin cannot be made, or what keeps the lock simulation from running, the
+/// inputs it names as `name` words them; empty when nothing did.
+QString ProblemOf(const DesignReport& report, InputNamer name = OptionName);
 
 /// The warnings of an analysed design, one line each without its design's label: fitted parts
 /// its filter does not have, the fitted loop's checks ("capacitor-small: C1 is ..."), a

@@ -101,44 +101,38 @@ void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
     addBox(section, report, boxes::kTimeScale);
 }
 
-/// A profile a row a point: "Reference phase noise at 1 kHz", -145 dBc/Hz.
-void addProfile(Section& section, const QString& source, const analysis::NoiseProfile& profile) {
-    const QString name = QStringLiteral("%1 phase noise").arg(source);
-    if (profile.empty())
-        section.add(name, kNone);
-    for (const analysis::NoisePoint& point : profile)
-        section.add(QStringLiteral("%1 at %2").arg(name, QuantityText(point.offsetHz, "Hz")),
-                    point.dbcHz, QStringLiteral("dBc/Hz"));
+/// One catalogue row's value: a profile a row a point ("Reference phase noise at 1 kHz"), two
+/// ends a row each ("Noise band low"), or the row's text where it has no value.
+void addCatalogued(Section& section, const AnalysisInputRow& row, const InputValue& value) {
+    const QString name = QLatin1String(row.name);
+    const QString unit = QLatin1String(row.unit);
+    if (const auto* profile = std::get_if<analysis::NoiseProfile>(&value)) {
+        if (profile->empty())
+            section.add(name, kNone);
+        for (const analysis::NoisePoint& point : *profile)
+            section.add(QStringLiteral("%1 at %2").arg(name, QuantityText(point.offsetHz, "Hz")),
+                        point.dbcHz, unit);
+    } else if (const auto* ends = std::get_if<std::pair<double, double>>(&value)) {
+        section.add(name + QStringLiteral(" low"), ends->first, unit);
+        section.add(name + QStringLiteral(" high"), ends->second, unit);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        section.add(name, *number, unit);
+    } else {
+        section.add(name, QLatin1String(row.without));
+    }
+}
+
+void addCatalogued(Section& section, const analysis::AnalysisInputs& inputs, InputGroup group) {
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue())
+        if (row.group == group)
+            addCatalogued(section, row, row.get(inputs));
 }
 
 void addSimulationInputs(Section& section, const DesignReport& report) {
     section.add(QStringLiteral("Lock simulation"),
                 report.input.simulate ? QStringLiteral("yes") : QStringLiteral("no"));
-    if (!report.input.simulate)
-        return;
-    const analysis::SimulationOptions& options = report.input.analysis.simulation;
-    const auto range = [&](const QString& name, const std::optional<std::pair<double, double>>& of,
-                           const QString& unit, const QString& without) {
-        if (!of) {
-            section.add(name, without);
-            return;
-        }
-        section.add(name + QStringLiteral(" low"), of->first, unit);
-        section.add(name + QStringLiteral(" high"), of->second, unit);
-    };
-    section.add(QStringLiteral("Simulation reset delay"), options.resetDelayNs,
-                QStringLiteral("ns"));
-    range(QStringLiteral("Simulation rails"), options.railsV, QStringLiteral("V"), kNone);
-    if (options.v0V)
-        section.add(QStringLiteral("Simulation start voltage"), options.v0V, QStringLiteral("V"));
-    else
-        section.add(QStringLiteral("Simulation start voltage"),
-                    QStringLiteral("the middle of the rails, or 0"));
-    section.add(QStringLiteral("Simulation leakage"), options.leakageNa, QStringLiteral("nA"));
-    section.add(QStringLiteral("Simulation mismatch"), options.mismatchPercent,
-                QStringLiteral("%"));
-    range(QStringLiteral("Simulation VCO range"), options.vcoRangeHz, QStringLiteral("Hz"),
-          QStringLiteral("unlimited"));
+    if (report.input.simulate)
+        addCatalogued(section, report.input.analysis, InputGroup::Simulation);
 }
 
 void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
@@ -170,25 +164,7 @@ void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
                 inputs.vcoGainAtStop ? number(inputs.vcoGainAtStop) : asRecord,
                 inputs.vcoGainAtStop ? kvco : QString());
 
-    const analysis::NoiseInputs& noise = inputs.noise;
-    addProfile(section, QStringLiteral("Reference"), noise.reference);
-    addProfile(section, QStringLiteral("VCO"), noise.vco);
-    if (noise.referenceHz)
-        section.add(QStringLiteral("Reference oscillator frequency"), noise.referenceHz,
-                    QStringLiteral("Hz"));
-    else
-        section.add(QStringLiteral("Reference oscillator frequency"),
-                    QStringLiteral("the phase detector's"));
-    const QString dbcHz = QStringLiteral("dBc/Hz");
-    section.add(QStringLiteral("PLL chip noise floor (1 Hz, N = 1)"), noise.fomDbcHz, dbcHz);
-    section.add(QStringLiteral("PLL chip flicker noise (10 kHz, 1 GHz)"), noise.fomFlickerDbcHz,
-                dbcHz);
-    section.add(QStringLiteral("Filter temperature"), noise.temperatureK, QStringLiteral("K"));
-    section.add(QStringLiteral("Charge-pump leakage"), noise.leakageNa, QStringLiteral("nA"));
-    section.add(QStringLiteral("Charge-pump mismatch"), noise.mismatchPercent, percent);
-    section.add(QStringLiteral("Reset pulse"), noise.resetPulseNs, QStringLiteral("ns"));
-    section.add(QStringLiteral("Noise band low"), noise.bandLowHz, QStringLiteral("Hz"));
-    section.add(QStringLiteral("Noise band high"), noise.bandHighHz, QStringLiteral("Hz"));
+    addCatalogued(section, inputs, InputGroup::Noise);
     addSimulationInputs(section, report);
 }
 
@@ -219,10 +195,10 @@ QString partUnit(std::string_view name) {
     return name.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm");
 }
 
-void addResults(QList<ResultRow>& rows, const DesignReport& report) {
+void addResults(QList<ResultRow>& rows, const DesignReport& report, InputNamer name) {
     Section section(rows, QStringLiteral("Results"));
     if (report.outcome.problem || !report.marginProblem.isEmpty()) {
-        section.add(QStringLiteral("Problem"), ProblemOf(report));
+        section.add(QStringLiteral("Problem"), ProblemOf(report, name));
         return;
     }
     const LoopDesign& d = report.design;
@@ -454,7 +430,7 @@ void addSimulated(Section& section, const QString& jump, const analysis::LockSim
                 QStringLiteral("V"));
 }
 
-void addLock(QList<ResultRow>& rows, const DesignReport& report) {
+void addLock(QList<ResultRow>& rows, const DesignReport& report, InputNamer name) {
     Section section(rows, QStringLiteral("Lock"));
     const analysis::DesignAnalysis& analysis = *report.analysis;
     if (!report.byMargin)
@@ -473,7 +449,7 @@ void addLock(QList<ResultRow>& rows, const DesignReport& report) {
     } else if (report.input.simulate) {
         section.add(QStringLiteral("Lock simulation"),
                     report.phaseFrequencyDetector()
-                        ? report.simulationProblem
+                        ? ProblemText(report.simulationProblem, name)
                         : QStringLiteral("does not apply: it simulates the phase-frequency "
                                          "detector"));
     }
@@ -521,11 +497,11 @@ QString cell(QString text) {
 
 } // namespace
 
-QList<ResultRow> ResultRows(const DesignReport& report) {
+QList<ResultRow> ResultRows(const DesignReport& report, InputNamer name) {
     // What the design was given and what it gives first; what the analysis assumes after them.
     QList<ResultRow> rows;
     addInputs(rows, report);
-    addResults(rows, report);
+    addResults(rows, report, name);
     if (!report.analysis) {
         addAnalysisInputs(rows, report);
         return rows;
@@ -542,7 +518,7 @@ QList<ResultRow> ResultRows(const DesignReport& report) {
         addNoise(rows, report);
     if (report.monteCarlo)
         addMonteCarlo(rows, *report.monteCarlo);
-    addLock(rows, report);
+    addLock(rows, report, name);
     addAnalysisInputs(rows, report);
     return rows;
 }

@@ -17,8 +17,9 @@ struct ResultRow {
 };
 
 /// The rows of an analysed design (RunDesign's): the inputs as given, Calculate's results, the
-/// parts, the loop as built, its checks, its noise and its lock figures.
-QList<ResultRow> ResultRows(const DesignReport& report);
+/// parts, the loop as built, its checks, its noise and its lock figures; a problem's inputs named
+/// as `name` words them.
+QList<ResultRow> ResultRows(const DesignReport& report, InputNamer name = OptionName);
 
 /// The rows as tab-separated text with a heading line ("Section\tQuantity\tValue\tUnit"),
 /// one line each, ending with a line feed: for pasting into a spreadsheet.

@@ -46,7 +46,7 @@ analysis::ChartData chartOf(analysis::ChartKind kind, const DesignReport& report
         const double bandwidth = report.byMargin && report.exact.loop
                                      ? report.exact.loop->bandwidth3dBHz
                                      : report.analysis->formula.bandwidth3dBHz;
-        return analysis::JitterSweepChart(BandwidthSweepOf(report), bandwidth);
+        return analysis::JitterSweepChart(SweepBandwidth(report), bandwidth);
     }
     case analysis::ChartKind::LockSimulation:
         return analysis::LockSimulationChart(ForwardSimulation(report), report.design,
@@ -113,7 +113,7 @@ QString PlotProblem(analysis::ChartKind kind, const DesignReport& report) {
     if (!report.phaseFrequencyDetector())
         return QStringLiteral("lock-sim: the lock simulation applies to the phase-frequency "
                               "detector only (--detector pfd)");
-    return SimulationProblemOf(report, report.analysis->fitted);
+    return ProblemText(SimulationProblemOf(report, report.analysis->fitted), OptionName);
 }
 
 QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report) {

@@ -363,7 +363,7 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
     ReportLayout layout(writer, width, bodyHeight);
 
     layout.title(QStringLiteral("Design report: %1").arg(options.designName), summaryOf(report));
-    const QList<ResultRow> rows = ResultRows(report);
+    const QList<ResultRow> rows = ResultRows(report, options.inputName);
     for (qsizetype first = 0; first < rows.size();) {
         qsizetype end = first;
         while (end < rows.size() && rows[end].section == rows[first].section)
@@ -417,7 +417,7 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
 
 std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOptions& options,
                                     QString& error) {
-    if (const QString problem = ProblemOf(report); !problem.isEmpty()) {
+    if (const QString problem = ProblemOf(report, options.inputName); !problem.isEmpty()) {
         error = problem;
         return std::nullopt;
     }

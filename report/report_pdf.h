@@ -24,6 +24,8 @@ struct ReportOptions {
     /// The design file's name as the title shows it, or "Untitled design".
     QString designName;
     QDateTime date; ///< when the report was made
+    /// How a problem names the inputs to change: the tool by option, the window by label.
+    document::InputNamer inputName = document::OptionName;
 };
 
 /// The report of `report` (RunDesign's, with its analysis) as a PDF document, made with Qt's PDF

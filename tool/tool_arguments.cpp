@@ -220,20 +220,17 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
         return refused("monte-carlo");
     if (!read("seed", ReadSeed, settings.seed))
         return refused("seed");
-    for (const QString& key : NoiseKeys()) {
-        const QString option = NoiseOption(key);
-        if (parser.isSet(option) &&
-            !ReadNoiseValue(key, QJsonValue(parser.value(option)), settings.noise, why))
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue()) {
+        const QString option = QLatin1String(row.option);
+        if (!parser.isSet(option))
+            continue;
+        InputValue value;
+        if (!ReadAnalysisInput(row, QJsonValue(parser.value(option)), value, why))
             return badInput(QStringLiteral("--%1 %2").arg(option, why));
+        settings.catalogued[&row] = std::move(value);
     }
     if (parser.isSet(QLatin1String(settings_keys::kSimulate)))
         settings.simulate = true;
-    for (const QString& key : SimulationKeys()) {
-        const QString option = SimulationOption(key);
-        if (parser.isSet(option) &&
-            !ReadSimulationValue(key, QJsonValue(parser.value(option)), settings.simulation, why))
-            return badInput(QStringLiteral("--%1 %2").arg(option, why));
-    }
     return std::nullopt;
 }
 
@@ -268,87 +265,29 @@ std::optional<ToolExit> readReportOptions(const QCommandLineParser& parser, Tool
     return std::nullopt;
 }
 
-/// A profile as --noise-reference takes it: "10:-100,1k:-145".
-QString profileText(const analysis::NoiseProfile& profile) {
-    QStringList points;
-    for (const analysis::NoisePoint& point : profile)
-        points << QStringLiteral("%1:%2").arg(
-            QString::fromStdString(analysis::FormatEngineering(point.offsetHz, 6)),
-            QString::number(point.dbcHz, 'g', 6));
-    return points.isEmpty() ? QStringLiteral("none") : points.join(',');
-}
-
-/// The noise's options, in the order of NoiseKeys, each with the analysis's default.
-QList<QCommandLineOption> noiseOptions() {
-    const analysis::NoiseInputs defaults;
-    const auto number = [](double value) {
-        return QString::number(value, 'g', 6);
-    };
-    const QString profile =
-        QStringLiteral("OFFSET:DBC_HZ pairs at rising offsets separated by commas (offsets in Hz, "
-                       "a prefix k or M allowed), or none");
-    const QStringList descriptions{
-        QStringLiteral("The reference oscillator's phase noise at its own frequency: %1 "
-                       "(default %2).")
-            .arg(profile, profileText(defaults.reference)),
-        QStringLiteral("The free-running VCO's phase noise at the output, as for "
-                       "--noise-reference (default %1).")
-            .arg(profileText(defaults.vco)),
-        QStringLiteral("The reference oscillator's frequency, Hz (default: the phase detector's, "
-                       "no R divider)."),
-        QStringLiteral("The PLL chip's normalised noise floor, dBc/Hz at 1 Hz phase-detector "
-                       "frequency and N = 1 (default %1).")
-            .arg(number(defaults.fomDbcHz)),
-        QStringLiteral("The PLL chip's normalised flicker noise, dBc/Hz at 10 kHz offset from a "
-                       "1 GHz output (default %1).")
-            .arg(number(defaults.fomFlickerDbcHz)),
-        QStringLiteral("The loop filter's temperature, K, for its resistors' noise (default %1).")
-            .arg(number(defaults.temperatureK)),
-        QStringLiteral("The charge pump's leakage, nA, for the reference spurs (default %1).")
-            .arg(number(defaults.leakageNa)),
-        QStringLiteral("The up and down pumps' mismatch, percent of Icp, for the reference spurs "
-                       "(default %1).")
-            .arg(number(defaults.mismatchPercent)),
-        QStringLiteral("How long the phase detector keeps both pumps on after the later edge, "
-                       "ns (default %1).")
-            .arg(number(defaults.resetPulseNs)),
-        QStringLiteral("The offsets the noise is integrated over, LOW,HIGH in Hz (default %1,%2).")
-            .arg(QString::fromStdString(analysis::FormatEngineering(defaults.bandLowHz)),
-                 QString::fromStdString(analysis::FormatEngineering(defaults.bandHighHz))),
-    };
-    const QStringList values{"profile", "profile", "Hz",      "dBc/Hz", "dBc/Hz",
-                             "K",       "nA",      "percent", "ns",     "low,high"};
+/// The catalogue's options of `group`, each with its help and the analysis's default.
+QList<QCommandLineOption> cataloguedOptions(InputGroup group) {
+    const analysis::AnalysisInputs defaults;
     QList<QCommandLineOption> options;
-    for (qsizetype i = 0; i < NoiseKeys().size(); ++i)
-        options.append({NoiseOption(NoiseKeys()[i]), descriptions[i], values[i]});
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue()) {
+        if (row.group != group)
+            continue;
+        QString help = QLatin1String(row.help);
+        if (help.contains(QLatin1String("%1")))
+            help = help.arg(InputOptionText(row, row.get(defaults)));
+        options.append({QLatin1String(row.option), help, QLatin1String(row.valueName)});
+    }
     return options;
 }
 
-/// --simulate and the simulation's options, in the order of SimulationKeys.
+/// --simulate and the simulation's options.
 QList<QCommandLineOption> simulationOptions() {
-    const QStringList descriptions{
-        QStringLiteral("How long the phase detector keeps both pumps on once both edges have "
-                       "come, ns, in the simulation (default 0)."),
-        QStringLiteral("The charge pump's output held within LOW,HIGH volts in the simulation "
-                       "(default: no rails)."),
-        QStringLiteral("The control voltage at Freq_start, V, in the simulation (default: the "
-                       "middle of the rails, or 0)."),
-        QStringLiteral("The charge pump's leakage, nA, drawn out of the filter in the "
-                       "simulation (default 0)."),
-        QStringLiteral("The up and down pumps' mismatch, percent of Icp, in the simulation "
-                       "(default 0)."),
-        QStringLiteral("The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: "
-                       "unlimited)."),
-    };
-    const QStringList values{"ns", "low,high", "V", "nA", "percent", "low,high"};
-    QList<QCommandLineOption> options{
-        {settings_keys::kSimulate,
-         "Simulate the fitted loop's jump event by event (phase-frequency detector, charge "
-         "pump, filter, VCO and divider, with cycle slips), from Freq_start to Freq_stop and "
-         "back; pfd only."}};
-    for (qsizetype i = 0; i < SimulationKeys().size(); ++i)
-        options.append({SimulationOption(SimulationKeys()[i]), descriptions[i], values[i]});
-    return options;
+    return QList<QCommandLineOption>{
+               {settings_keys::kSimulate,
+                "Simulate the fitted loop's jump event by event (phase-frequency detector, charge "
+                "pump, filter, VCO and divider, with cycle slips), from Freq_start to Freq_stop "
+                "and back; pfd only."}} +
+           cataloguedOptions(InputGroup::Simulation);
 }
 
 /// --method and the margin design's inputs, in the order of MarginKeys.
@@ -512,7 +451,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         QList<QCommandLineOption>{
             fit,    monteCarlo,      seed,           tolC,         tolR, tolKvco,
             tolIcp, marginThreshold, vcoGainAtStart, vcoGainAtStop} +
-        noiseOptions() + simulationOptions();
+        cataloguedOptions(InputGroup::Noise) + simulationOptions();
     for (const QCommandLineOption& option : {designFile, json, round})
         parser.addOption(option);
     for (const QCommandLineOption& option : analysisOptions)

@@ -19,6 +19,7 @@ std::unique_ptr<QObject> makeToolNoiseTest();
 std::unique_ptr<QObject> makeToolSimulationTest();
 std::unique_ptr<QObject> makeToolReportTest();
 std::unique_ptr<QObject> makeToolMarginTest();
+std::unique_ptr<QObject> makeToolCatalogueTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     tests.push_back(makeToolSimulationTest());
     tests.push_back(makeToolReportTest());
     tests.push_back(makeToolMarginTest());
+    tests.push_back(makeToolCatalogueTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

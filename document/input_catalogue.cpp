@@ -1,0 +1,284 @@
+// The noise and lock-simulation inputs, one row each, and what reads, writes and names them.
+#include "document/input_catalogue.h"
+
+#include "analysis/engineering_units.h"
+#include "document/analysis_settings.h"
+#include "document/json_values.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace marrowick::document {
+
+namespace {
+
+using analysis::AnalysisInputs;
+
+bool notNegative(double value) {
+    return value >= 0;
+}
+/// At 100 % one of the pumps would be off altogether.
+bool withinHundred(double percent) {
+    return std::fabs(percent) < 100;
+}
+
+double numberIn(const InputValue& value) {
+    return std::get<double>(value);
+}
+std::optional<double> optionalIn(const InputValue& value) {
+    const auto* number = std::get_if<double>(&value);
+    return number ? std::optional(*number) : std::nullopt;
+}
+std::optional<std::pair<double, double>> endsIn(const InputValue& value) {
+    const auto* ends = std::get_if<std::pair<double, double>>(&value);
+    return ends ? std::optional(*ends) : std::nullopt;
+}
+template <typename T> InputValue optionalValue(const std::optional<T>& value) {
+    return value ? InputValue(*value) : InputValue();
+}
+
+// Each row's place in AnalysisInputs.
+#define MARROWICK_NUMBER(member)                                                                  \
+    [](const AnalysisInputs& inputs) { return InputValue(inputs.member); },                      \
+        [](AnalysisInputs& inputs, const InputValue& value) { inputs.member = numberIn(value); }
+#define MARROWICK_OPTIONAL(member, in)                                                            \
+    [](const AnalysisInputs& inputs) { return optionalValue(inputs.member); },                   \
+        [](AnalysisInputs& inputs, const InputValue& value) { inputs.member = in(value); }
+
+const AnalysisInputRow kRows[] = {
+    {InputGroup::Noise, "reference", "noise-reference", "profile", "Reference phase noise",
+     "Reference oscillator", "dBc/Hz", InputForm::Profile, "",
+     "The reference oscillator's phase noise at its own frequency: OFFSET:DBC_HZ pairs at rising "
+     "offsets separated by commas (offsets in Hz, a prefix k or M allowed), or none (default %1).",
+     "", nullptr,
+     [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.reference); },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.noise.reference = std::get<analysis::NoiseProfile>(value);
+     }},
+    {InputGroup::Noise, "vco", "noise-vco", "profile", "VCO phase noise", "VCO, free-running",
+     "dBc/Hz", InputForm::Profile, "",
+     "The free-running VCO's phase noise at the output, as for --noise-reference (default %1).",
+     "", nullptr, [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.vco); },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.noise.vco = std::get<analysis::NoiseProfile>(value);
+     }},
+    {InputGroup::Noise, "reference_hz", "noise-reference-hz", "Hz", "Reference oscillator frequency",
+     "Reference oscillator at (Hz)", "Hz", InputForm::Frequency,
+     "the reference oscillator's frequency in Hz (10M, 1e7)",
+     "The reference oscillator's frequency, Hz (default: the phase detector's, no R divider).",
+     "the phase detector's", nullptr, MARROWICK_OPTIONAL(noise.referenceHz, optionalIn)},
+    {InputGroup::Noise, "fom_dbc_hz", "noise-fom-dbc-hz", "dBc/Hz",
+     "PLL chip noise floor (1 Hz, N = 1)", "FoM (dBc/Hz)", "dBc/Hz", InputForm::Number,
+     "the chip's normalised floor in dBc/Hz",
+     "The PLL chip's normalised noise floor, dBc/Hz at 1 Hz phase-detector frequency and N = 1 "
+     "(default %1).",
+     "", nullptr, MARROWICK_NUMBER(noise.fomDbcHz)},
+    {InputGroup::Noise, "fom_flicker_dbc_hz", "noise-fom-flicker-dbc-hz", "dBc/Hz",
+     "PLL chip flicker noise (10 kHz, 1 GHz)", "Flicker FoM (dBc/Hz)", "dBc/Hz", InputForm::Number,
+     "the chip's normalised flicker noise in dBc/Hz",
+     "The PLL chip's normalised flicker noise, dBc/Hz at 10 kHz offset from a 1 GHz output "
+     "(default %1).",
+     "", nullptr, MARROWICK_NUMBER(noise.fomFlickerDbcHz)},
+    {InputGroup::Noise, "temperature_k", "noise-temperature-k", "K", "Filter temperature",
+     "Temperature (K)", "K", InputForm::Number, "the filter's temperature in kelvin",
+     "The loop filter's temperature, K, for its resistors' noise (default %1).", "", nullptr,
+     MARROWICK_NUMBER(noise.temperatureK)},
+    {InputGroup::Noise, "leakage_na", "noise-leakage-na", "nA", "Charge-pump leakage",
+     "Leakage (nA)", "nA", InputForm::Number, "the charge pump's leakage in nA",
+     "The charge pump's leakage, nA, for the reference spurs (default %1).", "", nullptr,
+     MARROWICK_NUMBER(noise.leakageNa)},
+    {InputGroup::Noise, "mismatch_percent", "noise-mismatch-percent", "percent",
+     "Charge-pump mismatch", "Mismatch (%)", "%", InputForm::Number,
+     "the pumps' mismatch in percent of Icp",
+     "The up and down pumps' mismatch, percent of Icp, for the reference spurs (default %1).", "",
+     nullptr, MARROWICK_NUMBER(noise.mismatchPercent)},
+    {InputGroup::Noise, "reset_pulse_ns", "noise-reset-pulse-ns", "ns", "Reset pulse",
+     "Reset pulse (ns)", "ns", InputForm::Number, "the detector's reset pulse in ns",
+     "How long the phase detector keeps both pumps on after the later edge, ns (default %1).", "",
+     nullptr, MARROWICK_NUMBER(noise.resetPulseNs)},
+    {InputGroup::Noise, "band_hz", "noise-band-hz", "low,high", "Noise band",
+     "Band from (Hz), to (Hz)", "Hz", InputForm::Band, "",
+     "The offsets the noise is integrated over, LOW,HIGH in Hz (default %1).", "", nullptr,
+     [](const AnalysisInputs& inputs) {
+         return InputValue(std::pair(inputs.noise.bandLowHz, inputs.noise.bandHighHz));
+     },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         std::tie(inputs.noise.bandLowHz, inputs.noise.bandHighHz) =
+             std::get<std::pair<double, double>>(value);
+     }},
+
+    {InputGroup::Simulation, "reset_delay_ns", "sim-reset-delay-ns", "ns",
+     "Simulation reset delay", "Reset delay (ns)", "ns", InputForm::Number,
+     "the detector's reset delay in ns, 0 or more",
+     "How long the phase detector keeps both pumps on once both edges have come, ns, in the "
+     "simulation (default 0).",
+     "", notNegative, MARROWICK_NUMBER(simulation.resetDelayNs)},
+    {InputGroup::Simulation, "rails_v", "sim-rails-v", "low,high", "Simulation rails",
+     "Rail low (V), Rail high (V)", "V", InputForm::Range,
+     "the pump's lowest and highest output in V, the first below the second (0.5,4.5 or "
+     "[0.5, 4.5])",
+     "The charge pump's output held within LOW,HIGH volts in the simulation (default: no rails).",
+     "none", nullptr, MARROWICK_OPTIONAL(simulation.railsV, endsIn)},
+    {InputGroup::Simulation, "v0_v", "sim-v0-v", "V", "Simulation start voltage", "v0 (V)", "V",
+     InputForm::Number, "the control voltage at the start in V",
+     "The control voltage at Freq_start, V, in the simulation (default: the middle of the rails, "
+     "or 0).",
+     "the middle of the rails, or 0", nullptr, MARROWICK_OPTIONAL(simulation.v0V, optionalIn)},
+    {InputGroup::Simulation, "leakage_na", "sim-leakage-na", "nA", "Simulation leakage",
+     "Leakage (nA)", "nA", InputForm::Number, "the charge pump's leakage in nA, 0 or more",
+     "The charge pump's leakage, nA, drawn out of the filter in the simulation (default 0).", "",
+     notNegative, MARROWICK_NUMBER(simulation.leakageNa)},
+    {InputGroup::Simulation, "mismatch_percent", "sim-mismatch-percent", "percent",
+     "Simulation mismatch", "Mismatch (%)", "%", InputForm::Number,
+     "the pumps' mismatch in percent of Icp, above -100 and below 100",
+     "The up and down pumps' mismatch, percent of Icp, in the simulation (default 0).", "",
+     withinHundred, MARROWICK_NUMBER(simulation.mismatchPercent)},
+    {InputGroup::Simulation, "vco_range_hz", "sim-vco-range-hz", "low,high",
+     "Simulation VCO range", "VCO from (Hz), to (Hz)", "Hz", InputForm::FrequencyRange,
+     "the VCO's lowest and highest frequency in Hz, the first below the second (2.3G,2.6G or "
+     "[2.3e9, 2.6e9])",
+     "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).",
+     "unlimited", nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
+};
+
+#undef MARROWICK_NUMBER
+#undef MARROWICK_OPTIONAL
+
+/// The noise analysis's own verdict on one value, put among the defaults: what it refuses
+/// alone is refused under the value's own name.
+bool acceptedAlone(const AnalysisInputRow& row, const InputValue& read, const QJsonValue& value,
+                   QString& error) {
+    if (row.group != InputGroup::Noise)
+        return true;
+    AnalysisInputs probe;
+    row.set(probe, read);
+    if (const auto problem = analysis::NoiseInputsProblem(probe.noise)) {
+        error = QStringLiteral("cannot be \"%1\": %2")
+                    .arg(ShownValue(value), QString::fromStdString(*problem));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::span<const AnalysisInputRow> AnalysisInputCatalogue() {
+    return kRows;
+}
+
+const AnalysisInputRow* FindAnalysisInput(InputGroup group, const QString& key) {
+    const auto* row = std::ranges::find_if(
+        kRows, [&](const AnalysisInputRow& r) { return r.group == group && key == r.key; });
+    return row == std::end(kRows) ? nullptr : row;
+}
+
+QString InputKeysText(InputGroup group) {
+    QStringList keys;
+    for (const AnalysisInputRow& row : kRows)
+        if (row.group == group)
+            keys << QLatin1String(row.key);
+    return keys.join(QStringLiteral(", "));
+}
+
+bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, InputValue& read,
+                       QString& error) {
+    // The simulation's messages write a list out; the noise's say it is one.
+    const QString quoted =
+        row.group == InputGroup::Simulation ? WrittenOut(value) : ShownValue(value);
+    const auto refuse = [&] {
+        error = QStringLiteral("takes %1, not \"%2\"").arg(QLatin1String(row.takes), quoted);
+        return false;
+    };
+    switch (row.form) {
+    case InputForm::Profile: {
+        const auto profile = ReadNoiseProfile(value, error);
+        if (!profile)
+            return false;
+        read = *profile;
+        break;
+    }
+    case InputForm::Band: {
+        const auto band = ReadNoiseBand(value, error);
+        if (!band)
+            return false;
+        read = *band;
+        break;
+    }
+    case InputForm::Number:
+    case InputForm::Frequency: {
+        const auto number = row.form == InputForm::Number ? FiniteOf(value) : FrequencyOf(value);
+        if (!number || (row.accepts && !row.accepts(*number)))
+            return refuse();
+        read = *number;
+        break;
+    }
+    case InputForm::Range:
+    case InputForm::FrequencyRange: {
+        const auto ends = EndsOf(value, row.form == InputForm::Range ? FiniteOf : FrequencyOf);
+        if (!ends)
+            return refuse();
+        read = *ends;
+        break;
+    }
+    }
+    return acceptedAlone(row, read, value, error);
+}
+
+QJsonValue InputJson(const InputValue& value) {
+    if (const auto* number = std::get_if<double>(&value))
+        return *number;
+    if (const auto* ends = std::get_if<std::pair<double, double>>(&value))
+        return QJsonArray{ends->first, ends->second};
+    if (const auto* profile = std::get_if<analysis::NoiseProfile>(&value)) {
+        QJsonArray points;
+        for (const analysis::NoisePoint& point : *profile)
+            points.append(QJsonArray{point.offsetHz, point.dbcHz});
+        return points;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
+    const auto engineering = [](double number, int digits) {
+        return QString::fromStdString(analysis::FormatEngineering(number, digits));
+    };
+    if (const auto* profile = std::get_if<analysis::NoiseProfile>(&value)) {
+        QStringList points;
+        for (const analysis::NoisePoint& point : *profile)
+            points << QStringLiteral("%1:%2").arg(engineering(point.offsetHz, 6),
+                                                  QString::number(point.dbcHz, 'g', 6));
+        return points.isEmpty() ? QStringLiteral("none") : points.join(',');
+    }
+    if (const auto* ends = std::get_if<std::pair<double, double>>(&value)) {
+        const bool frequencies = row.form != InputForm::Range;
+        const auto end = [&](double number) {
+            return frequencies ? engineering(number, 3) : QString::number(number, 'g', 6);
+        };
+        return end(ends->first) + ',' + end(ends->second);
+    }
+    if (const auto* number = std::get_if<double>(&value))
+        return QString::number(*number, 'g', 6);
+    return {};
+}
+
+QString OptionName(const AnalysisInputRow& row) {
+    return QStringLiteral("--") + QLatin1String(row.option);
+}
+
+QString WindowName(const AnalysisInputRow& row) {
+    return QLatin1String(row.windowLabel);
+}
+
+QString ProblemText(const InputsProblem& problem, InputNamer name) {
+    if (problem.empty() || problem.inputs.empty())
+        return problem.reason;
+    QStringList names;
+    for (const AnalysisInputRow* row : problem.inputs)
+        names << name(*row);
+    return QStringLiteral("%1 (%2)").arg(problem.reason, names.join(QStringLiteral(", ")));
+}
+
+} // namespace marrowick::document

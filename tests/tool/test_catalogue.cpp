@@ -1,0 +1,214 @@
+// The catalogue of the noise and simulation inputs walked row by row: each row's option reads into
+// the analysis's inputs, a design file written with the value reads back to it under the row's
+// key, and the result rows show it under the row's name. A row added without its reader, its
+// writer or its result row fails here.
+#include "document/analysis_settings.h"
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
+#include "document/design_report.h"
+#include "document/input_catalogue.h"
+#include "document/result_rows.h"
+#include "tool/tool_arguments.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(marrowick::document::InputValue)
+
+namespace marrowick::testing {
+
+namespace {
+
+using document::AnalysisInputRow;
+using document::InputGroup;
+using document::InputValue;
+
+/// A value of each row other than its default, as its option takes it and as it reads.
+struct Sample {
+    const char* option;
+    const char* text;
+    InputValue value;
+};
+
+const Sample kSamples[] = {
+    {"noise-reference", "100:-120,10k:-150",
+     analysis::NoiseProfile{{100, -120}, {1e4, -150}}},
+    {"noise-vco", "1k:-80,1M:-140", analysis::NoiseProfile{{1e3, -80}, {1e6, -140}}},
+    {"noise-reference-hz", "10M", 1e7},
+    {"noise-fom-dbc-hz", "-225", -225.0},
+    {"noise-fom-flicker-dbc-hz", "-120", -120.0},
+    {"noise-temperature-k", "320", 320.0},
+    {"noise-leakage-na", "2.5", 2.5},
+    {"noise-mismatch-percent", "1.5", 1.5},
+    {"noise-reset-pulse-ns", "4", 4.0},
+    {"noise-band-hz", "100,1M", std::pair(100.0, 1e6)},
+    {"sim-reset-delay-ns", "2", 2.0},
+    {"sim-rails-v", "0.5,4.5", std::pair(0.5, 4.5)},
+    {"sim-v0-v", "2", 2.0},
+    {"sim-leakage-na", "3", 3.0},
+    {"sim-mismatch-percent", "-5", -5.0},
+    {"sim-vco-range-hz", "2.3G,2.6G", std::pair(2.3e9, 2.6e9)},
+};
+
+const AnalysisInputRow& rowOfOption(const QString& option) {
+    for (const AnalysisInputRow& row : document::AnalysisInputCatalogue())
+        if (option == QLatin1String(row.option))
+            return row;
+    qFatal("no catalogue row has the option %s", qPrintable(option));
+}
+
+/// The rows a value shows as in the result rows: a name a number or a profile's point, or two
+/// ends' names; each with its value text.
+QList<std::pair<QString, QString>> expectedRows(const AnalysisInputRow& row,
+                                                const InputValue& value) {
+    const QString name = QLatin1String(row.name);
+    const auto text = [](double number) { return QString::number(number, 'g', 10); };
+    QList<std::pair<QString, QString>> rows;
+    if (const auto* number = std::get_if<double>(&value))
+        rows.append({name, text(*number)});
+    if (const auto* ends = std::get_if<std::pair<double, double>>(&value)) {
+        rows.append({name + QStringLiteral(" low"), text(ends->first)});
+        rows.append({name + QStringLiteral(" high"), text(ends->second)});
+    }
+    if (const auto* profile = std::get_if<analysis::NoiseProfile>(&value))
+        for (const analysis::NoisePoint& point : *profile)
+            rows.append({name, text(point.dbcHz)}); // the name goes on with the offset
+    return rows;
+}
+
+class CatalogueTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyRowHasASampleAndItsOwnNames() {
+        QSet<QString> options, keys, names;
+        for (const AnalysisInputRow& row : document::AnalysisInputCatalogue()) {
+            const QString option = QLatin1String(row.option);
+            QVERIFY2(std::ranges::any_of(kSamples, [&](const Sample& s) { return option == s.option; }),
+                     qPrintable(option + " has no sample here"));
+            QVERIFY2(!options.contains(option), qPrintable(option));
+            options.insert(option);
+            const QString key = QString::number(int(row.group)) + QLatin1String(row.key);
+            QVERIFY2(!keys.contains(key), row.key);
+            keys.insert(key);
+            QVERIFY2(!names.contains(QLatin1String(row.name)), row.name);
+            names.insert(QLatin1String(row.name));
+            QVERIFY(*row.windowLabel != '\0');
+            QVERIFY(*row.help != '\0');
+        }
+        QCOMPARE(options.size(), qsizetype(std::size(kSamples)));
+    }
+
+    void walksThroughOptionsFileAndRows_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<InputValue>("value");
+        for (const Sample& sample : kSamples)
+            QTest::newRow(sample.option) << QString::fromLatin1(sample.option)
+                                         << QString::fromLatin1(sample.text) << sample.value;
+    }
+
+    void walksThroughOptionsFileAndRows() {
+        QFETCH(QString, option);
+        QFETCH(QString, text);
+        QFETCH(InputValue, value);
+        const AnalysisInputRow& row = rowOfOption(option);
+        QVERIFY2(row.get(analysis::AnalysisInputs{}) != value, "the sample is the default");
+
+        // The option, into the analysis's inputs.
+        const auto parsed = tool::ParseToolArguments(
+            {"marrowick-design", "--lock-time-ms", "0.13762", "--simulate", "--" + option, text});
+        const auto* request = std::get_if<tool::ToolRequest>(&parsed);
+        QVERIFY2(request, request ? "" : qPrintable(std::get<tool::ToolExit>(parsed).text));
+        const analysis::AnalysisInputs fromOption = document::InputsOf(request->analysis);
+        QVERIFY(row.get(fromOption) == value);
+        analysis::AnalysisInputs expected;
+        row.set(expected, value);
+        QVERIFY2(fromOption.noise == expected.noise && fromOption.simulation == expected.simulation,
+                 "the option set another input too");
+
+        // A design file written with it: under the row's key, and read back to the same value.
+        QString error;
+        auto design = document::DesignInputFrom({{"lock-time-ms", "0.13762"}}, error);
+        QVERIFY2(design, qPrintable(error));
+        design->analysis = fromOption;
+        design->simulate = true;
+        const QByteArray file = document::DesignFileText(*design);
+        const QJsonObject group =
+            QJsonDocument::fromJson(file)
+                .object()[row.group == InputGroup::Noise ? "noise" : "simulation"]
+                .toObject();
+        QVERIFY2(group.contains(QLatin1String(row.key)), file.constData());
+        const auto read = document::ParseSingleDesign(file, error);
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(row.get(read->analysis) == value);
+        QVERIFY(read->analysis.noise == fromOption.noise);
+        QVERIFY(read->analysis.simulation == fromOption.simulation);
+
+        // The result rows, under the row's name in the analysis inputs.
+        const auto rows = document::ResultRows(
+            document::RunDesign(*read, document::MonteCarloRun::Never));
+        for (const auto& [name, number] : expectedRows(row, value)) {
+            const bool shown = std::ranges::any_of(rows, [&](const document::ResultRow& r) {
+                return r.section == QLatin1String("Analysis inputs") && r.name.startsWith(name) &&
+                       r.value == number && r.unit == QLatin1String(row.unit);
+            });
+            QVERIFY2(shown, qPrintable(name + " = " + number + " is not among the result rows"));
+        }
+    }
+
+    void rowsWithoutAValueSayWhatTheAnalysisTakes() {
+        QString error;
+        auto design = document::DesignInputFrom({{"lock-time-ms", "0.13762"}}, error);
+        QVERIFY2(design, qPrintable(error));
+        design->simulate = true;
+        const auto rows =
+            document::ResultRows(document::RunDesign(*design, document::MonteCarloRun::Never));
+        const QByteArray file = document::DesignFileText(*design);
+        for (const AnalysisInputRow& row : document::AnalysisInputCatalogue()) {
+            if (!std::holds_alternative<std::monostate>(row.get(design->analysis)))
+                continue;
+            QVERIFY2(*row.without != '\0', row.key);
+            QVERIFY2(std::ranges::any_of(rows,
+                                         [&](const document::ResultRow& r) {
+                                             return r.name == QLatin1String(row.name) &&
+                                                    r.value == QLatin1String(row.without);
+                                         }),
+                     row.name);
+            // A value the analysis goes without is left out of the file.
+            QVERIFY2(!file.contains(QByteArray("\"") + row.key + "\""), row.key);
+        }
+    }
+
+    void problemsNameTheInputsInEachFrontEndsWords() {
+        QString error;
+        auto design = document::DesignInputFrom({{"lock-time-ms", "0.13762"}}, error);
+        QVERIFY2(design, qPrintable(error));
+        design->simulate = true;
+        design->analysis.simulation.railsV = std::pair(0.0, 1.0); // the loop starts outside them
+        const auto report = document::RunDesign(*design, document::MonteCarloRun::Never);
+        QVERIFY(!report.simulationProblem.empty());
+        QVERIFY(!report.simulation);
+        const QString tool = document::ProblemOf(report);
+        const QString window = document::ProblemOf(report, document::WindowName);
+        QVERIFY2(tool.endsWith("(--sim-rails-v, --sim-v0-v, --sim-vco-range-hz)"), qPrintable(tool));
+        QVERIFY2(window.endsWith("(Rail low (V), Rail high (V), v0 (V), VCO from (Hz), to (Hz))"),
+                 qPrintable(window));
+        QVERIFY2(!window.contains("--"), qPrintable(window));
+        QCOMPARE(window.section(" (", 0, 0), report.simulationProblem.reason.section(" (", 0, 0));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeToolCatalogueTest() {
+    return std::make_unique<CatalogueTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_catalogue.moc"
