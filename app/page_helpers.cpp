@@ -72,8 +72,9 @@ void SetFrequencyFigureCells(QTableWidget* table, int firstRow, int column,
     SetFigureCell(table, firstRow + 2, column,
                   HertzText(of(&analysis::FrequencyFigures::bandwidth3dBHz)));
     if (withPeaking)
-        SetFigureCell(table, firstRow + 3, column,
-                      FixedText(of(&analysis::FrequencyFigures::peakingDb), QStringLiteral("dB"), 2));
+        SetFigureCell(
+            table, firstRow + 3, column,
+            FixedText(of(&analysis::FrequencyFigures::peakingDb), QStringLiteral("dB"), 2));
 }
 
 QLabel* NoteLabel(const char* name, QWidget* parent) {

@@ -86,7 +86,8 @@ std::optional<double> ReadTypedQuantity(QString text, const QString& unit) {
 }
 
 QString TypedQuantityText(double value) {
-    // Fifteen digits: what a double keeps of any decimal, so the text reads back as the value.
+    // Fifteen digits: as many as a double keeps of any decimal, so a typed value comes back as it
+    // was typed rather than with the binary fraction's tail.
     return QString::fromStdString(analysis::FormatEngineering(value, 15));
 }
 

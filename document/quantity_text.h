@@ -52,10 +52,11 @@ std::optional<double> ReadQuantity(const QString& text);
 /// minus sign (U+2212) is taken for the hyphen. Empty where it is no number.
 std::optional<double> ReadTypedQuantity(QString text, const QString& unit = {});
 
-/// A box's text for `value` that reads back as the same double, with an engineering prefix:
-/// "2.45G", "10k", "1.2345678901234M".
+/// A box's text for `value` with an engineering prefix ("2.45G", "10k", "1.2345678901234M"),
+/// to fifteen significant digits: any value typed with no more digits reads back as itself.
 QString TypedQuantityText(double value);
-/// A box's text for `value` that reads back as the same double, without a prefix: "0.5", "-226".
+/// A box's text for `value` without a prefix ("0.5", "-226"), as short as reads back as the same
+/// double.
 QString TypedNumberText(double value);
 
 } // namespace marrowick
