@@ -28,10 +28,6 @@ const PartField* fieldOf(std::string_view name) {
 
 } // namespace
 
-bool IsPartName(std::string_view name, bool thirdOrder) {
-    return IsPartOf(name, thirdOrder ? 3 : 2);
-}
-
 bool IsPartOf(std::string_view name, int order) {
     const PartField* part = fieldOf(name);
     return part != nullptr && part->lowestOrder <= order;

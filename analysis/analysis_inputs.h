@@ -36,9 +36,8 @@ struct AnalysisInputs {
     std::optional<MarginInputs> margin;
 };
 
-/// The names of the parts a filter has: "C1", "C2", "R2", then "R3", "C3" for the third order.
-bool IsPartName(std::string_view name, bool thirdOrder);
-/// The same for a filter of `order` (2, 3 or 4): the fourth adds "R4" and "C4".
+/// The names of the parts a filter of `order` (2, 3 or 4) has: "C1", "C2", "R2", then "R3",
+/// "C3" from the third order and "R4", "C4" at the fourth.
 bool IsPartOf(std::string_view name, int order);
 
 /// The value of the part named `name` in `parts`; `name` must be one of its parts.

@@ -12,21 +12,17 @@
 
 #include <optional>
 
-class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QTableWidget;
-class QTableWidgetItem;
 
 namespace marrowick {
 
+class ChecksPage;
 class LockPage;
 class LoopChartView;
 class MarginPage;
 class NoisePage;
+class PartsPage;
 class TolerancePage;
 
 class AnalysisWindow : public QWidget {
@@ -46,6 +42,8 @@ public:
     /// Brings the chart of `kind` on view, drawn for the analysis now (the jitter sweep once
     /// the noise page's sweep is shown, the lock simulation once its run ends).
     LoopChartView* DrawnChartView(analysis::ChartKind kind);
+    PartsPage* partsPage() const { return m_parts; }
+    ChecksPage* checksPage() const { return m_checks; }
     LockPage* lockPage() const { return m_lock; }
     TolerancePage* tolerancePage() const { return m_tolerances; }
     NoisePage* noisePage() const { return m_noise; }
@@ -74,19 +72,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void BuildPartsPage(QWidget* page);
-    void BuildChecksPage(QWidget* page);
     void Analyse();
     void ShowNoDesign();
-    void ShowParts();
-    void ShowFigures();
-    void ShowSampled();
-    void ShowBandEnds();
-    void ShowChecks();
     /// The chart on view, if one is: the others are drawn when they come on view.
     void ShowChartOnView();
-    void FittedEdited(QTableWidgetItem* item);
-    void SeriesChosen(int index);
+    void FittedEdited(const QString& part, double value);
+    void SeriesChosen();
     void ResetFitted();
     void BandGainEdited();
     void MarginThresholdChanged(double degrees);
@@ -95,26 +86,14 @@ private:
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
     bool m_stale = false;         ///< a design came while the window was hidden
-    bool m_showing = false;       ///< the tables are being filled, not edited
     bool m_settingInputs = false; ///< the inputs are being set, not edited
     /// The open and the closed loop's charts, by ChartKind: not drawn for this analysis.
     bool m_chartsStale[2] = {true, true};
 
     QLabel* m_status = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QComboBox* m_series = nullptr;
-    QTableWidget* m_parts = nullptr;
-    QPushButton* m_reset = nullptr;
-    QLabel* m_partsNote = nullptr;
-    QTableWidget* m_figures = nullptr;
-    QTableWidget* m_sampled = nullptr;
-    QLabel* m_sampledNote = nullptr;
-    QLineEdit* m_vcoGainAtStart = nullptr;
-    QLineEdit* m_vcoGainAtStop = nullptr;
-    QTableWidget* m_bandEnds = nullptr;
-    QDoubleSpinBox* m_marginThreshold = nullptr;
-    QTableWidget* m_checks = nullptr;
-    QLabel* m_checksNote = nullptr;
+    PartsPage* m_parts = nullptr;
+    ChecksPage* m_checks = nullptr;
     LoopChartView* m_openLoop = nullptr;
     LoopChartView* m_closedLoop = nullptr;
     LockPage* m_lock = nullptr;

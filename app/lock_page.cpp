@@ -1,24 +1,18 @@
 #include "app/lock_page.h"
 
-#include "analysis/engineering_units.h"
 #include "analysis/lock_simulation_chart.h"
 #include "analysis/loop_charts.h"
-#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
+#include "app/page_helpers.h"
 #include "document/quantity_text.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -45,52 +39,16 @@ constexpr int kProgressSteps = 1000;
 /// size_t.
 constexpr double kMostPeriods = 1e15;
 
-/// A number as typed: "5", "2.45G" or "2.45 GHz" where `unit` is "Hz", "-0.3 V"; a
-/// spreadsheet's minus sign (U+2212) is taken for the hyphen.
-std::optional<double> readNumber(QString text, const QString& unit) {
-    text = text.trimmed().replace(QChar(0x2212), u'-');
-    if (!unit.isEmpty() && text.endsWith(unit))
-        text.chop(unit.size());
-    return ReadQuantity(text.trimmed());
-}
-
-/// Values the page shows read back as the same doubles: the boxes are read again whole at each
-/// edit.
-QString plainText(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-QString hertzText(double hz) {
-    return QString::fromStdString(analysis::FormatEngineering(hz, 15));
-}
-
-void clearColumn(QTableWidget* table, int column) {
-    for (int row = 0; row < table->rowCount(); ++row)
-        SetFigureCell(table, row, column, kNoValue);
-}
+/// The least width of an option's box.
+constexpr int kBoxWidth = 72;
 
 } // namespace
 
 LockPage::LockPage(QWidget* parent)
     : QWidget(parent) {
-    auto* controls = new QScrollArea(this);
-    controls->setWidget(BuildControls());
-    controls->setWidgetResizable(true);
-    controls->setFrameShape(QFrame::NoFrame);
-    controls->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As narrow as its boxes allow: the charts take the rest of the window's width.
-    const int controlsWidth = controls->widget()->minimumSizeHint().width() +
-                              controls->verticalScrollBar()->sizeHint().width();
-    controls->setMinimumWidth(controlsWidth);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(controls);
-    splitter->addWidget(BuildCharts());
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    splitter->setSizes({controlsWidth, 3 * controlsWidth});
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(splitter);
+    QWidget* controls = BuildControls();
+    QWidget* charts = BuildCharts();
+    LayInputsBesideResults(this, controls, charts, 3);
 
     m_poll = new QTimer(this);
     m_poll->setInterval(50);
@@ -106,10 +64,7 @@ LockPage::~LockPage() {
 QWidget* LockPage::BuildControls() {
     auto* page = new QWidget;
     const auto lineBox = [&](const char* name, const QString& tip) {
-        auto* box = new QLineEdit(page);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setToolTip(tip);
-        box->setMinimumWidth(72);
+        QLineEdit* box = NumberBox(name, tip, page);
         connect(box, &QLineEdit::editingFinished, this, &LockPage::OptionsEdited);
         return box;
     };
@@ -135,22 +90,17 @@ QWidget* LockPage::BuildControls() {
     m_periodLimit = lineBox("simPeriodLimit", tr("The most reference periods a run simulates "
                                                  "before it gives up, as 10M."));
 
-    const struct {
-        const char* caption;
-        QLineEdit* box;
-    } kBoxes[] = {{"Reset delay (ns)", m_resetDelay}, {"Leakage (nA)", m_leakage},
-                  {"Mismatch (%)", m_mismatch},       {"v0 (V)", m_v0},
-                  {"Rail low (V)", m_railLow},        {"Rail high (V)", m_railHigh},
-                  {"VCO from (Hz)", m_vcoLow},        {"to (Hz)", m_vcoHigh},
-                  {"Period limit", m_periodLimit}};
-    auto* optionsBox = new QGroupBox(tr("Charge pump, VCO and run"), page);
-    auto* grid = new QGridLayout(optionsBox);
-    for (int i = 0; i < int(std::size(kBoxes)); ++i) {
-        grid->addWidget(new QLabel(tr(kBoxes[i].caption), optionsBox), i / 2, 2 * (i % 2));
-        grid->addWidget(kBoxes[i].box, i / 2, 2 * (i % 2) + 1);
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    QGroupBox* optionsBox = BoxPairsGroup(tr("Charge pump, VCO and run"),
+                                          {{tr("Reset delay (ns)"), m_resetDelay},
+                                           {tr("Leakage (nA)"), m_leakage},
+                                           {tr("Mismatch (%)"), m_mismatch},
+                                           {tr("v0 (V)"), m_v0},
+                                           {tr("Rail low (V)"), m_railLow},
+                                           {tr("Rail high (V)"), m_railHigh},
+                                           {tr("VCO from (Hz)"), m_vcoLow},
+                                           {tr("to (Hz)"), m_vcoHigh},
+                                           {tr("Period limit"), m_periodLimit}},
+                                          kBoxWidth, page);
 
     m_forward = new QPushButton(tr("Forward jump"), page);
     m_forward->setObjectName(QStringLiteral("simForward"));
@@ -182,14 +132,11 @@ QWidget* LockPage::BuildControls() {
     m_progress->setTextVisible(true);
     m_progress->setFormat(QString());
 
-    m_status = new QLabel(page);
-    m_status->setObjectName(QStringLiteral("lockSimStatus"));
-    m_status->setWordWrap(true);
+    m_status = NoteLabel("lockSimStatus", page);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    m_figures = new QTableWidget(kFigureRows, kFigureColumns, page);
-    m_figures->setObjectName(QStringLiteral("lockSimFigures"));
-    m_figures->setHorizontalHeaderLabels({tr("Simulated"), tr("Linear"), tr("Formula")});
+    m_figures = FigureTable("lockSimFigures", kFigureRows,
+                            {tr("Simulated"), tr("Linear"), tr("Formula")}, page);
     const QString tips[] = {
         tr("The detector, pump, filter, VCO and divider event by event: locked once every "
            "divider period's counted frequency stays within the allowed error."),
@@ -200,16 +147,10 @@ QWidget* LockPage::BuildControls() {
         m_figures->horizontalHeaderItem(column)->setToolTip(tips[column]);
     m_figures->setVerticalHeaderLabels(
         {tr("Lock time"), tr("Cycle slips"), tr("Reference periods"), tr("v0 (at Freq_start)")});
-    m_figures->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_figures->setSelectionMode(QAbstractItemView::NoSelection);
-    m_figures->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_figures->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_figures->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_figures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_figures->setWordWrap(false); // the table is as tall as its rows of one line each
     m_figures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < kFigureColumns; ++column)
-        clearColumn(m_figures, column);
+    ClearFigureCells(m_figures);
     FitTableHeight(m_figures);
     auto* figuresBox = new QGroupBox(tr("Lock times and slips (fitted parts)"), page);
     auto* figuresLayout = new QVBoxLayout(figuresBox);
@@ -308,14 +249,14 @@ void LockPage::SetOptions(const SimulationOptions& options) {
 void LockPage::FillOptions() {
     m_filling = true;
     const SimulationOptions& o = m_options;
-    m_resetDelay->setText(plainText(o.resetDelayNs));
-    m_leakage->setText(plainText(o.leakageNa));
-    m_mismatch->setText(plainText(o.mismatchPercent));
-    m_v0->setText(o.v0V ? plainText(*o.v0V) : QString());
-    m_railLow->setText(o.railsV ? plainText(o.railsV->first) : QString());
-    m_railHigh->setText(o.railsV ? plainText(o.railsV->second) : QString());
-    m_vcoLow->setText(o.vcoRangeHz ? hertzText(o.vcoRangeHz->first) : QString());
-    m_vcoHigh->setText(o.vcoRangeHz ? hertzText(o.vcoRangeHz->second) : QString());
+    m_resetDelay->setText(TypedNumberText(o.resetDelayNs));
+    m_leakage->setText(TypedNumberText(o.leakageNa));
+    m_mismatch->setText(TypedNumberText(o.mismatchPercent));
+    m_v0->setText(o.v0V ? TypedNumberText(*o.v0V) : QString());
+    m_railLow->setText(o.railsV ? TypedNumberText(o.railsV->first) : QString());
+    m_railHigh->setText(o.railsV ? TypedNumberText(o.railsV->second) : QString());
+    m_vcoLow->setText(o.vcoRangeHz ? TypedQuantityText(o.vcoRangeHz->first) : QString());
+    m_vcoHigh->setText(o.vcoRangeHz ? TypedQuantityText(o.vcoRangeHz->second) : QString());
     m_periodLimit->setText(QString::number(qulonglong(o.periodLimit)));
     (o.reverse ? m_reverse : m_forward)->setChecked(true);
     m_filling = false;
@@ -332,7 +273,7 @@ void LockPage::OptionsEdited() {
         const QString text = box->text().trimmed();
         if (!problem.isEmpty() || text.isEmpty())
             return std::nullopt;
-        if (const auto value = readNumber(text, QString::fromLatin1(unit)))
+        if (const auto value = ReadTypedQuantity(text, QString::fromLatin1(unit)))
             return value;
         problem = tr("%1 \"%2\" is not a number.").arg(what, text);
         return std::nullopt;
@@ -420,9 +361,8 @@ void LockPage::Refresh() {
 }
 
 void LockPage::ShowNothing(const QString& message, bool fault) {
-    m_status->setStyleSheet(fault ? QStringLiteral("color: #a00000;") : QString());
-    m_status->setText(message);
-    clearColumn(m_figures, kSimulatedColumn);
+    ShowStatus(m_status, message, fault);
+    ClearFigureColumn(m_figures, kSimulatedColumn);
     m_simulated->ShowEmpty(tr("Simulated jump"));
     m_progress->setValue(0);
     m_progress->setFormat(QString());
@@ -431,13 +371,11 @@ void LockPage::ShowNothing(const QString& message, bool fault) {
 
 void LockPage::ShowKnownFigures() {
     for (const int column : {kLinearColumn, kFormulaColumn})
-        clearColumn(m_figures, column);
+        ClearFigureColumn(m_figures, column);
     if (!m_analysis)
         return;
     const analysis::LoopFigures& fitted = m_analysis->report.fitted;
-    SetFigureCell(m_figures, kLockTimeRow, kLinearColumn,
-                  fitted.settles ? QuantityText(fitted.lockTimeS, QStringLiteral("s"))
-                                 : tr("does not settle"));
+    SetFigureCell(m_figures, kLockTimeRow, kLinearColumn, LockTimeText(fitted));
     SetFigureCell(m_figures, kLockTimeRow, kFormulaColumn,
                   QuantityText(m_analysis->formula.lockTimeS, QStringLiteral("s")));
 }
@@ -445,9 +383,7 @@ void LockPage::ShowKnownFigures() {
 QString LockPage::JumpText() const {
     const double from = m_options.reverse ? m_loop->stopHz : m_loop->startHz;
     const double to = m_options.reverse ? m_loop->startHz : m_loop->stopHz;
-    return tr("from %1 to %2")
-        .arg(QuantityText(from, QStringLiteral("Hz"), 6),
-             QuantityText(to, QStringLiteral("Hz"), 6));
+    return tr("from %1 to %2").arg(HertzText(from, 6), HertzText(to, 6));
 }
 
 void LockPage::showEvent(QShowEvent* event) {
@@ -496,7 +432,7 @@ void LockPage::Run() {
     m_limit = m_options.periodLimit;
     m_status->setStyleSheet({});
     m_status->setText(tr("Simulating the jump %1...").arg(JumpText()));
-    clearColumn(m_figures, kSimulatedColumn);
+    ClearFigureColumn(m_figures, kSimulatedColumn);
     m_simulated->ShowEmpty(tr("Simulating the jump..."));
     m_run->setEnabled(false);
     m_cancel->setEnabled(true);

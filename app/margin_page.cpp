@@ -2,7 +2,7 @@
 
 #include "analysis/design_checks.h"
 #include "analysis/phase_noise.h"
-#include "app/figure_table.h"
+#include "app/page_helpers.h"
 #include "design/standard_values.h"
 #include "document/quantity_text.h"
 
@@ -34,10 +34,9 @@ constexpr double kCrossoverStepHz = 0.1;
 constexpr double kDefaultCrossoverHz = 10e3;
 constexpr double kDefaultMarginDeg = 45;
 
-/// The figures table's rows and columns.
-constexpr int kCrossoverRow = 0, kMarginRow = 1, kBandwidthRow = 2, kPeakingRow = 3,
-              kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6, kPhaseErrorRow = 7,
-              kFigureRows = 8;
+/// The figures table's rows (the frequency response's four from kCrossoverRow) and columns.
+constexpr int kCrossoverRow = 0, kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6,
+              kPhaseErrorRow = 7;
 constexpr int kWindowColumn = 0, kMarginColumn = 1;
 
 QDoubleSpinBox* spinBox(const char* name, double low, double high, int decimals,
@@ -51,18 +50,6 @@ QDoubleSpinBox* spinBox(const char* name, double low, double high, int decimals,
     // One design per value the user settles on, not one per key typed.
     box->setKeyboardTracking(false);
     return box;
-}
-
-QString lockTimeText(const LoopFigures& f) {
-    if (!f.settles)
-        return QObject::tr("does not settle");
-    return QuantityText(f.lockTimeS, QStringLiteral("s"));
-}
-
-QString sampledText(const LoopFigures& f) {
-    if (!f.sampled)
-        return kNoValue;
-    return f.sampled->stable ? QObject::tr("yes") : QObject::tr("no");
 }
 
 QString orderName(int order) {
@@ -88,9 +75,7 @@ bool sameParts(const FilterParts& a, const FilterParts& b) {
 
 MarginPage::MarginPage(QWidget* parent)
     : QWidget(parent) {
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("marginStatus"));
-    m_status->setWordWrap(true);
+    m_status = NoteLabel("marginStatus", this);
 
     auto* inputs = new QGroupBox(tr("Wanted"), this);
     BuildInputs(inputs);
@@ -108,12 +93,11 @@ MarginPage::MarginPage(QWidget* parent)
     partsLayout->addWidget(m_parts);
     partsLayout->addWidget(m_seriesNote);
 
-    m_figures = FigureTable("marginFigures", kFigureRows,
+    m_figures = FigureTable("marginFigures",
+                            {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"),
+                             tr("Closed-loop peaking"), tr("Lock time"), tr("Sampled loop stable"),
+                             tr("RMS jitter"), tr("RMS phase error")},
                             {tr("Main window's design"), tr("Margin design")}, this);
-    m_figures->setVerticalHeaderLabels(
-        {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"), tr("Closed-loop peaking"),
-         tr("Lock time"), tr("Sampled loop stable"), tr("RMS jitter"), tr("RMS phase error")});
-    FitTableHeight(m_figures);
     auto* figuresNote = new QLabel(
         tr("Both with exact parts: the main window's design as its formulas give it, and the "
            "margin design before rounding. The lock time is for the main window's jump to "
@@ -185,9 +169,7 @@ void MarginPage::BuildInputs(QWidget* box) {
         if (m_fitParts)
             emit fitRequested(*m_fitParts);
     });
-    m_fitNote = new QLabel(box);
-    m_fitNote->setObjectName(QStringLiteral("marginFitNote"));
-    m_fitNote->setWordWrap(true);
+    m_fitNote = NoteLabel("marginFitNote", box);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Crossover fc"), m_crossover);
@@ -294,23 +276,22 @@ void MarginPage::Design() {
         m_margin->parts, gains,
         analysis::ContextOf(m_design->design, m_design->phaseFrequencyDetector));
 
-    m_status->setStyleSheet({});
-    m_status->setText(tr("A %1-order filter for a crossover of %2 with %3 of phase margin there, "
-                         "with the main window's gains: Kd %4, Kvco %5, N = %6.")
-                          .arg(orderName(m_inputs.order),
-                               QuantityText(m_inputs.crossoverHz, QStringLiteral("Hz")),
-                               FixedText(m_inputs.phaseMarginDeg, QStringLiteral("\u00b0")),
-                               QuantityText(gains.detectorGain, QStringLiteral("A/rad")),
-                               QuantityText(gains.vcoGain, QStringLiteral("Hz/V")),
-                               QString::number(gains.divideRatio, 'g', 6)));
+    ShowStatus(m_status,
+               tr("A %1-order filter for a crossover of %2 with %3 of phase margin there, with "
+                  "the main window's gains: Kd %4, Kvco %5, N = %6.")
+                   .arg(orderName(m_inputs.order), HertzText(m_inputs.crossoverHz),
+                        DegreesText(m_inputs.phaseMarginDeg),
+                        QuantityText(gains.detectorGain, QStringLiteral("A/rad")),
+                        QuantityText(gains.vcoGain, QStringLiteral("Hz/V")),
+                        NumberText(gains.divideRatio)),
+               false);
     ShowParts();
     ShowFigures();
     ShowFitNote();
 }
 
 void MarginPage::ShowNothing(const QString& message, bool fault) {
-    m_status->setStyleSheet(fault ? QStringLiteral("color: #a00000;") : QString());
-    m_status->setText(message);
+    ShowStatus(m_status, message, fault);
     m_parts->setRowCount(0);
     FitTableHeight(m_parts);
     m_seriesNote->clear();
@@ -324,7 +305,7 @@ void MarginPage::ShowParts() {
     m_parts->setRowCount(int(named.size()));
     for (int row = 0; row < int(named.size()); ++row) {
         const analysis::NamedPart& part = named[std::size_t(row)];
-        const QString unit = part.name[0] == 'C' ? QStringLiteral("F") : QStringLiteral("\u03a9");
+        const QString unit = PartUnit(part.name[0] == 'C');
         m_parts->setVerticalHeaderItem(row, new QTableWidgetItem(QString::fromLatin1(part.name)));
         SetFigureCell(m_parts, row, 0, QuantityText(part.value, unit));
         SetFigureCell(m_parts, row, 1,
@@ -333,41 +314,27 @@ void MarginPage::ShowParts() {
     FitTableHeight(m_parts);
     m_seriesNote->setText(
         m_series ? tr("Series: rounded to %1, the Parts and figures page's series.")
-                       .arg(QString::fromLatin1(ESeriesName(*m_series).data()))
+                       .arg(SeriesText(*m_series))
                  : tr("Series: none is chosen on the Parts and figures page, so the parts are "
                       "fitted as designed."));
 }
 
 void MarginPage::ShowFigures() {
-    for (int row = 0; row < kFigureRows; ++row)
-        for (const int column : {kWindowColumn, kMarginColumn})
-            SetFigureCell(m_figures, row, column, kNoValue);
+    ClearFigureCells(m_figures);
     if (!m_analysis)
         return;
     const bool noiseAnalysed = !analysis::NoiseInputsProblem(m_noise);
     const auto show = [&](int column, const LoopFigures& f, const FilterParts& parts) {
-        const QString hz = QStringLiteral("Hz");
-        const QString degrees = QStringLiteral("\u00b0");
-        if (f.frequency) {
-            SetFigureCell(m_figures, kCrossoverRow, column,
-                          QuantityText(f.frequency->crossoverHz, hz));
-            SetFigureCell(m_figures, kMarginRow, column,
-                          FixedText(f.frequency->phaseMarginDeg, degrees));
-            SetFigureCell(m_figures, kBandwidthRow, column,
-                          QuantityText(f.frequency->bandwidth3dBHz, hz));
-            SetFigureCell(m_figures, kPeakingRow, column,
-                          FixedText(f.frequency->peakingDb, QStringLiteral("dB"), 2));
-        }
-        SetFigureCell(m_figures, kLockTimeRow, column, lockTimeText(f));
-        SetFigureCell(m_figures, kSampledRow, column, sampledText(f));
+        SetFrequencyFigureCells(m_figures, kCrossoverRow, column, f.frequency, true);
+        SetFigureCell(m_figures, kLockTimeRow, column, LockTimeText(f));
+        SetFigureCell(m_figures, kSampledRow, column, SampledStableText(f));
         if (noiseAnalysed) {
             const analysis::IntegratedNoise noise =
                 analysis::NoiseFiguresOf(analysis::NoiseLoopOf(m_design->design, parts), m_noise)
                     .total;
-            SetFigureCell(m_figures, kJitterRow, column,
-                          QuantityText(noise.rmsJitterFs * 1e-15, QStringLiteral("s")));
+            SetFigureCell(m_figures, kJitterRow, column, JitterText(noise.rmsJitterFs));
             SetFigureCell(m_figures, kPhaseErrorRow, column,
-                          FixedText(noise.rmsPhaseErrorDeg, degrees, 3));
+                          DegreesText(noise.rmsPhaseErrorDeg, 3));
         }
     };
     show(kWindowColumn, m_analysis->report.exact, m_analysis->exact);

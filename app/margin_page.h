@@ -46,8 +46,6 @@ public:
     const analysis::MarginInputs& inputs() const { return m_inputs; }
     /// The filter on show; empty without a design or where the core refuses the inputs.
     const std::optional<analysis::MarginDesign>& design() const { return m_margin; }
-    /// The filter's parts as they would be fitted: in the window's series where one is chosen.
-    const std::optional<FilterParts>& fitParts() const { return m_fitParts; }
 
 signals:
     /// The user changed an input, and `kept()` holds it.
@@ -76,6 +74,7 @@ private:
     std::optional<analysis::MarginInputs> m_kept;
     analysis::MarginInputs m_inputs;
     std::optional<analysis::MarginDesign> m_margin;
+    /// The filter's parts as they would be fitted: in the window's series where one is chosen.
     std::optional<FilterParts> m_fitParts;
     std::optional<analysis::LoopFigures> m_marginFigures; ///< of the exact parts
     bool m_filling = false; ///< the boxes are being filled, not edited

@@ -1,14 +1,12 @@
 #include "app/noise_page.h"
 
-#include "analysis/engineering_units.h"
 #include "analysis/noise_charts.h"
-#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
+#include "app/page_helpers.h"
 #include "document/quantity_text.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,24 +34,8 @@ using analysis::NoiseProfile;
 /// pages' charts.
 constexpr int kChartHeight = 250;
 
-/// A number as typed or pasted: "10k", "1.5 MHz" where `unit` is "Hz", "-150"; a spreadsheet's
-/// minus sign (U+2212) is taken for the hyphen.
-std::optional<double> readNumber(QString text, const QString& unit = {}) {
-    text = text.trimmed().replace(QChar(0x2212), u'-');
-    if (!unit.isEmpty() && text.endsWith(unit))
-        text.chop(unit.size());
-    return ReadQuantity(text.trimmed());
-}
-
-/// Values the page shows read back as the same doubles: the boxes are read again whole at each
-/// edit.
-QString offsetText(double hz) {
-    return QString::fromStdString(analysis::FormatEngineering(hz, 15));
-}
-
-QString plainText(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
+/// The least width of a figure's box.
+constexpr int kBoxWidth = 64;
 
 /// A figure with four significant digits, whole numbers from 1000 on; a dash where it is none.
 QString figureText(double value) {
@@ -86,7 +66,7 @@ QList<QStringList> pastedRows(const QString& text) {
             cells = line.split(u' ', Qt::SkipEmptyParts);
         for (QString& cell : cells)
             cell = cell.trimmed();
-        if (rows.isEmpty() && !readNumber(cells.front(), QStringLiteral("Hz")))
+        if (rows.isEmpty() && !ReadTypedQuantity(cells.front(), QStringLiteral("Hz")))
             continue;
         rows.append(cells);
     }
@@ -118,8 +98,8 @@ public:
         setRowCount(int(profile.size()));
         for (int row = 0; row < rowCount(); ++row) {
             const analysis::NoisePoint& point = profile[std::size_t(row)];
-            setItem(row, 0, cell(offsetText(point.offsetHz)));
-            setItem(row, 1, cell(plainText(point.dbcHz)));
+            setItem(row, 0, cell(TypedQuantityText(point.offsetHz)));
+            setItem(row, 1, cell(TypedNumberText(point.dbcHz)));
         }
     }
 
@@ -131,8 +111,8 @@ public:
             const QString offset = textAt(row, 0), level = textAt(row, 1);
             if (offset.isEmpty() && level.isEmpty())
                 continue;
-            const auto hz = readNumber(offset, QStringLiteral("Hz"));
-            const auto dbc = readNumber(level, QStringLiteral("dBc/Hz"));
+            const auto hz = ReadTypedQuantity(offset, QStringLiteral("Hz"));
+            const auto dbc = ReadTypedQuantity(level, QStringLiteral("dBc/Hz"));
             if (!hz || !dbc) {
                 problem = tr("Row %1 of the %2 profile needs an offset and a level, as 10k and "
                              "-120.")
@@ -215,25 +195,9 @@ private:
 
 NoisePage::NoisePage(QWidget* parent)
     : QWidget(parent) {
-    auto* inputs = new QScrollArea(this);
-    inputs->setWidget(BuildInputs());
-    inputs->setWidgetResizable(true);
-    inputs->setFrameShape(QFrame::NoFrame);
-    inputs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As narrow as its boxes allow: the charts take the rest of the window's usual width.
-    const int inputsWidth = inputs->widget()->minimumSizeHint().width() +
-                            inputs->verticalScrollBar()->sizeHint().width();
-    inputs->setMinimumWidth(inputsWidth);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(inputs);
-    splitter->addWidget(BuildResults());
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    splitter->setSizes({inputsWidth, 4 * inputsWidth});
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(splitter);
+    QWidget* inputs = BuildInputs();
+    QWidget* results = BuildResults();
+    LayInputsBesideResults(this, inputs, results, 4);
 
     FillInputs();
     SetDesign(std::nullopt, std::nullopt);
@@ -252,9 +216,7 @@ QWidget* NoisePage::BuildInputs() {
     m_vco = new ProfileTable("noiseVcoTable", edited, page);
 
     const auto lineBox = [&](const char* name, const QString& tip) {
-        auto* box = new QLineEdit(page);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setToolTip(tip);
+        QLineEdit* box = NumberBox(name, tip, page);
         connect(box, &QLineEdit::textEdited, this, &NoisePage::InputsEdited);
         return box;
     };
@@ -303,31 +265,18 @@ QWidget* NoisePage::BuildInputs() {
     profiles->addWidget(referenceBox);
     profiles->addWidget(vcoBox);
 
-    // Two boxes a row: caption, box, caption, box.
-    const struct {
-        const char* caption;
-        QLineEdit* box;
-    } kFigures[] = {{"FoM (dBc/Hz)", m_fom},
-                    {"Flicker FoM (dBc/Hz)", m_fomFlicker},
-                    {"Leakage (nA)", m_leakage},
-                    {"Mismatch (%)", m_mismatch},
-                    {"Reset pulse (ns)", m_resetPulse},
-                    {"Temperature (K)", m_temperature},
-                    {"Band from (Hz)", m_bandLow},
-                    {"to (Hz)", m_bandHigh}};
-    auto* chipBox = new QGroupBox(tr("PLL chip, charge pump, filter and band"), page);
-    auto* grid = new QGridLayout(chipBox);
-    for (int i = 0; i < int(std::size(kFigures)); ++i) {
-        grid->addWidget(new QLabel(tr(kFigures[i].caption), chipBox), i / 2, 2 * (i % 2));
-        kFigures[i].box->setMinimumWidth(64);
-        grid->addWidget(kFigures[i].box, i / 2, 2 * (i % 2) + 1);
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    QGroupBox* chipBox = BoxPairsGroup(tr("PLL chip, charge pump, filter and band"),
+                                       {{tr("FoM (dBc/Hz)"), m_fom},
+                                        {tr("Flicker FoM (dBc/Hz)"), m_fomFlicker},
+                                        {tr("Leakage (nA)"), m_leakage},
+                                        {tr("Mismatch (%)"), m_mismatch},
+                                        {tr("Reset pulse (ns)"), m_resetPulse},
+                                        {tr("Temperature (K)"), m_temperature},
+                                        {tr("Band from (Hz)"), m_bandLow},
+                                        {tr("to (Hz)"), m_bandHigh}},
+                                       kBoxWidth, page);
 
-    m_status = new QLabel(page);
-    m_status->setObjectName(QStringLiteral("noiseStatus"));
-    m_status->setWordWrap(true);
+    m_status = NoteLabel("noiseStatus", page);
 
     m_figures = FigureTable("noiseFiguresTable", 0,
                             {tr("Phase (\u00b0 rms)"), tr("Jitter (fs rms)")}, page);
@@ -335,11 +284,9 @@ QWidget* NoisePage::BuildInputs() {
     auto* figuresLayout = new QVBoxLayout(figuresBox);
     figuresLayout->addWidget(m_figures);
 
-    m_spurs = FigureTable("noiseSpursTable", 0, {tr("Offset"), tr("Level")}, page);
-    m_spurs->setRowCount(3);
-    m_spurs->setVerticalHeaderLabels(
-        {tr("1 \u00d7 f_PFD"), tr("2 \u00d7 f_PFD"), tr("3 \u00d7 f_PFD")});
-    FitTableHeight(m_spurs);
+    m_spurs = FigureTable("noiseSpursTable",
+                          {tr("1 \u00d7 f_PFD"), tr("2 \u00d7 f_PFD"), tr("3 \u00d7 f_PFD")},
+                          {tr("Offset"), tr("Level")}, page);
     auto* spursBox = new QGroupBox(tr("Reference spurs (leakage and mismatch)"), page);
     auto* spursLayout = new QVBoxLayout(spursBox);
     spursLayout->addWidget(m_spurs);
@@ -364,9 +311,7 @@ QWidget* NoisePage::BuildResults() {
     m_jitterSweep = new LoopChartView(sweep);
     m_jitterSweep->setObjectName(QStringLiteral("chartJitterSweep"));
     m_jitterSweep->SetMinimumChartHeight(kChartHeight);
-    m_optimum = new QLabel(sweep);
-    m_optimum->setObjectName(QStringLiteral("noiseOptimum"));
-    m_optimum->setWordWrap(true);
+    m_optimum = NoteLabel("noiseOptimum", sweep);
     m_optimum->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(sweep);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -386,9 +331,8 @@ void NoisePage::SetDesign(const std::optional<CalculatedDesign>& design,
     m_design = design;
     m_analysis = analysis;
     m_referenceHz->setPlaceholderText(
-        m_analysis
-            ? tr("%1, the PFD's").arg(QuantityText(m_design->design.RefFreq, QStringLiteral("Hz")))
-            : tr("the PFD's"));
+        m_analysis ? tr("%1, the PFD's").arg(HertzText(m_design->design.RefFreq))
+                   : tr("the PFD's"));
     Analyse();
 }
 
@@ -403,15 +347,16 @@ void NoisePage::FillInputs() {
     m_filling = true;
     m_reference->Show(m_inputs.reference);
     m_vco->Show(m_inputs.vco);
-    m_referenceHz->setText(m_inputs.referenceHz ? offsetText(*m_inputs.referenceHz) : QString());
-    m_fom->setText(plainText(m_inputs.fomDbcHz));
-    m_fomFlicker->setText(plainText(m_inputs.fomFlickerDbcHz));
-    m_temperature->setText(plainText(m_inputs.temperatureK));
-    m_leakage->setText(plainText(m_inputs.leakageNa));
-    m_mismatch->setText(plainText(m_inputs.mismatchPercent));
-    m_resetPulse->setText(plainText(m_inputs.resetPulseNs));
-    m_bandLow->setText(offsetText(m_inputs.bandLowHz));
-    m_bandHigh->setText(offsetText(m_inputs.bandHighHz));
+    m_referenceHz->setText(m_inputs.referenceHz ? TypedQuantityText(*m_inputs.referenceHz)
+                                                : QString());
+    m_fom->setText(TypedNumberText(m_inputs.fomDbcHz));
+    m_fomFlicker->setText(TypedNumberText(m_inputs.fomFlickerDbcHz));
+    m_temperature->setText(TypedNumberText(m_inputs.temperatureK));
+    m_leakage->setText(TypedNumberText(m_inputs.leakageNa));
+    m_mismatch->setText(TypedNumberText(m_inputs.mismatchPercent));
+    m_resetPulse->setText(TypedNumberText(m_inputs.resetPulseNs));
+    m_bandLow->setText(TypedQuantityText(m_inputs.bandLowHz));
+    m_bandHigh->setText(TypedQuantityText(m_inputs.bandHighHz));
     m_filling = false;
 }
 
@@ -446,7 +391,7 @@ void NoisePage::InputsEdited() {
     for (const auto& b : kBoxes) {
         if (!problem.isEmpty())
             break;
-        if (const auto value = readNumber(b.box->text(), QString::fromLatin1(b.unit)))
+        if (const auto value = ReadTypedQuantity(b.box->text(), QString::fromLatin1(b.unit)))
             read.*b.field = *value;
         else
             problem = tr("%1 \"%2\" is not a number.").arg(tr(b.what), b.box->text());
@@ -454,7 +399,7 @@ void NoisePage::InputsEdited() {
     if (problem.isEmpty()) {
         if (m_referenceHz->text().trimmed().isEmpty())
             read.referenceHz.reset();
-        else if (const auto hz = readNumber(m_referenceHz->text(), QStringLiteral("Hz")))
+        else if (const auto hz = ReadTypedQuantity(m_referenceHz->text(), QStringLiteral("Hz")))
             read.referenceHz = *hz;
         else
             problem = tr("The reference oscillator's frequency \"%1\" is not a value: write it "
@@ -491,12 +436,11 @@ void NoisePage::Analyse() {
     }
     m_loop = analysis::NoiseLoopOf(m_design->design, m_analysis->fitted);
     m_noise = analysis::AnalyseNoise(*m_loop, m_inputs);
-    m_status->setStyleSheet({});
-    m_status->setText(tr("Output %1, phase detector %2: the noise is integrated from %3 to %4.")
-                          .arg(QuantityText(m_loop->outputHz, QStringLiteral("Hz")),
-                               QuantityText(m_loop->phaseDetectorHz, QStringLiteral("Hz")),
-                               QuantityText(m_inputs.bandLowHz, QStringLiteral("Hz")),
-                               QuantityText(m_inputs.bandHighHz, QStringLiteral("Hz"))));
+    ShowStatus(m_status,
+               tr("Output %1, phase detector %2: the noise is integrated from %3 to %4.")
+                   .arg(HertzText(m_loop->outputHz), HertzText(m_loop->phaseDetectorHz),
+                        HertzText(m_inputs.bandLowHz), HertzText(m_inputs.bandHighHz)),
+               false);
     ShowFigures();
     ShowSpurs();
     m_chartStale = true;
@@ -508,12 +452,9 @@ void NoisePage::Analyse() {
 }
 
 void NoisePage::ShowNothing(const QString& message, bool fault) {
-    m_status->setStyleSheet(fault ? QStringLiteral("color: #a00000;") : QString());
-    m_status->setText(message);
+    ShowStatus(m_status, message, fault);
     for (QTableWidget* table : {m_figures, m_spurs})
-        for (int row = 0; row < table->rowCount(); ++row)
-            for (int column = 0; column < table->columnCount(); ++column)
-                SetFigureCell(table, row, column, kNoValue);
+        ClearFigureCells(table);
     m_chartStale = false;
     m_phaseNoise->ShowEmpty(tr("Output phase noise"));
     m_sweep.reset();
@@ -564,8 +505,7 @@ void NoisePage::ShowFigures() {
 
 void NoisePage::ShowSpurs() {
     for (int k = 0; k < 3; ++k) {
-        SetFigureCell(m_spurs, k, 0,
-                      QuantityText((k + 1) * m_loop->phaseDetectorHz, QStringLiteral("Hz")));
+        SetFigureCell(m_spurs, k, 0, HertzText((k + 1) * m_loop->phaseDetectorHz));
         const auto& spur = m_noise->spursDbc[std::size_t(k)];
         SetFigureCell(m_spurs, k, 1,
                       spur && std::isfinite(*spur) ? FixedText(*spur, QStringLiteral("dBc"))
@@ -630,15 +570,12 @@ void NoisePage::ShowSweep() {
         m_optimum->clear();
         return;
     }
-    const QString hz = QStringLiteral("Hz"), s = QStringLiteral("s");
+    const QString s = QStringLiteral("s");
     const auto row = [](const QString& title, const QStringList& cells) {
         QString html = QStringLiteral("<tr><td><b>%1</b></td>").arg(title);
         for (const QString& cell : cells)
             html += QStringLiteral("<td align=\"right\">&nbsp;&nbsp;%1</td>").arg(cell);
         return html + QStringLiteral("</tr>");
-    };
-    const auto lockText = [&](const std::optional<double>& lockTimeS) {
-        return lockTimeS ? QuantityText(*lockTimeS, s) : tr("does not settle");
     };
     QString best;
     if (m_sweepStale)
@@ -647,18 +584,17 @@ void NoisePage::ShowSweep() {
         best = row(tr("Least jitter"), {tr("no bandwidth of the sweep could be designed")});
     else {
         const analysis::BandwidthPoint& p = m_sweep->points[*m_sweep->optimum];
-        best = row(tr("Least jitter (exact parts)"),
-                   {QuantityText(p.bandwidth3dBHz, hz) +
-                        tr(" (%1 \u00d7)").arg(QString::number(p.scale, 'f', 2)),
-                    QuantityText(p.integrated.rmsJitterFs * 1e-15, s), lockText(p.lockTimeS),
-                    QuantityText(p.formulaLockTimeS, s)});
+        best = row(
+            tr("Least jitter (exact parts)"),
+            {HertzText(p.bandwidth3dBHz) + tr(" (%1 \u00d7)").arg(QString::number(p.scale, 'f', 2)),
+             JitterText(p.integrated.rmsJitterFs), LockTimeText(p.lockTimeS),
+             QuantityText(p.formulaLockTimeS, s)});
     }
     const auto& formula = m_analysis->formula;
-    const QString own =
-        row(tr("This design (fitted parts)"),
-            {QuantityText(formula.bandwidth3dBHz, hz),
-             QuantityText(m_noise->integrated.rmsJitterFs * 1e-15, s),
-             lockText(m_analysis->report.fitted.lockTimeS), QuantityText(formula.lockTimeS, s)});
+    const QString own = row(
+        tr("This design (fitted parts)"),
+        {HertzText(formula.bandwidth3dBHz), JitterText(m_noise->integrated.rmsJitterFs),
+         LockTimeText(m_analysis->report.fitted.lockTimeS), QuantityText(formula.lockTimeS, s)});
     const QString heading = QStringLiteral("<tr><td></td>") +
                             tr("<th align=\"right\">&nbsp;&nbsp;-3 dB bandwidth</th><th "
                                "align=\"right\">&nbsp;&nbsp;RMS "

@@ -1,8 +1,8 @@
 #include "app/tolerance_page.h"
 
 #include "analysis/loop_charts.h"
-#include "app/figure_table.h"
 #include "app/loop_chart_view.h"
+#include "app/page_helpers.h"
 #include "document/quantity_text.h"
 
 #include <QDoubleSpinBox>
@@ -262,8 +262,7 @@ void TolerancePage::ShowResult() {
                 if (const auto& p = (*m_result).*(kFigureRows[row].figure)) {
                     const double value = (*p)[std::size_t(column)];
                     const QString unit = QString::fromLatin1(kFigureRows[row].unit);
-                    text = unit.isEmpty() ? FixedText(value, QStringLiteral("\u00b0"))
-                                          : QuantityText(value, unit);
+                    text = unit.isEmpty() ? DegreesText(value) : QuantityText(value, unit);
                 }
             }
             SetFigureCell(m_figures, row, column, text);
