@@ -4,6 +4,7 @@
 #include "analysis/loop_charts.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
+#include "document/input_catalogue.h"
 #include "document/quantity_text.h"
 
 #include <QButtonGroup>
@@ -90,15 +91,19 @@ QWidget* LockPage::BuildControls() {
     m_periodLimit = lineBox("simPeriodLimit", tr("The most reference periods a run simulates "
                                                  "before it gives up, as 10M."));
 
+    // The simulation's captions are the catalogue's, which its problems name them by.
+    const auto label = [](const char* key, bool highEnd = false) {
+        return document::WindowLabel(document::InputGroup::Simulation, key, highEnd);
+    };
     QGroupBox* optionsBox = BoxPairsGroup(tr("Charge pump, VCO and run"),
-                                          {{tr("Reset delay (ns)"), m_resetDelay},
-                                           {tr("Leakage (nA)"), m_leakage},
-                                           {tr("Mismatch (%)"), m_mismatch},
-                                           {tr("v0 (V)"), m_v0},
-                                           {tr("Rail low (V)"), m_railLow},
-                                           {tr("Rail high (V)"), m_railHigh},
-                                           {tr("VCO from (Hz)"), m_vcoLow},
-                                           {tr("to (Hz)"), m_vcoHigh},
+                                          {{label("reset_delay_ns"), m_resetDelay},
+                                           {label("leakage_na"), m_leakage},
+                                           {label("mismatch_percent"), m_mismatch},
+                                           {label("v0_v"), m_v0},
+                                           {label("rails_v"), m_railLow},
+                                           {label("rails_v", true), m_railHigh},
+                                           {label("vco_range_hz"), m_vcoLow},
+                                           {label("vco_range_hz", true), m_vcoHigh},
                                            {tr("Period limit"), m_periodLimit}},
                                           kBoxWidth, page);
 

@@ -3,6 +3,7 @@
 #include "analysis/noise_charts.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
+#include "document/input_catalogue.h"
 #include "document/quantity_text.h"
 
 #include <QApplication>
@@ -252,12 +253,16 @@ QWidget* NoisePage::BuildInputs() {
         layout->addLayout(buttons);
         return std::pair(box, layout);
     };
-    auto [referenceBox, referenceLayout] = profileBox(tr("Reference oscillator"), m_reference);
+    // The noise's captions are the catalogue's, which its problems name them by.
+    const auto label = [](const char* key, bool highEnd = false) {
+        return document::WindowLabel(document::InputGroup::Noise, key, highEnd);
+    };
+    auto [referenceBox, referenceLayout] = profileBox(label("reference"), m_reference);
     auto* referenceHz = new QHBoxLayout;
     referenceHz->addWidget(new QLabel(tr("At (Hz)"), page));
     referenceHz->addWidget(m_referenceHz, 1);
     referenceLayout->addLayout(referenceHz);
-    auto [vcoBox, vcoLayout] = profileBox(tr("VCO, free-running"), m_vco);
+    auto [vcoBox, vcoLayout] = profileBox(label("vco"), m_vco);
     auto* vcoNote = new QLabel(tr("At the output"), page);
     vcoNote->setMinimumHeight(m_referenceHz->sizeHint().height());
     vcoLayout->addWidget(vcoNote);
@@ -266,14 +271,14 @@ QWidget* NoisePage::BuildInputs() {
     profiles->addWidget(vcoBox);
 
     QGroupBox* chipBox = BoxPairsGroup(tr("PLL chip, charge pump, filter and band"),
-                                       {{tr("FoM (dBc/Hz)"), m_fom},
-                                        {tr("Flicker FoM (dBc/Hz)"), m_fomFlicker},
-                                        {tr("Leakage (nA)"), m_leakage},
-                                        {tr("Mismatch (%)"), m_mismatch},
-                                        {tr("Reset pulse (ns)"), m_resetPulse},
-                                        {tr("Temperature (K)"), m_temperature},
-                                        {tr("Band from (Hz)"), m_bandLow},
-                                        {tr("to (Hz)"), m_bandHigh}},
+                                       {{label("fom_dbc_hz"), m_fom},
+                                        {label("fom_flicker_dbc_hz"), m_fomFlicker},
+                                        {label("leakage_na"), m_leakage},
+                                        {label("mismatch_percent"), m_mismatch},
+                                        {label("reset_pulse_ns"), m_resetPulse},
+                                        {label("temperature_k"), m_temperature},
+                                        {label("band_hz"), m_bandLow},
+                                        {label("band_hz", true), m_bandHigh}},
                                        kBoxWidth, page);
 
     m_status = NoteLabel("noiseStatus", page);

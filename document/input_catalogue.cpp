@@ -41,66 +41,69 @@ template <typename T> InputValue optionalValue(const std::optional<T>& value) {
 }
 
 // Each row's place in AnalysisInputs.
-#define MARROWICK_NUMBER(member)                                                                  \
-    [](const AnalysisInputs& inputs) { return InputValue(inputs.member); },                      \
-        [](AnalysisInputs& inputs, const InputValue& value) { inputs.member = numberIn(value); }
-#define MARROWICK_OPTIONAL(member, in)                                                            \
-    [](const AnalysisInputs& inputs) { return optionalValue(inputs.member); },                   \
-        [](AnalysisInputs& inputs, const InputValue& value) { inputs.member = in(value); }
+#define MARROWICK_NUMBER(member)                                                                   \
+    [](const AnalysisInputs& inputs) { return InputValue(inputs.member); },                        \
+        [](AnalysisInputs& inputs, const InputValue& value) {                                      \
+            inputs.member = numberIn(value);                                                       \
+        }
+#define MARROWICK_OPTIONAL(member, in)                                                             \
+    [](const AnalysisInputs& inputs) { return optionalValue(inputs.member); },                     \
+        [](AnalysisInputs& inputs, const InputValue& value) {                                      \
+            inputs.member = in(value);                                                             \
+        }
 
 const AnalysisInputRow kRows[] = {
     {InputGroup::Noise, "reference", "noise-reference", "profile", "Reference phase noise",
-     "Reference oscillator", "dBc/Hz", InputForm::Profile, "",
+     "Reference oscillator", "", "dBc/Hz", InputForm::Profile, "",
      "The reference oscillator's phase noise at its own frequency: OFFSET:DBC_HZ pairs at rising "
      "offsets separated by commas (offsets in Hz, a prefix k or M allowed), or none (default %1).",
-     "", nullptr,
-     [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.reference); },
+     "", nullptr, [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.reference); },
      [](AnalysisInputs& inputs, const InputValue& value) {
          inputs.noise.reference = std::get<analysis::NoiseProfile>(value);
      }},
-    {InputGroup::Noise, "vco", "noise-vco", "profile", "VCO phase noise", "VCO, free-running",
+    {InputGroup::Noise, "vco", "noise-vco", "profile", "VCO phase noise", "VCO, free-running", "",
      "dBc/Hz", InputForm::Profile, "",
-     "The free-running VCO's phase noise at the output, as for --noise-reference (default %1).",
-     "", nullptr, [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.vco); },
+     "The free-running VCO's phase noise at the output, as for --noise-reference (default %1).", "",
+     nullptr, [](const AnalysisInputs& inputs) { return InputValue(inputs.noise.vco); },
      [](AnalysisInputs& inputs, const InputValue& value) {
          inputs.noise.vco = std::get<analysis::NoiseProfile>(value);
      }},
-    {InputGroup::Noise, "reference_hz", "noise-reference-hz", "Hz", "Reference oscillator frequency",
-     "Reference oscillator at (Hz)", "Hz", InputForm::Frequency,
-     "the reference oscillator's frequency in Hz (10M, 1e7)",
+    {InputGroup::Noise, "reference_hz", "noise-reference-hz", "Hz",
+     "Reference oscillator frequency", "Reference oscillator at (Hz)", "", "Hz",
+     InputForm::Frequency, "the reference oscillator's frequency in Hz (10M, 1e7)",
      "The reference oscillator's frequency, Hz (default: the phase detector's, no R divider).",
      "the phase detector's", nullptr, MARROWICK_OPTIONAL(noise.referenceHz, optionalIn)},
     {InputGroup::Noise, "fom_dbc_hz", "noise-fom-dbc-hz", "dBc/Hz",
-     "PLL chip noise floor (1 Hz, N = 1)", "FoM (dBc/Hz)", "dBc/Hz", InputForm::Number,
+     "PLL chip noise floor (1 Hz, N = 1)", "FoM (dBc/Hz)", "", "dBc/Hz", InputForm::Number,
      "the chip's normalised floor in dBc/Hz",
      "The PLL chip's normalised noise floor, dBc/Hz at 1 Hz phase-detector frequency and N = 1 "
      "(default %1).",
      "", nullptr, MARROWICK_NUMBER(noise.fomDbcHz)},
     {InputGroup::Noise, "fom_flicker_dbc_hz", "noise-fom-flicker-dbc-hz", "dBc/Hz",
-     "PLL chip flicker noise (10 kHz, 1 GHz)", "Flicker FoM (dBc/Hz)", "dBc/Hz", InputForm::Number,
-     "the chip's normalised flicker noise in dBc/Hz",
+     "PLL chip flicker noise (10 kHz, 1 GHz)", "Flicker FoM (dBc/Hz)", "", "dBc/Hz",
+     InputForm::Number, "the chip's normalised flicker noise in dBc/Hz",
      "The PLL chip's normalised flicker noise, dBc/Hz at 10 kHz offset from a 1 GHz output "
      "(default %1).",
      "", nullptr, MARROWICK_NUMBER(noise.fomFlickerDbcHz)},
     {InputGroup::Noise, "temperature_k", "noise-temperature-k", "K", "Filter temperature",
-     "Temperature (K)", "K", InputForm::Number, "the filter's temperature in kelvin",
+     "Temperature (K)", "", "K", InputForm::Number, "the filter's temperature in kelvin",
      "The loop filter's temperature, K, for its resistors' noise (default %1).", "", nullptr,
      MARROWICK_NUMBER(noise.temperatureK)},
     {InputGroup::Noise, "leakage_na", "noise-leakage-na", "nA", "Charge-pump leakage",
-     "Leakage (nA)", "nA", InputForm::Number, "the charge pump's leakage in nA",
+     "Leakage (nA)", "", "nA", InputForm::Number, "the charge pump's leakage in nA",
      "The charge pump's leakage, nA, for the reference spurs (default %1).", "", nullptr,
      MARROWICK_NUMBER(noise.leakageNa)},
     {InputGroup::Noise, "mismatch_percent", "noise-mismatch-percent", "percent",
-     "Charge-pump mismatch", "Mismatch (%)", "%", InputForm::Number,
+     "Charge-pump mismatch", "Mismatch (%)", "", "%", InputForm::Number,
      "the pumps' mismatch in percent of Icp",
      "The up and down pumps' mismatch, percent of Icp, for the reference spurs (default %1).", "",
      nullptr, MARROWICK_NUMBER(noise.mismatchPercent)},
     {InputGroup::Noise, "reset_pulse_ns", "noise-reset-pulse-ns", "ns", "Reset pulse",
-     "Reset pulse (ns)", "ns", InputForm::Number, "the detector's reset pulse in ns",
+     "Reset pulse (ns)", "", "ns", InputForm::Number, "the detector's reset pulse in ns",
      "How long the phase detector keeps both pumps on after the later edge, ns (default %1).", "",
      nullptr, MARROWICK_NUMBER(noise.resetPulseNs)},
-    {InputGroup::Noise, "band_hz", "noise-band-hz", "low,high", "Noise band",
-     "Band from (Hz), to (Hz)", "Hz", InputForm::Band, "",
+    {InputGroup::Noise, "band_hz", "noise-band-hz", "low,high", "Noise band", "Band from (Hz)",
+     "to (Hz)", "Hz", InputForm::Band, "",
      "The offsets the noise is integrated over, LOW,HIGH in Hz (default %1).", "", nullptr,
      [](const AnalysisInputs& inputs) {
          return InputValue(std::pair(inputs.noise.bandLowHz, inputs.noise.bandHighHz));
@@ -110,38 +113,37 @@ const AnalysisInputRow kRows[] = {
              std::get<std::pair<double, double>>(value);
      }},
 
-    {InputGroup::Simulation, "reset_delay_ns", "sim-reset-delay-ns", "ns",
-     "Simulation reset delay", "Reset delay (ns)", "ns", InputForm::Number,
-     "the detector's reset delay in ns, 0 or more",
+    {InputGroup::Simulation, "reset_delay_ns", "sim-reset-delay-ns", "ns", "Simulation reset delay",
+     "Reset delay (ns)", "", "ns", InputForm::Number, "the detector's reset delay in ns, 0 or more",
      "How long the phase detector keeps both pumps on once both edges have come, ns, in the "
      "simulation (default 0).",
      "", notNegative, MARROWICK_NUMBER(simulation.resetDelayNs)},
     {InputGroup::Simulation, "rails_v", "sim-rails-v", "low,high", "Simulation rails",
-     "Rail low (V), Rail high (V)", "V", InputForm::Range,
+     "Rail low (V)", "Rail high (V)", "V", InputForm::Range,
      "the pump's lowest and highest output in V, the first below the second (0.5,4.5 or "
      "[0.5, 4.5])",
      "The charge pump's output held within LOW,HIGH volts in the simulation (default: no rails).",
      "none", nullptr, MARROWICK_OPTIONAL(simulation.railsV, endsIn)},
-    {InputGroup::Simulation, "v0_v", "sim-v0-v", "V", "Simulation start voltage", "v0 (V)", "V",
+    {InputGroup::Simulation, "v0_v", "sim-v0-v", "V", "Simulation start voltage", "v0 (V)", "", "V",
      InputForm::Number, "the control voltage at the start in V",
      "The control voltage at Freq_start, V, in the simulation (default: the middle of the rails, "
      "or 0).",
      "the middle of the rails, or 0", nullptr, MARROWICK_OPTIONAL(simulation.v0V, optionalIn)},
     {InputGroup::Simulation, "leakage_na", "sim-leakage-na", "nA", "Simulation leakage",
-     "Leakage (nA)", "nA", InputForm::Number, "the charge pump's leakage in nA, 0 or more",
+     "Leakage (nA)", "", "nA", InputForm::Number, "the charge pump's leakage in nA, 0 or more",
      "The charge pump's leakage, nA, drawn out of the filter in the simulation (default 0).", "",
      notNegative, MARROWICK_NUMBER(simulation.leakageNa)},
     {InputGroup::Simulation, "mismatch_percent", "sim-mismatch-percent", "percent",
-     "Simulation mismatch", "Mismatch (%)", "%", InputForm::Number,
+     "Simulation mismatch", "Mismatch (%)", "", "%", InputForm::Number,
      "the pumps' mismatch in percent of Icp, above -100 and below 100",
      "The up and down pumps' mismatch, percent of Icp, in the simulation (default 0).", "",
      withinHundred, MARROWICK_NUMBER(simulation.mismatchPercent)},
-    {InputGroup::Simulation, "vco_range_hz", "sim-vco-range-hz", "low,high",
-     "Simulation VCO range", "VCO from (Hz), to (Hz)", "Hz", InputForm::FrequencyRange,
+    {InputGroup::Simulation, "vco_range_hz", "sim-vco-range-hz", "low,high", "Simulation VCO range",
+     "VCO from (Hz)", "to (Hz)", "Hz", InputForm::FrequencyRange,
      "the VCO's lowest and highest frequency in Hz, the first below the second (2.3G,2.6G or "
      "[2.3e9, 2.6e9])",
-     "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).",
-     "unlimited", nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
+     "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).", "unlimited",
+     nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
 };
 
 #undef MARROWICK_NUMBER
@@ -269,7 +271,16 @@ QString OptionName(const AnalysisInputRow& row) {
 }
 
 QString WindowName(const AnalysisInputRow& row) {
-    return QLatin1String(row.windowLabel);
+    return *row.windowLabelHigh == '\0'
+               ? QString(QLatin1String(row.windowLabel))
+               : QStringLiteral("%1, %2").arg(QLatin1String(row.windowLabel),
+                                              QLatin1String(row.windowLabelHigh));
+}
+
+QString WindowLabel(InputGroup group, const char* key, bool highEnd) {
+    const AnalysisInputRow* row = FindAnalysisInput(group, QLatin1String(key));
+    Q_ASSERT(row);
+    return QLatin1String(highEnd ? row->windowLabelHigh : row->windowLabel);
 }
 
 QString ProblemText(const InputsProblem& problem, InputNamer name) {

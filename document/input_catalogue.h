@@ -36,12 +36,15 @@ using InputValue =
 
 struct AnalysisInputRow {
     InputGroup group;
-    const char* key;         ///< in the design file's object: "rails_v"
-    const char* option;      ///< the tool's option, without dashes: "sim-rails-v"
-    const char* valueName;   ///< the option's value in --help: "low,high"
-    const char* name;        ///< the result rows' name: "Simulation rails"
-    const char* windowLabel; ///< the Analysis window's label(s): "Rail low (V), Rail high (V)"
-    const char* unit;        ///< the result rows' unit: "V"
+    const char* key;       ///< in the design file's object: "rails_v"
+    const char* option;    ///< the tool's option, without dashes: "sim-rails-v"
+    const char* valueName; ///< the option's value in --help: "low,high"
+    const char* name;      ///< the result rows' name: "Simulation rails"
+    /// The Analysis window's caption of its box ("Rail low (V)"), and of the high end's box for
+    /// two ends ("Rail high (V)"; empty for one value).
+    const char* windowLabel;
+    const char* windowLabelHigh;
+    const char* unit; ///< the result rows' unit: "V"
     InputForm form;
     /// What the value must be, for messages: "the pump's lowest and highest output in V, ...".
     const char* takes;
@@ -76,12 +79,17 @@ QJsonValue InputJson(const InputValue& value);
 /// `value` as the option would take it, for --help's defaults: "10:-100,1k:-145", "1k,10M", "-221".
 QString InputOptionText(const AnalysisInputRow& row, const InputValue& value);
 
-/// How a front end names an input where a problem names it: the tool by option, the window by label.
+/// How a front end names an input where a problem names it: the tool by option, the window by
+/// label.
 using InputNamer = QString (*)(const AnalysisInputRow& row);
 /// "--sim-rails-v".
 QString OptionName(const AnalysisInputRow& row);
 /// "Rail low (V), Rail high (V)": the labels of its boxes on the Analysis window's page.
 QString WindowName(const AnalysisInputRow& row);
+
+/// The caption of the Analysis window's box for the row of `group` keyed `key` (which must be
+/// one), or of its high end's box.
+QString WindowLabel(InputGroup group, const char* key, bool highEnd = false);
 
 /// What keeps a run from being made: the core's reason, and the inputs that set what it names.
 struct InputsProblem {

@@ -35,8 +35,7 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
-    {"noise-reference", "100:-120,10k:-150",
-     analysis::NoiseProfile{{100, -120}, {1e4, -150}}},
+    {"noise-reference", "100:-120,10k:-150", analysis::NoiseProfile{{100, -120}, {1e4, -150}}},
     {"noise-vco", "1k:-80,1M:-140", analysis::NoiseProfile{{1e3, -80}, {1e6, -140}}},
     {"noise-reference-hz", "10M", 1e7},
     {"noise-fom-dbc-hz", "-225", -225.0},
@@ -66,7 +65,9 @@ const AnalysisInputRow& rowOfOption(const QString& option) {
 QList<std::pair<QString, QString>> expectedRows(const AnalysisInputRow& row,
                                                 const InputValue& value) {
     const QString name = QLatin1String(row.name);
-    const auto text = [](double number) { return QString::number(number, 'g', 10); };
+    const auto text = [](double number) {
+        return QString::number(number, 'g', 10);
+    };
     QList<std::pair<QString, QString>> rows;
     if (const auto* number = std::get_if<double>(&value))
         rows.append({name, text(*number)});
@@ -88,8 +89,9 @@ private slots:
         QSet<QString> options, keys, names;
         for (const AnalysisInputRow& row : document::AnalysisInputCatalogue()) {
             const QString option = QLatin1String(row.option);
-            QVERIFY2(std::ranges::any_of(kSamples, [&](const Sample& s) { return option == s.option; }),
-                     qPrintable(option + " has no sample here"));
+            QVERIFY2(
+                std::ranges::any_of(kSamples, [&](const Sample& s) { return option == s.option; }),
+                qPrintable(option + " has no sample here"));
             QVERIFY2(!options.contains(option), qPrintable(option));
             options.insert(option);
             const QString key = QString::number(int(row.group)) + QLatin1String(row.key);
@@ -150,8 +152,8 @@ private slots:
         QVERIFY(read->analysis.simulation == fromOption.simulation);
 
         // The result rows, under the row's name in the analysis inputs.
-        const auto rows = document::ResultRows(
-            document::RunDesign(*read, document::MonteCarloRun::Never));
+        const auto rows =
+            document::ResultRows(document::RunDesign(*read, document::MonteCarloRun::Never));
         for (const auto& [name, number] : expectedRows(row, value)) {
             const bool shown = std::ranges::any_of(rows, [&](const document::ResultRow& r) {
                 return r.section == QLatin1String("Analysis inputs") && r.name.startsWith(name) &&
@@ -195,7 +197,8 @@ private slots:
         QVERIFY(!report.simulation);
         const QString tool = document::ProblemOf(report);
         const QString window = document::ProblemOf(report, document::WindowName);
-        QVERIFY2(tool.endsWith("(--sim-rails-v, --sim-v0-v, --sim-vco-range-hz)"), qPrintable(tool));
+        QVERIFY2(tool.endsWith("(--sim-rails-v, --sim-v0-v, --sim-vco-range-hz)"),
+                 qPrintable(tool));
         QVERIFY2(window.endsWith("(Rail low (V), Rail high (V), v0 (V), VCO from (Hz), to (Hz))"),
                  qPrintable(window));
         QVERIFY2(!window.contains("--"), qPrintable(window));
