@@ -1,4 +1,5 @@
-// What the tool's analysis of the loop as built takes beyond the design: the series, the parts
+// What the analysis of the loop as built takes beyond the design, as a design file or the
+// tool's command line gives it: the series, the parts
 // fitted, the tolerances, the tolerance run, the margin threshold, the VCO's gain at the band
 // ends, the noise sources and the lock simulation's options. The command line gives them for
 // every design, and a design file's entry may give its own: each value an entry gives is taken

@@ -1,4 +1,5 @@
-// One design as the command-line tool takes it: the window's inputs as texts, named by option.
+// One design as the design document holds it: the window's inputs as texts, named by the keys a
+// design file and the tool's options share, with its analysis inputs and its margin design.
 #pragma once
 
 #include "analysis/analysis_inputs.h"
