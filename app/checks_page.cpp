@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_inputs.h"
 #include "app/page_helpers.h"
+#include "document/analysis_settings.h"
 #include "document/quantity_text.h"
 
 #include <QDoubleSpinBox>
@@ -35,7 +36,9 @@ ChecksPage::ChecksPage(QWidget* parent)
     m_checksNote->setObjectName(QStringLiteral("checksNote"));
 
     auto* threshold = new QFormLayout;
-    threshold->addRow(tr("Least phase margin a board must keep"), m_marginThreshold);
+    threshold->addRow(document::WindowLabel(document::InputGroup::Entry,
+                                            document::settings_keys::kMarginThreshold),
+                      m_marginThreshold);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(threshold);
     layout->addWidget(m_checksNote);

@@ -1,6 +1,7 @@
 #include "app/parts_page.h"
 
 #include "app/page_helpers.h"
+#include "document/analysis_settings.h"
 #include "document/quantity_text.h"
 
 #include <QComboBox>
@@ -113,8 +114,12 @@ PartsPage::PartsPage(QWidget* parent)
                              {tr("At Freq_start"), tr("At Freq_stop")}, this);
     auto* bandBox = new QGroupBox(tr("Across the band (fitted parts)"), this);
     auto* gains = new QFormLayout;
-    gains->addRow(tr("Kvco at Freq_start (Hz/V)"), m_vcoGainAtStart);
-    gains->addRow(tr("Kvco at Freq_stop (Hz/V)"), m_vcoGainAtStop);
+    gains->addRow(document::WindowLabel(document::InputGroup::Entry,
+                                        document::settings_keys::kVcoGainAtStart),
+                  m_vcoGainAtStart);
+    gains->addRow(
+        document::WindowLabel(document::InputGroup::Entry, document::settings_keys::kVcoGainAtStop),
+        m_vcoGainAtStop);
     auto* bandLayout = new QVBoxLayout(bandBox);
     bandLayout->addLayout(gains);
     bandLayout->addWidget(m_bandEnds);

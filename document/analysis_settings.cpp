@@ -49,15 +49,6 @@ AnalysisSettings SettingsOver(const AnalysisSettings& entry, const AnalysisSetti
         if (from)
             to = from;
     };
-    over(settings.capacitorPercent, entry.capacitorPercent);
-    over(settings.resistorPercent, entry.resistorPercent);
-    over(settings.vcoGainPercent, entry.vcoGainPercent);
-    over(settings.pumpCurrentPercent, entry.pumpCurrentPercent);
-    over(settings.trials, entry.trials);
-    over(settings.seed, entry.seed);
-    over(settings.marginThresholdDeg, entry.marginThresholdDeg);
-    over(settings.vcoGainAtStart, entry.vcoGainAtStart);
-    over(settings.vcoGainAtStop, entry.vcoGainAtStop);
     for (const auto& [row, value] : entry.catalogued)
         settings.catalogued[row] = value;
     over(settings.simulate, entry.simulate);
@@ -68,16 +59,8 @@ analysis::AnalysisInputs InputsOf(const AnalysisSettings& settings) {
     analysis::AnalysisInputs inputs;
     inputs.series = settings.series.value_or(std::nullopt);
     inputs.fit = settings.fit;
-    analysis::Tolerances& t = inputs.tolerances;
-    t.capacitorPercent = settings.capacitorPercent.value_or(t.capacitorPercent);
-    t.resistorPercent = settings.resistorPercent.value_or(t.resistorPercent);
-    t.vcoGainPercent = settings.vcoGainPercent.value_or(t.vcoGainPercent);
-    t.pumpCurrentPercent = settings.pumpCurrentPercent.value_or(t.pumpCurrentPercent);
-    inputs.monteCarloTrials = settings.trials.value_or(0);
-    inputs.seed = settings.seed.value_or(1);
-    inputs.marginThresholdDeg = settings.marginThresholdDeg.value_or(inputs.marginThresholdDeg);
-    inputs.vcoGainAtStart = settings.vcoGainAtStart;
-    inputs.vcoGainAtStop = settings.vcoGainAtStop;
+    // The tool runs no tolerance run unless one is asked for.
+    inputs.monteCarloTrials = 0;
     for (const auto& [row, value] : settings.catalogued)
         row->set(inputs, value);
     return inputs;
@@ -286,15 +269,6 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
         }
         return true;
     };
-    const auto single = [&](auto read, auto& to) {
-        const auto given = read(value, why);
-        if (!given) {
-            error = quoted + ' ' + why;
-            return false;
-        }
-        to = *given;
-        return true;
-    };
 
     // An object of the catalogue's rows of `group`.
     const auto catalogued = [&](InputGroup group) {
@@ -347,35 +321,18 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
         return true;
     }
     if (key == QLatin1String(kTolerances))
-        return objectOf({"c_percent", "r_percent", "kvco_percent", "icp_percent"},
-                        [&](const QString& inner, const QJsonValue& v) {
-                            const auto percent = ReadPercent(v, why);
-                            if (!percent)
-                                return false;
-                            (inner == QLatin1String("c_percent")   ? settings.capacitorPercent
-                             : inner == QLatin1String("r_percent") ? settings.resistorPercent
-                             : inner == QLatin1String("kvco_percent")
-                                 ? settings.vcoGainPercent
-                                 : settings.pumpCurrentPercent) = *percent;
-                            return true;
-                        });
+        return catalogued(InputGroup::Tolerances);
     if (key == QLatin1String(kMonteCarlo))
-        return objectOf({"trials", "seed"}, [&](const QString& inner, const QJsonValue& v) {
-            if (inner == QLatin1String("trials")) {
-                const auto trials = ReadTrials(v, why);
-                settings.trials = trials ? trials : settings.trials;
-                return trials.has_value();
-            }
-            const auto seed = ReadSeed(v, why);
-            settings.seed = seed ? seed : settings.seed;
-            return seed.has_value();
-        });
-    if (key == QLatin1String(kMarginThreshold))
-        return single(ReadDegrees, settings.marginThresholdDeg);
-    if (key == QLatin1String(kVcoGainAtStart))
-        return single(ReadVcoGain, settings.vcoGainAtStart);
-    if (key == QLatin1String(kVcoGainAtStop))
-        return single(ReadVcoGain, settings.vcoGainAtStop);
+        return catalogued(InputGroup::MonteCarlo);
+    if (const AnalysisInputRow* row = FindAnalysisInput(InputGroup::Entry, key)) {
+        InputValue read;
+        if (!ReadAnalysisInput(*row, value, read, why)) {
+            error = quoted + ' ' + why;
+            return false;
+        }
+        settings.catalogued[row] = std::move(read);
+        return true;
+    }
     if (key == QLatin1String(kNoise))
         return catalogued(InputGroup::Noise);
     if (key == QLatin1String(kSimulate)) {

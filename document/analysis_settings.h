@@ -35,12 +35,8 @@ struct AnalysisSettings {
     std::optional<std::optional<ESeries>> series;
     /// Parts fitted by name, in farads and ohms; a name may be one the design's filter lacks.
     std::map<std::string, double, std::less<>> fit;
-    std::optional<double> capacitorPercent, resistorPercent, vcoGainPercent, pumpCurrentPercent;
-    std::optional<std::size_t> trials;
-    std::optional<std::uint64_t> seed;
-    std::optional<double> marginThresholdDeg;
-    std::optional<double> vcoGainAtStart, vcoGainAtStop; ///< Hz/V
-    /// The noise and simulation inputs given, by their catalogue rows.
+    /// The other inputs given, by their catalogue rows: the tolerances, the tolerance run, the
+    /// margin threshold, Kvco at the band's ends, the noise and the simulation's.
     std::map<const AnalysisInputRow*, InputValue> catalogued;
     /// Whether the lock simulation runs: --simulate, or a design file's "simulate".
     std::optional<bool> simulate;

@@ -17,12 +17,6 @@ namespace marrowick::document {
 namespace {
 
 /// Kvco in the MHz/V a file gives it in, chosen so that it reads back to the very Hz/V.
-double megahertzPerVolt(double hertzPerVolt) {
-    double mhz = hertzPerVolt / 1e6;
-    for (int step = 0; step < 4 && mhz * 1e6 != hertzPerVolt; ++step)
-        mhz = std::nextafter(mhz, mhz * 1e6 < hertzPerVolt ? HUGE_VAL : -HUGE_VAL);
-    return mhz;
-}
 
 /// The lists' texts in the short forms the options take; a text typed into a list that is
 /// none of its entries is kept as typed (and refused on reading, as Calculate would refuse it).
@@ -49,7 +43,7 @@ QJsonObject cataloguedOf(const analysis::AnalysisInputs& inputs, InputGroup grou
     QJsonObject object;
     for (const AnalysisInputRow& row : AnalysisInputCatalogue())
         if (row.group == group)
-            if (const QJsonValue value = InputJson(row.get(inputs)); !value.isUndefined())
+            if (const QJsonValue value = InputJson(row, row.get(inputs)); !value.isUndefined())
                 object.insert(QLatin1String(row.key), value);
     return object;
 }
@@ -62,20 +56,12 @@ void addAnalysis(QJsonObject& object, const analysis::AnalysisInputs& inputs, bo
     for (const auto& [part, value] : inputs.fit)
         fit.insert(QString::fromStdString(part), value);
     object.insert(kFit, fit);
-    object.insert(kTolerances, QJsonObject{
-                                   {"c_percent", inputs.tolerances.capacitorPercent},
-                                   {"r_percent", inputs.tolerances.resistorPercent},
-                                   {"kvco_percent", inputs.tolerances.vcoGainPercent},
-                                   {"icp_percent", inputs.tolerances.pumpCurrentPercent},
-                               });
-    object.insert(kMonteCarlo, QJsonObject{{"trials", static_cast<double>(inputs.monteCarloTrials)},
-                                           {"seed", static_cast<double>(inputs.seed)}});
-    object.insert(kMarginThreshold, inputs.marginThresholdDeg);
-    // The file keeps Kvco in the unit its options take.
-    if (inputs.vcoGainAtStart)
-        object.insert(kVcoGainAtStart, megahertzPerVolt(*inputs.vcoGainAtStart));
-    if (inputs.vcoGainAtStop)
-        object.insert(kVcoGainAtStop, megahertzPerVolt(*inputs.vcoGainAtStop));
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue())
+        if (row.group == InputGroup::Entry)
+            if (const QJsonValue value = InputJson(row, row.get(inputs)); !value.isUndefined())
+                object.insert(QLatin1String(row.key), value);
+    object.insert(kTolerances, cataloguedOf(inputs, InputGroup::Tolerances));
+    object.insert(kMonteCarlo, cataloguedOf(inputs, InputGroup::MonteCarlo));
     object.insert(kNoise, cataloguedOf(inputs, InputGroup::Noise));
     object.insert(kSimulate, simulate);
     object.insert(kSimulation, cataloguedOf(inputs, InputGroup::Simulation));

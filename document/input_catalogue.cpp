@@ -53,6 +53,49 @@ template <typename T> InputValue optionalValue(const std::optional<T>& value) {
         }
 
 const AnalysisInputRow kRows[] = {
+    {InputGroup::Tolerances, "c_percent", "tol-c", "percent", "Capacitor tolerance", "Capacitors",
+     "", "%", InputForm::Percent, "", "Capacitors' tolerance, percent (default %1).", "", nullptr,
+     MARROWICK_NUMBER(tolerances.capacitorPercent)},
+    {InputGroup::Tolerances, "r_percent", "tol-r", "percent", "Resistor tolerance", "Resistors", "",
+     "%", InputForm::Percent, "", "Resistors' tolerance, percent (default %1).", "", nullptr,
+     MARROWICK_NUMBER(tolerances.resistorPercent)},
+    {InputGroup::Tolerances, "kvco_percent", "tol-kvco", "percent", "Kvco tolerance",
+     "VCO gain Kvco", "", "%", InputForm::Percent, "",
+     "The VCO gain's tolerance, percent (default %1).", "", nullptr,
+     MARROWICK_NUMBER(tolerances.vcoGainPercent)},
+    {InputGroup::Tolerances, "icp_percent", "tol-icp", "percent", "Icp tolerance",
+     "Charge-pump current", "", "%", InputForm::Percent, "",
+     "The charge-pump current's tolerance, percent (default %1).", "", nullptr,
+     MARROWICK_NUMBER(tolerances.pumpCurrentPercent)},
+    {InputGroup::MonteCarlo, "trials", "monte-carlo", "N", "Tolerance run trials",
+     "Boards (trials)", "", "", InputForm::Trials, "",
+     "Run N boards with every part and gain drawn within its tolerance, and report the spread of "
+     "the fitted loop's figures and the yield (0, the default: no run; at most 1000000).",
+     "", nullptr,
+     [](const AnalysisInputs& inputs) { return InputValue(double(inputs.monteCarloTrials)); },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.monteCarloTrials = static_cast<std::size_t>(numberIn(value));
+     }},
+    {InputGroup::MonteCarlo, "seed", "seed", "S", "Tolerance run seed", "Seed", "", "",
+     InputForm::Seed, "", "The tolerance run's seed, 0 to 2^53 (default 1).", "", nullptr,
+     [](const AnalysisInputs& inputs) { return InputValue(double(inputs.seed)); },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.seed = static_cast<std::uint64_t>(numberIn(value));
+     }},
+    {InputGroup::Entry, settings_keys::kMarginThreshold, settings_keys::kMarginThreshold, "deg",
+     "Margin threshold", "Least phase margin a board must keep", "", "deg", InputForm::Degrees, "",
+     "The least phase margin the fitted loop must keep, degrees, for its check and the tolerance "
+     "run's yield (default 30).",
+     "", nullptr, MARROWICK_NUMBER(marginThresholdDeg)},
+    {InputGroup::Entry, settings_keys::kVcoGainAtStart, settings_keys::kVcoGainAtStart, "value",
+     "Kvco at Freq_start", "Kvco at Freq_start (Hz/V)", "", "Hz/V", InputForm::VcoGain, "",
+     "VCO sensitivity at Freq_start, MHz/V, for the band's start (default: --kvco-mhz-per-v).",
+     "as Kvco", nullptr, MARROWICK_OPTIONAL(vcoGainAtStart, optionalIn)},
+    {InputGroup::Entry, settings_keys::kVcoGainAtStop, settings_keys::kVcoGainAtStop, "value",
+     "Kvco at Freq_stop", "Kvco at Freq_stop (Hz/V)", "", "Hz/V", InputForm::VcoGain, "",
+     "VCO sensitivity at Freq_stop, MHz/V, for the band's stop (default: --kvco-mhz-per-v).",
+     "as Kvco", nullptr, MARROWICK_OPTIONAL(vcoGainAtStop, optionalIn)},
+
     {InputGroup::Noise, "reference", "noise-reference", "profile", "Reference phase noise",
      "Reference oscillator", "", "dBc/Hz", InputForm::Profile, "",
      "The reference oscillator's phase noise at its own frequency: OFFSET:DBC_HZ pairs at rising "
@@ -165,6 +208,15 @@ bool acceptedAlone(const AnalysisInputRow& row, const InputValue& read, const QJ
     return true;
 }
 
+/// Kvco in the MHz/V that read back to the very Hz/V: the nearest, nudged by an ulp where the
+/// product rounds away.
+double megahertzPerVolt(double hertzPerVolt) {
+    double mhz = hertzPerVolt / 1e6;
+    for (int step = 0; step < 4 && mhz * 1e6 != hertzPerVolt; ++step)
+        mhz = std::nextafter(mhz, mhz * 1e6 < hertzPerVolt ? HUGE_VAL : -HUGE_VAL);
+    return mhz;
+}
+
 } // namespace
 
 std::span<const AnalysisInputRow> AnalysisInputCatalogue() {
@@ -209,6 +261,31 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
         read = *band;
         break;
     }
+    case InputForm::Percent:
+    case InputForm::Degrees:
+    case InputForm::VcoGain: {
+        const auto number = row.form == InputForm::Percent   ? ReadPercent(value, error)
+                            : row.form == InputForm::Degrees ? ReadDegrees(value, error)
+                                                             : ReadVcoGain(value, error);
+        if (!number)
+            return false;
+        read = *number;
+        break;
+    }
+    case InputForm::Trials:
+    case InputForm::Seed: {
+        std::optional<double> number;
+        if (row.form == InputForm::Trials) {
+            if (const auto trials = ReadTrials(value, error))
+                number = double(*trials);
+        } else if (const auto seed = ReadSeed(value, error)) {
+            number = double(*seed);
+        }
+        if (!number)
+            return false;
+        read = *number;
+        break;
+    }
     case InputForm::Number:
     case InputForm::Frequency: {
         const auto number = row.form == InputForm::Number ? FiniteOf(value) : FrequencyOf(value);
@@ -229,9 +306,9 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
     return acceptedAlone(row, read, value, error);
 }
 
-QJsonValue InputJson(const InputValue& value) {
+QJsonValue InputJson(const AnalysisInputRow& row, const InputValue& value) {
     if (const auto* number = std::get_if<double>(&value))
-        return *number;
+        return row.form == InputForm::VcoGain ? megahertzPerVolt(*number) : *number;
     if (const auto* ends = std::get_if<std::pair<double, double>>(&value))
         return QJsonArray{ends->first, ends->second};
     if (const auto* profile = std::get_if<analysis::NoiseProfile>(&value)) {

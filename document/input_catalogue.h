@@ -1,4 +1,5 @@
-// The noise and lock-simulation inputs of the analysis, one row each: how a design file keys it,
+// The analysis's inputs, one row each (the tolerances, the tolerance run, the margin threshold,
+// Kvco at the band's ends, the noise and the lock simulation's): how a design file keys it,
 // the tool's option, the result rows' name, the Analysis window's label, its unit, what values it
 // takes, its help and its place in AnalysisInputs. The design file's reader and writer, the tool's
 // options and --help, the result rows and the problems that name an input all read this table,
@@ -16,12 +17,18 @@
 
 namespace marrowick::document {
 
-/// The design file's object a row is kept in: "noise" or "simulation".
-enum class InputGroup { Noise, Simulation };
+/// Where a design file keeps a row: in the entry itself ("margin-threshold-deg"), or in its
+/// object "tolerances", "monte_carlo", "noise" or "simulation".
+enum class InputGroup { Entry, Tolerances, MonteCarlo, Noise, Simulation };
 
 /// How a value is written and read.
 enum class InputForm {
     Number,         ///< a finite number
+    Percent,        ///< a tolerance, 0 to 100 %
+    Degrees,        ///< a phase margin in degrees
+    VcoGain,        ///< Kvco: MHz/V in the file and the option, Hz/V in the inputs
+    Trials,         ///< a whole number of boards, 0 to kMostTrials
+    Seed,           ///< a whole number, 0 to kLargestSeed
     Frequency,      ///< a frequency in Hz, engineering prefixes allowed ("10M")
     Profile,        ///< a phase-noise profile: OFFSET:DBC_HZ pairs, or [[offset, dbc], ...]
     Band,           ///< two frequencies, 0 < low < high
@@ -73,8 +80,9 @@ QString InputKeysText(InputGroup group);
 bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, InputValue& read,
                        QString& error);
 
-/// `value` as the design file keeps it; undefined for none (the key is then left out).
-QJsonValue InputJson(const InputValue& value);
+/// `value` as the design file keeps it under `row`'s key; undefined for none (the key is then
+/// left out). Kvco is kept in the MHz/V that read back to the very Hz/V.
+QJsonValue InputJson(const AnalysisInputRow& row, const InputValue& value);
 
 /// `value` as the option would take it, for --help's defaults: "10:-100,1k:-145", "1k,10M", "-221".
 QString InputOptionText(const AnalysisInputRow& row, const InputValue& value);

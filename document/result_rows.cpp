@@ -116,7 +116,10 @@ void addCatalogued(Section& section, const AnalysisInputRow& row, const InputVal
         section.add(name + QStringLiteral(" low"), ends->first, unit);
         section.add(name + QStringLiteral(" high"), ends->second, unit);
     } else if (const auto* number = std::get_if<double>(&value)) {
-        section.add(name, *number, unit);
+        if (row.form == InputForm::Trials || row.form == InputForm::Seed)
+            section.add(name, QString::number(qulonglong(*number)), unit);
+        else
+            section.add(name, *number, unit);
     } else {
         section.add(name, QLatin1String(row.without));
     }
@@ -145,26 +148,9 @@ void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
     for (const auto& [part, value] : inputs.fit)
         section.add(QStringLiteral("Fitted %1").arg(qText(part)), value,
                     part.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm"));
-    const analysis::Tolerances& tolerances = inputs.tolerances;
-    const QString percent = QStringLiteral("%");
-    section.add(QStringLiteral("Capacitor tolerance"), tolerances.capacitorPercent, percent);
-    section.add(QStringLiteral("Resistor tolerance"), tolerances.resistorPercent, percent);
-    section.add(QStringLiteral("Kvco tolerance"), tolerances.vcoGainPercent, percent);
-    section.add(QStringLiteral("Icp tolerance"), tolerances.pumpCurrentPercent, percent);
-    section.add(QStringLiteral("Tolerance run trials"), QString::number(inputs.monteCarloTrials));
-    section.add(QStringLiteral("Tolerance run seed"), QString::number(inputs.seed));
-    section.add(QStringLiteral("Margin threshold"), inputs.marginThresholdDeg,
-                QStringLiteral("deg"));
-    const QString kvco = QStringLiteral("Hz/V");
-    const QString asRecord = QStringLiteral("as Kvco");
-    section.add(QStringLiteral("Kvco at Freq_start"),
-                inputs.vcoGainAtStart ? number(inputs.vcoGainAtStart) : asRecord,
-                inputs.vcoGainAtStart ? kvco : QString());
-    section.add(QStringLiteral("Kvco at Freq_stop"),
-                inputs.vcoGainAtStop ? number(inputs.vcoGainAtStop) : asRecord,
-                inputs.vcoGainAtStop ? kvco : QString());
-
-    addCatalogued(section, inputs, InputGroup::Noise);
+    for (const InputGroup group :
+         {InputGroup::Tolerances, InputGroup::MonteCarlo, InputGroup::Entry, InputGroup::Noise})
+        addCatalogued(section, inputs, group);
     addSimulationInputs(section, report);
 }
 

@@ -137,25 +137,40 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
     FUZZ_CHECK(settings.fit.empty() || given(arguments, "fit"));
     for (const auto& [part, value] : settings.fit)
         FUZZ_CHECK(IsFitPartName(QString::fromStdString(part)) && std::isfinite(value));
-    const struct {
-        const char* option;
-        const std::optional<double>& value;
-    } percents[] = {{"tol-c", settings.capacitorPercent},
-                    {"tol-r", settings.resistorPercent},
-                    {"tol-kvco", settings.vcoGainPercent},
-                    {"tol-icp", settings.pumpCurrentPercent}};
-    for (const auto& percent : percents)
-        FUZZ_CHECK(!percent.value || (given(arguments, percent.option) && *percent.value >= 0 &&
-                                      *percent.value <= 100));
-    FUZZ_CHECK(!settings.trials ||
-               (given(arguments, "monte-carlo") && *settings.trials <= kMostTrials));
-    FUZZ_CHECK(!settings.seed || (given(arguments, "seed") && *settings.seed <= kLargestSeed));
-    FUZZ_CHECK(!settings.marginThresholdDeg || (given(arguments, settings_keys::kMarginThreshold) &&
-                                                std::isfinite(*settings.marginThresholdDeg)));
-    for (const auto& [option, gain] :
-         {std::pair(settings_keys::kVcoGainAtStart, settings.vcoGainAtStart),
-          std::pair(settings_keys::kVcoGainAtStop, settings.vcoGainAtStop)})
-        FUZZ_CHECK(!gain || (given(arguments, option) && *gain > 0 && std::isfinite(*gain)));
+    // Every value read was given by its own option, and is one its row takes.
+    for (const auto& [row, value] : settings.catalogued) {
+        FUZZ_CHECK(given(arguments, row->option));
+        const auto* number = std::get_if<double>(&value);
+        switch (row->form) {
+        case InputForm::Percent:
+            FUZZ_CHECK(number && *number >= 0 && *number <= 100);
+            break;
+        case InputForm::Trials:
+            FUZZ_CHECK(number && *number >= 0 && *number <= double(kMostTrials));
+            break;
+        case InputForm::Seed:
+            FUZZ_CHECK(number && *number >= 0 && *number <= double(kLargestSeed));
+            break;
+        case InputForm::VcoGain:
+            FUZZ_CHECK(number && *number > 0 && std::isfinite(*number));
+            break;
+        case InputForm::Number:
+        case InputForm::Degrees:
+        case InputForm::Frequency:
+            FUZZ_CHECK(number && std::isfinite(*number));
+            break;
+        case InputForm::Range:
+        case InputForm::Band:
+        case InputForm::FrequencyRange: {
+            const auto* ends = std::get_if<std::pair<double, double>>(&value);
+            FUZZ_CHECK(ends && ends->first < ends->second);
+            break;
+        }
+        case InputForm::Profile:
+            FUZZ_CHECK(std::holds_alternative<analysis::NoiseProfile>(value));
+            break;
+        }
+    }
 }
 
 void checkRequest(const ToolRequest& request, const QStringList& arguments) {

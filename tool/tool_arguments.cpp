@@ -192,34 +192,6 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
             return refused("fit");
         settings.fit = *fit;
     }
-    const auto read = [&](const char* option, auto reader, auto& to) -> bool {
-        if (!parser.isSet(QLatin1String(option)))
-            return true;
-        const auto value = reader(QJsonValue(parser.value(QLatin1String(option))), why);
-        if (value)
-            to = *value;
-        return value.has_value();
-    };
-    const struct {
-        const char* option;
-        std::optional<double> (*reader)(const QJsonValue&, QString&);
-        std::optional<double>& to;
-    } numbers[] = {
-        {"tol-c", ReadPercent, settings.capacitorPercent},
-        {"tol-r", ReadPercent, settings.resistorPercent},
-        {"tol-kvco", ReadPercent, settings.vcoGainPercent},
-        {"tol-icp", ReadPercent, settings.pumpCurrentPercent},
-        {settings_keys::kMarginThreshold, ReadDegrees, settings.marginThresholdDeg},
-        {settings_keys::kVcoGainAtStart, ReadVcoGain, settings.vcoGainAtStart},
-        {settings_keys::kVcoGainAtStop, ReadVcoGain, settings.vcoGainAtStop},
-    };
-    for (const auto& number : numbers)
-        if (!read(number.option, number.reader, number.to))
-            return refused(number.option);
-    if (!read("monte-carlo", ReadTrials, settings.trials))
-        return refused("monte-carlo");
-    if (!read("seed", ReadSeed, settings.seed))
-        return refused("seed");
     for (const AnalysisInputRow& row : AnalysisInputCatalogue()) {
         const QString option = QLatin1String(row.option);
         if (!parser.isSet(option))
@@ -265,18 +237,29 @@ std::optional<ToolExit> readReportOptions(const QCommandLineParser& parser, Tool
     return std::nullopt;
 }
 
-/// The catalogue's options of `group`, each with its help and the analysis's default.
+/// The option of a catalogue row, with its help and the analysis's default.
+QCommandLineOption optionOf(const AnalysisInputRow& row) {
+    QString help = QLatin1String(row.help);
+    if (help.contains(QLatin1String("%1")))
+        help = help.arg(InputOptionText(row, row.get(analysis::AnalysisInputs{})));
+    return {QLatin1String(row.option), help, QLatin1String(row.valueName)};
+}
+
+/// The option of the catalogue row `option` names.
+QCommandLineOption cataloguedOption(const char* option) {
+    const auto rows = AnalysisInputCatalogue();
+    const auto row = std::ranges::find_if(
+        rows, [&](const AnalysisInputRow& r) { return std::string_view(r.option) == option; });
+    Q_ASSERT(row != rows.end());
+    return optionOf(*row);
+}
+
+/// The catalogue's options of `group`, in its order.
 QList<QCommandLineOption> cataloguedOptions(InputGroup group) {
-    const analysis::AnalysisInputs defaults;
     QList<QCommandLineOption> options;
-    for (const AnalysisInputRow& row : AnalysisInputCatalogue()) {
-        if (row.group != group)
-            continue;
-        QString help = QLatin1String(row.help);
-        if (help.contains(QLatin1String("%1")))
-            help = help.arg(InputOptionText(row, row.get(defaults)));
-        options.append({QLatin1String(row.option), help, QLatin1String(row.valueName)});
-    }
+    for (const AnalysisInputRow& row : AnalysisInputCatalogue())
+        if (row.group == group)
+            options.append(optionOf(row));
     return options;
 }
 
@@ -383,33 +366,15 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         "G (4k7 is 4.7k); parts C1, C2, R2, R3, C3, R4, C4. The fitted loop is analysed beside the "
         "exact and the rounded ones.",
         "parts");
-    const QCommandLineOption monteCarlo(
-        "monte-carlo",
-        "Run N boards with every part and gain drawn within its tolerance, and report the "
-        "spread of the fitted loop's figures and the yield (0, the default: no run; at most "
-        "1000000).",
-        "N");
-    const QCommandLineOption seed("seed", "The tolerance run's seed, 0 to 2^53 (default 1).", "S");
-    const QCommandLineOption tolC("tol-c", "Capacitors' tolerance, percent (default 5).",
-                                  "percent");
-    const QCommandLineOption tolR("tol-r", "Resistors' tolerance, percent (default 1).", "percent");
-    const QCommandLineOption tolKvco("tol-kvco", "The VCO gain's tolerance, percent (default 10).",
-                                     "percent");
-    const QCommandLineOption tolIcp(
-        "tol-icp", "The charge-pump current's tolerance, percent (default 5).", "percent");
-    const QCommandLineOption marginThreshold(
-        settings_keys::kMarginThreshold,
-        "The least phase margin the fitted loop must keep, degrees, for its check and the "
-        "tolerance run's yield (default 30).",
-        "deg");
-    const QCommandLineOption vcoGainAtStart(
-        settings_keys::kVcoGainAtStart,
-        "VCO sensitivity at Freq_start, MHz/V, for the band's start (default: --kvco-mhz-per-v).",
-        "value");
-    const QCommandLineOption vcoGainAtStop(
-        settings_keys::kVcoGainAtStop,
-        "VCO sensitivity at Freq_stop, MHz/V, for the band's stop (default: --kvco-mhz-per-v).",
-        "value");
+    const QCommandLineOption monteCarlo = cataloguedOption("monte-carlo");
+    const QCommandLineOption seed = cataloguedOption("seed");
+    const QCommandLineOption tolC = cataloguedOption("tol-c");
+    const QCommandLineOption tolR = cataloguedOption("tol-r");
+    const QCommandLineOption tolKvco = cataloguedOption("tol-kvco");
+    const QCommandLineOption tolIcp = cataloguedOption("tol-icp");
+    const QCommandLineOption marginThreshold = cataloguedOption(settings_keys::kMarginThreshold);
+    const QCommandLineOption vcoGainAtStart = cataloguedOption(settings_keys::kVcoGainAtStart);
+    const QCommandLineOption vcoGainAtStop = cataloguedOption(settings_keys::kVcoGainAtStop);
     const QCommandLineOption png(
         "png",
         "Render the picture KIND into the PNG file FILE: the window's pane (closed-loop, "

@@ -1,4 +1,4 @@
-// The catalogue of the noise and simulation inputs walked row by row: each row's option reads into
+// The catalogue of the analysis's inputs walked row by row: each row's option reads into
 // the analysis's inputs, a design file written with the value reads back to it under the row's
 // key, and the result rows show it under the row's name. A row added without its reader, its
 // writer or its result row fails here.
@@ -35,6 +35,15 @@ struct Sample {
 };
 
 const Sample kSamples[] = {
+    {"tol-c", "2", 2.0},
+    {"tol-r", "0.5", 0.5},
+    {"tol-kvco", "15", 15.0},
+    {"tol-icp", "3", 3.0},
+    {"monte-carlo", "500", 500.0},
+    {"seed", "7", 7.0},
+    {"margin-threshold-deg", "35", 35.0},
+    {"kvco-start-mhz-per-v", "100", 1e8},
+    {"kvco-stop-mhz-per-v", "130", 1.3e8},
     {"noise-reference", "100:-120,10k:-150", analysis::NoiseProfile{{100, -120}, {1e4, -150}}},
     {"noise-vco", "1k:-80,1M:-140", analysis::NoiseProfile{{1e3, -80}, {1e6, -140}}},
     {"noise-reference-hz", "10M", 1e7},
@@ -79,6 +88,30 @@ QList<std::pair<QString, QString>> expectedRows(const AnalysisInputRow& row,
         for (const analysis::NoisePoint& point : *profile)
             rows.append({name, text(point.dbcHz)}); // the name goes on with the offset
     return rows;
+}
+
+/// The object of a design file's entry that keeps `group`'s values: the file's format.
+QJsonObject groupIn(const QJsonObject& entry, InputGroup group) {
+    switch (group) {
+    case InputGroup::Entry:
+        return entry;
+    case InputGroup::Tolerances:
+        return entry["tolerances"].toObject();
+    case InputGroup::MonteCarlo:
+        return entry["monte_carlo"].toObject();
+    case InputGroup::Noise:
+        return entry["noise"].toObject();
+    case InputGroup::Simulation:
+        return entry["simulation"].toObject();
+    }
+    return {};
+}
+
+/// Whether every input the catalogue holds is the same in both.
+bool sameInputs(const analysis::AnalysisInputs& a, const analysis::AnalysisInputs& b) {
+    return std::ranges::all_of(
+        document::AnalysisInputCatalogue(),
+        [&](const AnalysisInputRow& row) { return row.get(a) == row.get(b); });
 }
 
 class CatalogueTest : public QObject {
@@ -128,10 +161,9 @@ private slots:
         QVERIFY2(request, request ? "" : qPrintable(std::get<tool::ToolExit>(parsed).text));
         const analysis::AnalysisInputs fromOption = document::InputsOf(request->analysis);
         QVERIFY(row.get(fromOption) == value);
-        analysis::AnalysisInputs expected;
+        analysis::AnalysisInputs expected = document::InputsOf({});
         row.set(expected, value);
-        QVERIFY2(fromOption.noise == expected.noise && fromOption.simulation == expected.simulation,
-                 "the option set another input too");
+        QVERIFY2(sameInputs(fromOption, expected), "the option set another input too");
 
         // A design file written with it: under the row's key, and read back to the same value.
         QString error;
@@ -140,16 +172,13 @@ private slots:
         design->analysis = fromOption;
         design->simulate = true;
         const QByteArray file = document::DesignFileText(*design);
-        const QJsonObject group =
-            QJsonDocument::fromJson(file)
-                .object()[row.group == InputGroup::Noise ? "noise" : "simulation"]
-                .toObject();
+        const QJsonObject entry = QJsonDocument::fromJson(file).object();
+        const QJsonObject group = groupIn(entry, row.group);
         QVERIFY2(group.contains(QLatin1String(row.key)), file.constData());
         const auto read = document::ParseSingleDesign(file, error);
         QVERIFY2(read, qPrintable(error));
         QVERIFY(row.get(read->analysis) == value);
-        QVERIFY(read->analysis.noise == fromOption.noise);
-        QVERIFY(read->analysis.simulation == fromOption.simulation);
+        QVERIFY(sameInputs(read->analysis, fromOption));
 
         // The result rows, under the row's name in the analysis inputs.
         const auto rows =
