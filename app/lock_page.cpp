@@ -1,10 +1,10 @@
 #include "app/lock_page.h"
 
 #include "analysis/engineering_units.h"
-#include "analysis/lock_simulation_chart.h"
-#include "analysis/loop_charts.h"
 #include "app/figure_table.h"
 #include "app/loop_chart_view.h"
+#include "charts/lock_simulation_chart.h"
+#include "charts/loop_charts.h"
 #include "render/quantity_text.h"
 
 #include <QButtonGroup>
@@ -481,8 +481,8 @@ void LockPage::DrawLinear() {
         m_linear->ShowEmpty(tr("No complete design yet"));
         return;
     }
-    m_linear->SetChart(analysis::LoopChart(analysis::ChartKind::Lock, m_design->design,
-                                           m_design->filterOrder, *m_analysis));
+    m_linear->SetChart(charts::LoopChart(charts::ChartKind::Lock, m_design->design,
+                                         m_design->filterOrder, *m_analysis));
 }
 
 void LockPage::Run() {
@@ -583,8 +583,8 @@ void LockPage::ShowRun(const LockSimulation& simulation) {
                               .arg(JumpText())
                               .arg(simulation.periods)
                               .arg(slips));
-    m_simulated->SetChart(analysis::LockSimulationChart(simulation, m_design->design,
-                                                        m_design->filterOrder, *m_analysis));
+    m_simulated->SetChart(charts::LockSimulationChart(simulation, m_design->design,
+                                                      m_design->filterOrder, *m_analysis));
 }
 
 } // namespace marrowick
