@@ -45,6 +45,8 @@ using charts::CurveSource;
 constexpr int kExportScale = 2;
 /// How far beyond the first view's value span a curve is drawn, in spans.
 constexpr double kHeldSpans = 50;
+/// How far beyond the first view's span a mark reaches, in spans (four zoom-outs).
+constexpr double kMarkReachSpans = 8;
 
 /// The chart under the cursor tells the window where it is.
 class ChartCanvas : public QChartView {
@@ -311,15 +313,19 @@ void LoopChartView::SetChart(ChartData data) {
             tickAsCharts(y, m_data.yColumn[axis]);
             y->setGridLineVisible(false);
             y->setMinorGridLineVisible(false);
-        } else if (charts::TickUnitOf(m_data.yColumn[axis]) == charts::TickUnit::NoiseDensity &&
-                   m_data.yMin[axis] && m_data.yMax[axis]) {
-            // The noise's span is set in tens of decibels, to be read at charts/'s 20 dB lines
-            // with a minor one between; widening it to round numbers would lose that.
-            tickAsCharts(y, m_data.yColumn[axis]);
-            y->setMinorTickCount(1);
         } else {
-            y->applyNiceNumbers();
+            // A span the chart gives is shown as given, as on the report's pictures (its ticks
+            // fall at whole steps inside it); one taken from the values is widened to round
+            // ends.
+            if (!(m_data.yMin[axis] && m_data.yMax[axis]))
+                y->applyNiceNumbers();
             tickAsCharts(y, m_data.yColumn[axis]);
+            // Phase noise reads in tens of decibels: a minor line between its 20 dB ones.
+            if (charts::TickUnitOf(m_data.yColumn[axis]) == charts::TickUnit::NoiseDensity)
+                y->setMinorTickCount(1);
+            // Only the left axis draws a grid, which the right axis's ticks would not meet.
+            if (axis == 1)
+                y->setGridLineVisible(false);
         }
         gridAsCharts(y);
         y->setLabelFormat(QStringLiteral("%g"));
@@ -365,14 +371,16 @@ void LoopChartView::SetChart(ChartData data) {
         (curve.axis == 1 ? m_rightProbe : m_leftProbe) = series;
     }
 
-    // The marks reach far past the span on view, so that they stay lines when zoomed out, but
-    // not so far that their ends leave the painter's coordinate range.
+    // The marks reach past the span on view, so that they stay lines when zoomed out, but
+    // not so far that Qt's stroker gives up their dots: a dashed line wider than a pixel of
+    // more than some ten thousand dots is drawn solid.
     const double yLow = yAxes[0]->min(), yHigh = yAxes[0]->max();
-    const double yReach = 100 * (yHigh - yLow);
+    const double yReach = kMarkReachSpans * (yHigh - yLow);
     const double xMin = m_data.xMin * m_xScale, xMax = m_data.xMax * m_xScale;
     const double xSpan = xMax - xMin;
-    const QPointF xEnds = m_data.logX ? QPointF(xMin / 1e3, xMax * 1e3)
-                                      : QPointF(xMin - 100 * xSpan, xMax + 100 * xSpan);
+    const QPointF xEnds =
+        m_data.logX ? QPointF(xMin / 1e3, xMax * 1e3)
+                    : QPointF(xMin - kMarkReachSpans * xSpan, xMax + kMarkReachSpans * xSpan);
     const auto addMark = [&](const ChartMark& mark, bool vertical) {
         if (!std::isfinite(mark.at) || (vertical && m_data.logX && mark.at <= 0))
             return;
