@@ -21,6 +21,7 @@
 #include <QLineSeries>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace marrowick::testing {
@@ -133,6 +134,7 @@ private slots:
         std::vector<PaintedLine> painted;
         DrawChartPicture(chart, kChartPictureSize, &painted);
         std::vector<Seen> onPicture;
+        onPicture.reserve(painted.size());
         for (const PaintedLine& line : painted)
             onPicture.push_back(seen(line.name, line.pen));
 
@@ -146,21 +148,24 @@ private slots:
             compareToTable(picture, style, "on the picture");
             QCOMPARE(screen->colour, picture->colour);
         }
-        // The marks the picture drew (those inside its plot) against the screen's.
+        // The marks the picture drew (those inside its plot), against the table and the screen.
+        std::vector<charts::ChartMark> chartMarks = chart.verticals;
+        chartMarks.insert(chartMarks.end(), chart.horizontals.begin(), chart.horizontals.end());
         int marks = 0;
-        for (const PaintedLine& line : painted)
-            if (line.mark) {
-                const Seen* screen = take(onScreen, screenTaken, line.name);
-                QVERIFY2(screen, qPrintable(line.name));
-                QCOMPARE(screen->colour, line.pen.color());
-                QCOMPARE(screen->style, line.pen.style());
-                ++marks;
-            }
-        for (const charts::ChartMark& mark : chart.verticals)
-            for (const PaintedLine& line : painted)
-                if (line.mark && line.name == QString::fromStdString(mark.name))
-                    compareToTable(&onPicture[std::size_t(&line - painted.data())],
-                                   charts::MarkStyle(mark.source), "mark on the picture");
+        for (const PaintedLine& line : painted) {
+            if (!line.mark)
+                continue;
+            const auto mark =
+                std::find_if(chartMarks.begin(), chartMarks.end(), [&](const charts::ChartMark& m) {
+                    return QString::fromStdString(m.name) == line.name;
+                });
+            QVERIFY2(mark != chartMarks.end(), qPrintable(line.name));
+            const Seen picture = seen(line.name, line.pen);
+            compareToTable(&picture, charts::MarkStyle(mark->source), "mark on the picture");
+            compareToTable(take(onScreen, screenTaken, line.name), charts::MarkStyle(mark->source),
+                           "mark on screen");
+            ++marks;
+        }
         QVERIFY(chart.verticals.empty() && chart.horizontals.empty() ? marks == 0 : marks > 0);
     }
 };
