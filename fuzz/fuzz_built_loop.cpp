@@ -19,6 +19,7 @@ namespace {
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 double fitted(FuzzedDataProvider& input, double value) {
     switch (input.ConsumeIntegralInRange(0, 5)) {

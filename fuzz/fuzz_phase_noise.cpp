@@ -15,6 +15,7 @@ namespace {
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 NoiseProfile profile(FuzzedDataProvider& input) {
     NoiseProfile points;
