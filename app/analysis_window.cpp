@@ -1,6 +1,5 @@
 #include "app/analysis_window.h"
 
-#include "analysis/loop_charts.h"
 #include "app/checks_page.h"
 #include "app/design_settings.h"
 #include "app/lock_page.h"
@@ -10,6 +9,7 @@
 #include "app/page_helpers.h"
 #include "app/parts_page.h"
 #include "app/tolerance_page.h"
+#include "charts/loop_charts.h"
 #include "document/quantity_text.h"
 
 #include <QLabel>
@@ -109,19 +109,19 @@ void AnalysisWindow::hideEvent(QHideEvent* event) {
     remembered.setValue(settings::kAnalysisPage, m_tabs->currentIndex());
 }
 
-LoopChartView* AnalysisWindow::chartView(analysis::ChartKind kind) const {
+LoopChartView* AnalysisWindow::chartView(charts::ChartKind kind) const {
     switch (kind) {
-    case analysis::ChartKind::OpenLoop:
+    case charts::ChartKind::OpenLoop:
         return m_openLoop;
-    case analysis::ChartKind::ClosedLoop:
+    case charts::ChartKind::ClosedLoop:
         return m_closedLoop;
-    case analysis::ChartKind::PhaseNoise:
+    case charts::ChartKind::PhaseNoise:
         return m_noise->phaseNoiseView();
-    case analysis::ChartKind::JitterSweep:
+    case charts::ChartKind::JitterSweep:
         return m_noise->jitterSweepView();
-    case analysis::ChartKind::LockSimulation:
+    case charts::ChartKind::LockSimulation:
         return m_lock->simulationView();
-    case analysis::ChartKind::Lock:
+    case charts::ChartKind::Lock:
         break;
     }
     return m_lock->linearView();
@@ -191,30 +191,30 @@ void AnalysisWindow::ShowChartOnView() {
         return;
     const CalculatedDesign& d = *m_design;
     // The lock page draws its own charts when it comes on view.
-    for (const auto kind : {analysis::ChartKind::OpenLoop, analysis::ChartKind::ClosedLoop}) {
+    for (const auto kind : {charts::ChartKind::OpenLoop, charts::ChartKind::ClosedLoop}) {
         LoopChartView* view = chartView(kind);
         bool& stale = m_chartsStale[int(kind)];
         if (stale && m_tabs->currentWidget() == view) {
-            view->SetChart(analysis::LoopChart(kind, d.design, d.filterOrder, *m_analysis));
+            view->SetChart(charts::LoopChart(kind, d.design, d.filterOrder, *m_analysis));
             stale = false;
         }
     }
 }
 
-LoopChartView* AnalysisWindow::DrawnChartView(analysis::ChartKind kind) {
+LoopChartView* AnalysisWindow::DrawnChartView(charts::ChartKind kind) {
     switch (kind) {
-    case analysis::ChartKind::PhaseNoise:
-    case analysis::ChartKind::JitterSweep:
+    case charts::ChartKind::PhaseNoise:
+    case charts::ChartKind::JitterSweep:
         m_tabs->setCurrentWidget(m_noise);
         return chartView(kind);
-    case analysis::ChartKind::Lock:
+    case charts::ChartKind::Lock:
         m_tabs->setCurrentWidget(m_lock);
         return m_lock->ShowLinear();
-    case analysis::ChartKind::LockSimulation:
+    case charts::ChartKind::LockSimulation:
         m_tabs->setCurrentWidget(m_lock);
         return m_lock->ShowSimulation();
-    case analysis::ChartKind::OpenLoop:
-    case analysis::ChartKind::ClosedLoop:
+    case charts::ChartKind::OpenLoop:
+    case charts::ChartKind::ClosedLoop:
         break;
     }
     m_tabs->setCurrentWidget(chartView(kind));

@@ -5,8 +5,8 @@
 
 #include "analysis/analysis_inputs.h"
 #include "analysis/design_analysis.h"
-#include "analysis/loop_charts.h"
 #include "app/calculated_design.h"
+#include "charts/chart_data.h"
 
 #include <QWidget>
 
@@ -38,10 +38,10 @@ public:
 
     const std::optional<analysis::DesignAnalysis>& analysis() const { return m_analysis; }
     const analysis::AnalysisInputs& inputs() const { return m_inputs; }
-    LoopChartView* chartView(analysis::ChartKind kind) const;
+    LoopChartView* chartView(charts::ChartKind kind) const;
     /// Brings the chart of `kind` on view, drawn for the analysis now (the jitter sweep once
     /// the noise page's sweep is shown, the lock simulation once its run ends).
-    LoopChartView* DrawnChartView(analysis::ChartKind kind);
+    LoopChartView* DrawnChartView(charts::ChartKind kind);
     PartsPage* partsPage() const { return m_parts; }
     ChecksPage* checksPage() const { return m_checks; }
     LockPage* lockPage() const { return m_lock; }

@@ -1,9 +1,9 @@
 #include "app/lock_page.h"
 
-#include "analysis/lock_simulation_chart.h"
-#include "analysis/loop_charts.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
+#include "charts/lock_simulation_chart.h"
+#include "charts/loop_charts.h"
 #include "document/input_catalogue.h"
 #include "document/quantity_text.h"
 
@@ -422,8 +422,8 @@ void LockPage::DrawLinear() {
         m_linear->ShowEmpty(tr("No complete design yet"));
         return;
     }
-    m_linear->SetChart(analysis::LoopChart(analysis::ChartKind::Lock, m_design->design,
-                                           m_design->filterOrder, *m_analysis));
+    m_linear->SetChart(charts::LoopChart(charts::ChartKind::Lock, m_design->design,
+                                         m_design->filterOrder, *m_analysis));
 }
 
 void LockPage::Run() {
@@ -524,8 +524,8 @@ void LockPage::ShowRun(const LockSimulation& simulation) {
                               .arg(JumpText())
                               .arg(simulation.periods)
                               .arg(slips));
-    m_simulated->SetChart(analysis::LockSimulationChart(simulation, m_design->design,
-                                                        m_design->filterOrder, *m_analysis));
+    m_simulated->SetChart(charts::LockSimulationChart(simulation, m_design->design,
+                                                      m_design->filterOrder, *m_analysis));
 }
 
 } // namespace marrowick

@@ -2,7 +2,10 @@
 
 #include "app/application_title.h"
 #include "app/design_settings.h"
+#include "charts/chart_style.h"
+#include "charts/chart_ticks.h"
 #include "document/quantity_text.h"
+#include "render/chart_pen.h"
 
 #include <QChart>
 #include <QChartView>
@@ -33,62 +36,17 @@ namespace marrowick {
 
 namespace {
 
-using analysis::ChartCurve;
-using analysis::ChartData;
-using analysis::ChartMark;
-using analysis::CurveSource;
+using charts::ChartCurve;
+using charts::ChartData;
+using charts::ChartMark;
+using charts::CurveSource;
 
 /// Exported pictures have twice the pixels of the chart on screen.
 constexpr int kExportScale = 2;
 /// How far beyond the first view's value span a curve is drawn, in spans.
 constexpr double kHeldSpans = 50;
-
-QColor colourOf(CurveSource source) {
-    switch (source) {
-    case CurveSource::Exact:
-        return QColor(0x6f, 0x9f, 0xe6);
-    case CurveSource::Fitted:
-        return QColor(0xd0, 0x40, 0x10);
-    case CurveSource::Formula:
-        return QColor(0x70, 0x70, 0x70);
-    // The noise sources: hues far apart, the total near black.
-    case CurveSource::Reference:
-        return QColor(0x1f, 0x77, 0xb4);
-    case CurveSource::Chip:
-        return QColor(0x2c, 0xa0, 0x2c);
-    case CurveSource::Vco:
-        return QColor(0xe0, 0x70, 0x00);
-    case CurveSource::R2:
-        return QColor(0x94, 0x67, 0xbd);
-    case CurveSource::R3:
-        return QColor(0xc0, 0x3c, 0x8c);
-    case CurveSource::R4:
-        return QColor(0x17, 0xa8, 0xb8);
-    // The lock simulation's, the chart's main curves: a deep indigo, apart from the fitted
-    // network's orange and the formula's grey beside it.
-    case CurveSource::Simulated:
-        return QColor(0x3a, 0x2c, 0xa8);
-    case CurveSource::Total:
-        break;
-    }
-    return QColor(0x20, 0x20, 0x20);
-}
-
-QPen penOf(CurveSource source, int axis, analysis::ChartKind kind) {
-    // The exact parts' curve is drawn wider, so that it shows around the fitted one where the
-    // two agree (on the simulation's chart the fitted network's, around the simulated one); the
-    // noise's total is the boldest of its curves.
-    const bool beneath =
-        source == CurveSource::Exact ||
-        (source == CurveSource::Fitted && kind == analysis::ChartKind::LockSimulation);
-    const double width = beneath ? 4.5 : source == CurveSource::Total ? 3 : 2;
-    QPen pen(colourOf(source), width);
-    if (source == CurveSource::Formula)
-        pen.setStyle(Qt::DashLine);
-    else if (axis == 1)
-        pen.setStyle(Qt::DashDotLine);
-    return pen;
-}
+/// How far beyond the first view's span a mark reaches, in spans (four zoom-outs).
+constexpr double kMarkReachSpans = 8;
 
 /// The chart under the cursor tells the window where it is.
 class ChartCanvas : public QChartView {
@@ -170,12 +128,22 @@ QString titleOf(const std::string& title, const std::string& column, const AxisS
     return text + u' ' + prefixed;
 }
 
-/// A round step near `span` / 5: 1, 2 or 5 times a power of ten.
-double roundStep(double span) {
-    const double raw = span / 5;
-    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-    const double mantissa = raw / decade;
-    return decade * (mantissa <= 1 ? 1 : mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10);
+/// A value axis with ticks at charts/'s step for its span (at whole multiples of it, as on the
+/// report's pictures) and the shared grid colours; `column` names what the axis holds.
+void tickAsCharts(QValueAxis* axis, const std::string& column) {
+    const double step =
+        charts::LinearTickStep(axis->min(), axis->max(), charts::TickUnitOf(column));
+    if (step > 0) {
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(0);
+        axis->setTickInterval(step);
+    }
+}
+
+void gridAsCharts(QAbstractAxis* axis) {
+    const charts::GridStyle grid = charts::ChartGrid();
+    axis->setGridLineColor(ChartColour(grid.major));
+    axis->setMinorGridLineColor(ChartColour(grid.minor));
 }
 
 /// Where the markers of a legend laid out apart from the chart lie, in the legend's
@@ -306,12 +274,14 @@ void LoopChartView::SetChart(ChartData data) {
         auto* linear = new QValueAxis;
         linear->setRange(m_data.xMin * m_xScale, m_data.xMax * m_xScale);
         linear->applyNiceNumbers();
+        tickAsCharts(linear, m_data.xColumn);
         linear->setLabelFormat(QStringLiteral("%g"));
         linear->setTitleText(titleOf(m_data.xTitle, m_data.xColumn, scale));
         xAxis = linear;
     }
     if (m_data.logX)
         xAxis->setTitleText(QString::fromStdString(m_data.xTitle));
+    gridAsCharts(xAxis);
     c->addAxis(xAxis, Qt::AlignBottom);
 
     QValueAxis* yAxes[2] = {nullptr, nullptr};
@@ -326,7 +296,7 @@ void LoopChartView::SetChart(ChartData data) {
         m_yScale[axis] = scale.factor;
         y->setRange(first * scale.factor, last * scale.factor);
         y->setTitleText(titleOf(m_data.yTitle[axis], m_data.yColumn[axis], scale));
-        if (axis == 1 && yAxes[0] && m_data.kind == analysis::ChartKind::LockSimulation &&
+        if (axis == 1 && yAxes[0] && m_data.kind == charts::ChartKind::LockSimulation &&
             m_data.yMin[0] && m_data.yMax[0] && m_data.yMin[1] && m_data.yMax[1] &&
             *m_data.yMax[0] > *m_data.yMin[0] && *m_data.yMax[1] > *m_data.yMin[1]) {
             // The voltage axis is the error axis read through the VCO's tuning line, so that
@@ -340,22 +310,24 @@ void LoopChartView::SetChart(ChartData data) {
                        m_yScale[1];
             };
             y->setRange(volts(yAxes[0]->min()), volts(yAxes[0]->max()));
-            y->setTickType(QValueAxis::TicksDynamic);
-            y->setTickAnchor(0);
-            y->setTickInterval(roundStep(y->max() - y->min()));
+            tickAsCharts(y, m_data.yColumn[axis]);
             y->setGridLineVisible(false);
             y->setMinorGridLineVisible(false);
-        } else if (m_data.kind == analysis::ChartKind::PhaseNoise && m_data.yMin[axis] &&
-                   m_data.yMax[axis]) {
-            // Phase noise reads in tens of decibels: a line every 20 dB from the top down, a
-            // minor one between.
-            const int steps = int(std::ceil((y->max() - y->min()) / 20 - 1e-9));
-            y->setMin(y->max() - 20 * steps);
-            y->setTickCount(steps + 1);
-            y->setMinorTickCount(1);
         } else {
-            y->applyNiceNumbers();
+            // A span the chart gives is shown as given, as on the report's pictures (its ticks
+            // fall at whole steps inside it); one taken from the values is widened to round
+            // ends.
+            if (!(m_data.yMin[axis] && m_data.yMax[axis]))
+                y->applyNiceNumbers();
+            tickAsCharts(y, m_data.yColumn[axis]);
+            // Phase noise reads in tens of decibels: a minor line between its 20 dB ones.
+            if (charts::TickUnitOf(m_data.yColumn[axis]) == charts::TickUnit::NoiseDensity)
+                y->setMinorTickCount(1);
+            // Only the left axis draws a grid, which the right axis's ticks would not meet.
+            if (axis == 1)
+                y->setGridLineVisible(false);
         }
+        gridAsCharts(y);
         y->setLabelFormat(QStringLiteral("%g"));
         c->addAxis(y, axis == 0 ? Qt::AlignLeft : Qt::AlignRight);
         yAxes[axis] = y;
@@ -379,7 +351,7 @@ void LoopChartView::SetChart(ChartData data) {
         const double yScale = m_yScale[yAxes[curve.axis] ? curve.axis : 0];
         auto* series = new QLineSeries;
         series->setName(QString::fromStdString(curve.name));
-        series->setPen(penOf(curve.source, curve.axis, m_data.kind));
+        series->setPen(ChartPen(charts::CurveStyle(curve, m_data.kind)));
         // Qt's stroker takes hundreds of milliseconds over segments thousands of times taller
         // than the pane (the lock chart's first swings reach the whole jump); values are held
         // within 50 spans of the first view, far beyond what zooming out shows.
@@ -399,20 +371,22 @@ void LoopChartView::SetChart(ChartData data) {
         (curve.axis == 1 ? m_rightProbe : m_leftProbe) = series;
     }
 
-    // The marks reach far past the span on view, so that they stay lines when zoomed out, but
-    // not so far that their ends leave the painter's coordinate range.
+    // The marks reach past the span on view, so that they stay lines when zoomed out, but
+    // not so far that Qt's stroker gives up their dots: a dashed line wider than a pixel of
+    // more than some ten thousand dots is drawn solid.
     const double yLow = yAxes[0]->min(), yHigh = yAxes[0]->max();
-    const double yReach = 100 * (yHigh - yLow);
+    const double yReach = kMarkReachSpans * (yHigh - yLow);
     const double xMin = m_data.xMin * m_xScale, xMax = m_data.xMax * m_xScale;
     const double xSpan = xMax - xMin;
-    const QPointF xEnds = m_data.logX ? QPointF(xMin / 1e3, xMax * 1e3)
-                                      : QPointF(xMin - 100 * xSpan, xMax + 100 * xSpan);
+    const QPointF xEnds =
+        m_data.logX ? QPointF(xMin / 1e3, xMax * 1e3)
+                    : QPointF(xMin - kMarkReachSpans * xSpan, xMax + kMarkReachSpans * xSpan);
     const auto addMark = [&](const ChartMark& mark, bool vertical) {
         if (!std::isfinite(mark.at) || (vertical && m_data.logX && mark.at <= 0))
             return;
         auto* series = new QLineSeries;
         series->setName(QString::fromStdString(mark.name));
-        series->setPen(QPen(colourOf(mark.source), 1, Qt::DotLine));
+        series->setPen(ChartPen(charts::MarkStyle(mark.source)));
         if (vertical) {
             const double at = mark.at * m_xScale;
             series->replace({{at, yLow - yReach}, {at, yHigh + yReach}});
@@ -502,7 +476,7 @@ void LoopChartView::ShowValueAt(QPointF position) {
 bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& error) const {
     if (format == ChartFormat::Csv) {
         QSaveFile file(path);
-        const std::string csv = m_csvWriter ? m_csvWriter() : analysis::ChartCsv(m_data);
+        const std::string csv = m_csvWriter ? m_csvWriter() : charts::ChartCsv(m_data);
         if (file.open(QIODevice::WriteOnly) &&
             file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())
             return true;

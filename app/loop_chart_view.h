@@ -4,7 +4,7 @@
 // back; "Whole chart" returns) and export as PNG, SVG or CSV.
 #pragma once
 
-#include "analysis/loop_charts.h"
+#include "charts/chart_data.h"
 
 #include <QMargins>
 #include <QString>
@@ -29,7 +29,7 @@ public:
     explicit LoopChartView(QWidget* parent = nullptr);
 
     /// Shows `data`, at its first span; the zoom starts over.
-    void SetChart(analysis::ChartData data);
+    void SetChart(charts::ChartData data);
     /// Has the CSV export write `writer()` in place of the chart's samples, until the next
     /// SetChart: a page that keeps the chart's source data may write it in its own columns.
     void SetCsvWriter(std::function<std::string()> writer) { m_csvWriter = std::move(writer); }
@@ -37,7 +37,7 @@ public:
     void SetMinimumChartHeight(int height);
     /// Shows an empty chart that says why there is nothing to draw.
     void ShowEmpty(const QString& reason);
-    const analysis::ChartData& data() const { return m_data; }
+    const charts::ChartData& data() const { return m_data; }
     QChart* chart() const;
 
     /// Writes the chart as shown (PNG, SVG) or its samples (CSV) to `path`; on failure, false
@@ -52,7 +52,7 @@ private:
 
     QChartView* m_view = nullptr;
     QLabel* m_readout = nullptr;
-    analysis::ChartData m_data;
+    charts::ChartData m_data;
     std::function<std::string()> m_csvWriter;
     QLineSeries* m_leftProbe = nullptr;  ///< a curve on each value axis, to map the cursor
     QLineSeries* m_rightProbe = nullptr; ///< through

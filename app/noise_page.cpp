@@ -1,8 +1,8 @@
 #include "app/noise_page.h"
 
-#include "analysis/noise_charts.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
+#include "charts/noise_charts.h"
 #include "document/input_catalogue.h"
 #include "document/quantity_text.h"
 
@@ -521,10 +521,10 @@ void NoisePage::ShowSpurs() {
 void NoisePage::ShowCharts() {
     if (!m_chartStale || !m_noise)
         return;
-    m_phaseNoise->SetChart(analysis::PhaseNoiseChart(*m_noise, m_inputs));
+    m_phaseNoise->SetChart(charts::PhaseNoiseChart(*m_noise, m_inputs));
     // The page's CSV is the spectrum a column a source, as the tool writes it.
     const auto noise = std::make_shared<analysis::NoiseAnalysis>(*m_noise);
-    m_phaseNoise->SetCsvWriter([noise] { return analysis::PhaseNoiseCsv(*noise); });
+    m_phaseNoise->SetCsvWriter([noise] { return charts::PhaseNoiseCsv(*noise); });
     m_chartStale = false;
 }
 
@@ -564,8 +564,7 @@ void NoisePage::SweepDone(const std::shared_ptr<analysis::BandwidthSweep>& sweep
     }
     m_sweep = *sweep;
     m_sweepStale = false;
-    m_jitterSweep->SetChart(
-        analysis::JitterSweepChart(*m_sweep, m_analysis->formula.bandwidth3dBHz));
+    m_jitterSweep->SetChart(charts::JitterSweepChart(*m_sweep, m_analysis->formula.bandwidth3dBHz));
     ShowSweep();
     emit sweepShown();
 }

@@ -1,8 +1,9 @@
 #include "app/tolerance_page.h"
 
-#include "analysis/loop_charts.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
+#include "charts/histogram_chart.h"
+#include "charts/loop_charts.h"
 #include "document/quantity_text.h"
 
 #include <QDoubleSpinBox>
@@ -273,12 +274,12 @@ void TolerancePage::ShowResult() {
         m_lockHistogram->ShowEmpty(tr("Lock time of the boards"));
         return;
     }
-    m_marginHistogram->SetChart(analysis::HistogramChart(m_result->phaseMarginsDeg, kHistogramBins,
-                                                         1, "Phase margin of the boards",
-                                                         "Phase margin (deg)", "phase_margin_deg"));
-    m_lockHistogram->SetChart(analysis::HistogramChart(m_result->lockTimesS, kHistogramBins, 1e3,
-                                                       "Lock time of the boards", "Lock time (ms)",
-                                                       "lock_time_ms"));
+    m_marginHistogram->SetChart(charts::HistogramChart(m_result->phaseMarginsDeg, kHistogramBins, 1,
+                                                       "Phase margin of the boards",
+                                                       "Phase margin (deg)", "phase_margin_deg"));
+    m_lockHistogram->SetChart(charts::HistogramChart(m_result->lockTimesS, kHistogramBins, 1e3,
+                                                     "Lock time of the boards", "Lock time (ms)",
+                                                     "lock_time_ms"));
 }
 
 } // namespace marrowick

@@ -2,9 +2,9 @@
 // the tables, the three charts rebuilt and the page on view painted; and Calculate in the main
 // window with the Analysis window closed, which must cost what it did before.
 #include "analysis/design_analysis.h"
-#include "analysis/loop_charts.h"
 #include "app/analysis_window.h"
 #include "app/form1.h"
+#include "charts/loop_charts.h"
 #include "default_request.h"
 #include "design/calculate.h"
 #include "design/constants.h"
@@ -63,10 +63,10 @@ BENCHMARK(BM_AnalyseDesign)->Unit(benchmark::kMicrosecond);
 void BM_ChartSamples(benchmark::State& state) {
     const marrowick::CalculatedDesign d = calculated("3rd-Order Filter");
     const auto analysis = marrowick::analysis::AnalyseDesign(d.design, true, true, {});
-    const auto kind = marrowick::analysis::ChartKind(state.range(0));
+    const auto kind = marrowick::charts::ChartKind(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            marrowick::analysis::LoopChart(kind, d.design, d.filterOrder, analysis).curves.size());
+            marrowick::charts::LoopChart(kind, d.design, d.filterOrder, analysis).curves.size());
 }
 // Open loop, closed loop, lock.
 BENCHMARK(BM_ChartSamples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 // minutes), and what they give holds together: finite figures where there are any, a lock time
 // that is not negative, frequency charts that run forward, and CSV with one line per sample.
 #include "analysis/design_analysis.h"
-#include "analysis/loop_charts.h"
+#include "charts/loop_charts.h"
 #include "default_design.h"
 #include "design/constants.h"
 #include "fuzz_check.h"
@@ -19,6 +19,7 @@ namespace {
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 double fitted(FuzzedDataProvider& input, double value) {
     switch (input.ConsumeIntegralInRange(0, 5)) {

@@ -3,8 +3,8 @@
 // leakage, mismatch, reset pulse and band anything the inputs' check lets through. The analysis
 // returns, and what it gives holds together: figures finite and not negative, the total the
 // root-sum-square of its contributions, the spurs finite where there are any.
-#include "analysis/noise_charts.h"
 #include "analysis/phase_noise.h"
+#include "charts/noise_charts.h"
 #include "default_design.h"
 #include "fuzz_check.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 NoiseProfile profile(FuzzedDataProvider& input) {
     NoiseProfile points;

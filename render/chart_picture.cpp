@@ -1,7 +1,9 @@
 // The chart as a report's figure, drawn with QPainter on a QImage.
 #include "render/chart_picture.h"
 
-#include "analysis/engineering_units.h"
+#include "charts/chart_style.h"
+#include "charts/chart_ticks.h"
+#include "render/chart_pen.h"
 
 #include <QColor>
 #include <QFont>
@@ -19,10 +21,11 @@ namespace marrowick {
 
 namespace {
 
-using analysis::ChartCurve;
-using analysis::ChartData;
-using analysis::ChartMark;
-using analysis::CurveSource;
+using charts::AxisTick;
+using charts::ChartCurve;
+using charts::ChartData;
+using charts::ChartMark;
+using charts::CurveSource;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -85,42 +88,12 @@ constexpr CurveSource kLegendOrder[] = {
     CurveSource::Reference, CurveSource::Chip,  CurveSource::Vco,    CurveSource::R2,
     CurveSource::R3,        CurveSource::R4,    CurveSource::Total};
 
-QPen curvePen(const ChartCurve& curve) {
-    QPen pen(ChartSourceColour(curve.source, curve.axis), curve.axis == 0 ? 2.0 : 1.6);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    switch (curve.source) {
-    case CurveSource::Exact:
-    case CurveSource::Reference:
-    case CurveSource::Chip:
-    case CurveSource::Vco:
-    case CurveSource::Simulated: // solid, apart from the dashed linear models beside it
-        break;
-    case CurveSource::Fitted:
-        pen.setDashPattern({6, 3});
-        break;
-    case CurveSource::Formula:
-        pen.setDashPattern({1.5, 2});
-        break;
-    case CurveSource::R2:
-    case CurveSource::R3:
-    case CurveSource::R4:
-        // The filter's own resistors, dashed apart from the sources outside it.
-        pen.setDashPattern({4, 2});
-        break;
-    case CurveSource::Total:
-        pen.setWidthF(3.2); // the sum of the rest, the one to read first
-        break;
-    }
-    return pen;
+QPen curvePen(const ChartCurve& curve, charts::ChartKind kind) {
+    return ChartPen(charts::CurveStyle(curve, kind));
 }
 
-/// A vertical mark in its source's colour; a horizontal one (a band's edge) grey.
-QPen markPen(const ChartMark& mark, bool horizontal) {
-    QPen pen(horizontal ? QColor(0x70, 0x70, 0x70) : ChartSourceColour(mark.source), 1.2);
-    pen.setDashPattern({5, 4});
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
+QPen markPen(const ChartMark& mark) {
+    return ChartPen(charts::MarkStyle(mark.source));
 }
 
 /// The legend's columns: one a source (exact, fitted, formula; each of the noise's sources,
@@ -131,13 +104,13 @@ std::vector<std::vector<LegendEntry>> legendOf(const ChartData& chart) {
         std::vector<LegendEntry> entries;
         for (const ChartCurve& curve : chart.curves)
             if (curve.source == source)
-                entries.push_back({qText(curve.name), curvePen(curve)});
+                entries.push_back({qText(curve.name), curvePen(curve, chart.kind)});
         for (const ChartMark& mark : chart.verticals)
             if (mark.source == source)
-                entries.push_back({qText(mark.name), markPen(mark, false)});
+                entries.push_back({qText(mark.name), markPen(mark)});
         for (const ChartMark& mark : chart.horizontals)
             if (mark.source == source)
-                entries.push_back({qText(mark.name), markPen(mark, true)});
+                entries.push_back({qText(mark.name), markPen(mark)});
         if (!entries.empty())
             columns.push_back(std::move(entries));
     }
@@ -179,15 +152,6 @@ LegendLayout legendLayout(const ChartData& chart, double across) {
     for (const auto& column : layout.columns)
         layout.rows = std::max(layout.rows, column.size());
     return layout;
-}
-
-double niceStep(double span, int wanted) {
-    const double raw = span / wanted;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double factor : {1.0, 2.0, 5.0, 10.0})
-        if (raw <= factor * power * (1 + 1e-9))
-            return factor * power;
-    return 10 * power;
 }
 
 /// The curves' finite values on `axis`, and for axis 0 the horizontal marks': their span.
@@ -308,115 +272,7 @@ QPainterPath curvePath(const ChartCurve& curve, const ChartGeometry& geometry, c
     return path;
 }
 
-QString linearLabel(double value, double step) {
-    if (std::fabs(value) < step * 1e-6)
-        value = 0;
-    // Beside labels with prefixes ("50u") a plain 0, not "0.00000".
-    if (value == 0 && step < 1e-3)
-        return QStringLiteral("0");
-    if (std::fabs(value) >= 1e5 || (value != 0 && std::fabs(value) < 1e-3))
-        return QString::fromStdString(analysis::FormatEngineering(value, 4));
-    const int decimals = std::max(0, int(std::ceil(-std::log10(step) - 1e-9)));
-    return QString::number(value, 'f', decimals);
-}
-
 } // namespace
-
-QColor ChartSourceColour(CurveSource source, int axis) {
-    QColor colour;
-    switch (source) {
-    case CurveSource::Exact:
-        colour = QColor(0x1f, 0x5f, 0xbf);
-        break;
-    case CurveSource::Fitted:
-        colour = QColor(0xd9, 0x48, 0x0f);
-        break;
-    case CurveSource::Formula:
-        colour = QColor(0x2b, 0x8a, 0x3e);
-        break;
-    // The noise's sources: hues apart from one another and from the grid, dark enough on white.
-    case CurveSource::Reference:
-        colour = QColor(0x7b, 0x3f, 0xa8); // violet
-        break;
-    case CurveSource::Chip:
-        colour = QColor(0x8c, 0x56, 0x1b); // brown
-        break;
-    case CurveSource::Vco:
-        colour = QColor(0x0b, 0x8c, 0x9c); // teal
-        break;
-    case CurveSource::R2:
-        colour = QColor(0xd0, 0x2a, 0x7b); // magenta
-        break;
-    case CurveSource::R3:
-        colour = QColor(0xa8, 0x86, 0x00); // ochre
-        break;
-    case CurveSource::R4:
-        colour = QColor(0x4c, 0x6a, 0x8c); // slate
-        break;
-    case CurveSource::Total:
-        colour = QColor(0x10, 0x10, 0x10);
-        break;
-    // The simulation: a deep indigo, dark beside the fitted parts' orange and the formula's
-    // green, and apart from the exact parts' blue.
-    case CurveSource::Simulated:
-        colour = QColor(0x2d, 0x1e, 0x6b);
-        break;
-    }
-    if (axis == 1) // the right axis (the phase, the control voltage): the same hue, lighter
-        colour = QColor::fromHsvF(colour.hsvHueF(), colour.hsvSaturationF() * 0.55f,
-                                  std::min(1.0f, colour.valueF() * 1.15f));
-    return colour;
-}
-
-std::vector<AxisTick> LogAxisTicks(double low, double high) {
-    std::vector<AxisTick> ticks;
-    if (!(low > 0 && high > low && std::isfinite(high)))
-        return ticks;
-    const int first = int(std::floor(std::log10(low)));
-    const int last = int(std::ceil(std::log10(high)));
-    if (last - first > 400)
-        return ticks;
-    const bool dense = last - first > 10;
-    for (int decade = first; decade <= last; ++decade) {
-        const double value = std::pow(10.0, decade);
-        if (value >= low * (1 - 1e-12) && value <= high * (1 + 1e-12)) {
-            const bool labelled = !dense || (decade - first) % 2 == 0;
-            ticks.push_back(
-                {value,
-                 labelled ? QString::fromStdString(analysis::FormatEngineering(value)) : QString(),
-                 true});
-        }
-        if (dense)
-            continue;
-        for (int m = 2; m <= 9; ++m) {
-            const double minor = m * value;
-            if (minor >= low && minor <= high)
-                ticks.push_back({minor, QString(), false});
-        }
-    }
-    std::sort(ticks.begin(), ticks.end(),
-              [](const AxisTick& a, const AxisTick& b) { return a.value < b.value; });
-    return ticks;
-}
-
-std::vector<AxisTick> LinearAxisTicks(double low, double high, bool degrees) {
-    std::vector<AxisTick> ticks;
-    if (!(high > low) || !std::isfinite(high - low))
-        return ticks;
-    double step = niceStep(high - low, 8);
-    if (degrees && high - low >= 60 && high - low <= 1440)
-        for (const double angle : {15.0, 30.0, 45.0, 90.0, 180.0})
-            if ((high - low) / angle <= 9) {
-                step = angle;
-                break;
-            }
-    if (!(step > 0) || !std::isfinite(step))
-        return ticks;
-    const double first = std::ceil(low / step - 1e-9);
-    for (double k = first; k * step <= high + step * 1e-9 && ticks.size() < 50; ++k)
-        ticks.push_back({k * step, linearLabel(k * step, step), true});
-    return ticks;
-}
 
 ChartGeometry::ChartGeometry(const ChartData& chart, QSize size)
     : m_logX(chart.logX)
@@ -463,7 +319,7 @@ QPointF ChartGeometry::toPixel(double x, double y, int axis) const {
     return {m_plot.left() + u * m_plot.width(), m_plot.bottom() - v * m_plot.height()};
 }
 
-QImage DrawChartPicture(const ChartData& chart, QSize size) {
+QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedLine>* painted) {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
     const ChartGeometry geometry(chart, image.size());
@@ -477,15 +333,15 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
     painter.setFont(titleFont());
     painter.drawText(QRectF(0, 0, image.width(), kMarginTop), Qt::AlignCenter, qText(chart.title));
 
-    const std::vector<AxisTick> xTicks = geometry.logX()
-                                             ? LogAxisTicks(geometry.xMin(), geometry.xMax())
-                                             : LinearAxisTicks(geometry.xMin(), geometry.xMax());
-    const auto inDegrees = [&](int axis) {
-        return chart.yColumn[axis].ends_with("_deg");
-    };
+    const std::vector<AxisTick> xTicks =
+        geometry.logX() ? charts::LogAxisTicks(geometry.xMin(), geometry.xMax())
+                        : charts::LinearAxisTicks(geometry.xMin(), geometry.xMax(),
+                                                  charts::TickUnitOf(chart.xColumn));
     const std::vector<AxisTick> yTicks[2] = {
-        LinearAxisTicks(geometry.yMin(0), geometry.yMax(0), inDegrees(0)),
-        LinearAxisTicks(geometry.yMin(1), geometry.yMax(1), inDegrees(1))};
+        charts::LinearAxisTicks(geometry.yMin(0), geometry.yMax(0),
+                                charts::TickUnitOf(chart.yColumn[0])),
+        charts::LinearAxisTicks(geometry.yMin(1), geometry.yMax(1),
+                                charts::TickUnitOf(chart.yColumn[1]))};
     const auto xPixel = [&](double x) {
         return geometry.toPixel(x, geometry.yMin(0), 0).x();
     };
@@ -494,8 +350,9 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
     };
 
     // The grid: the x ticks' and the left axis's.
-    const QColor majorGrid(0xdd, 0xdd, 0xdd);
-    const QColor minorGrid(0xf0, 0xf0, 0xf0);
+    const charts::GridStyle grid = charts::ChartGrid();
+    const QColor majorGrid = ChartColour(grid.major);
+    const QColor minorGrid = ChartColour(grid.minor);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const AxisTick& tick : xTicks) {
         painter.setPen(QPen(tick.major ? majorGrid : minorGrid, 1));
@@ -516,21 +373,27 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
     for (const CurveSource source : kDrawingOrder)
         for (const ChartCurve& curve : chart.curves)
             if (curve.source == source) {
-                painter.setPen(curvePen(curve));
+                painter.setPen(curvePen(curve, chart.kind));
+                if (painted)
+                    painted->push_back({qText(curve.name), painter.pen(), false});
                 painter.setBrush(Qt::NoBrush);
                 painter.drawPath(curvePath(curve, geometry, box));
             }
     for (const ChartMark& mark : chart.verticals) {
         const double x = geometry.toPixel(mark.at, geometry.yMin(0), 0).x();
         if (std::isfinite(x) && x >= plot.left() - 1 && x <= plot.right() + 1) {
-            painter.setPen(markPen(mark, false));
+            painter.setPen(markPen(mark));
+            if (painted)
+                painted->push_back({qText(mark.name), painter.pen(), true});
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         }
     }
     for (const ChartMark& mark : chart.horizontals) {
         const double y = yPixel(mark.at, 0);
         if (std::isfinite(y) && y >= plot.top() - 1 && y <= plot.bottom() + 1) {
-            painter.setPen(markPen(mark, true));
+            painter.setPen(markPen(mark));
+            if (painted)
+                painted->push_back({qText(mark.name), painter.pen(), true});
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
     }
@@ -548,13 +411,14 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
         const double x = std::round(xPixel(tick.value));
         painter.drawLine(QPointF(x, plot.bottom()),
                          QPointF(x, plot.bottom() + (tick.major ? kTickMajor : kTickMinor)));
-        if (tick.label.isEmpty())
+        if (tick.label.empty())
             continue;
-        const double w = tickMetrics.horizontalAdvance(tick.label);
+        const QString label = qText(tick.label);
+        const double w = tickMetrics.horizontalAdvance(label);
         if (x - w / 2 < lastLabelEnd + 4)
             continue; // no label over its neighbour's
         painter.drawText(QRectF(x - w / 2 - 2, plot.bottom() + kTickMajor, w + 4, kXLabelsHeight),
-                         Qt::AlignCenter, tick.label);
+                         Qt::AlignCenter, label);
         lastLabelEnd = x + w / 2;
     }
     for (int axis = 0; axis < (geometry.rightAxis() ? 2 : 1); ++axis)
@@ -567,7 +431,7 @@ QImage DrawChartPicture(const ChartData& chart, QSize size) {
                                           : QRectF(edge + kTickMajor + 3, y - 10, 60, 20);
             const Qt::Alignment alignment =
                 (axis == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            painter.drawText(cell, static_cast<int>(alignment.toInt()), tick.label);
+            painter.drawText(cell, static_cast<int>(alignment.toInt()), qText(tick.label));
         }
 
     // The axes' titles.

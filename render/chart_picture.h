@@ -1,13 +1,13 @@
-// A chart of the loop as built (analysis::ChartData) drawn as a figure for a report: a title,
-// axes with numbers and titles (a logarithmic axis labelled at its decades, 1, 10, 100, 1k, ...,
-// with minor ticks), the curves in their source's colour and dash (the phase on the right axis),
-// the marks dashed, everything clipped to the plot area, and a legend. Qt Gui only.
+// A chart (charts::ChartData) drawn as a figure for a report or the tool: a title, axes with
+// numbers and titles at charts/'s ticks (a logarithmic axis labelled at its decades, 1, 10, 100,
+// 1k, ..., with minor ticks), the curves and marks in charts/'s style table (the phase on the
+// right axis), everything clipped to the plot area, and a legend. Qt Gui only.
 #pragma once
 
-#include "analysis/loop_charts.h"
+#include "charts/chart_data.h"
 
-#include <QColor>
 #include <QImage>
+#include <QPen>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -19,25 +19,10 @@ namespace marrowick {
 
 inline constexpr QSize kChartPictureSize{900, 560};
 
-struct AxisTick {
-    double value = 0;
-    QString label; ///< empty for a minor tick, or a decade left unlabelled
-    bool major = true;
-};
-
-/// The ticks of a logarithmic axis from `low` to `high` (both above 0): a major tick at each
-/// decade, labelled "1", "10", "100", "1k", "10k", ... ("1m" for 0.001), and minor ticks at 2 to
-/// 9 times it; past ten decades every other decade is labelled and there are no minor ticks.
-std::vector<AxisTick> LogAxisTicks(double low, double high);
-
-/// The ticks of a linear axis from `low` to `high`: some four to nine at 1, 2 or 5 times a power of
-/// ten (for `degrees`, at 15, 30, 45, 90 or 180 degrees where the span suits), every one labelled.
-std::vector<AxisTick> LinearAxisTicks(double low, double high, bool degrees = false);
-
 /// Where a chart's values land on a picture of a size.
 class ChartGeometry {
 public:
-    ChartGeometry(const analysis::ChartData& chart, QSize size);
+    ChartGeometry(const charts::ChartData& chart, QSize size);
 
     QRectF plotArea() const { return m_plot; }
     bool logX() const { return m_logX; }
@@ -65,10 +50,16 @@ private:
     int m_legendColumns = 1;
 };
 
-/// The chart drawn on a white picture of `size`, anti-aliased.
-QImage DrawChartPicture(const analysis::ChartData& chart, QSize size = kChartPictureSize);
+/// A line the picture drew in the plot: a curve or a mark, named as in the chart, with its pen.
+struct PaintedLine {
+    QString name;
+    QPen pen;
+    bool mark = false;
+};
 
-/// The colour a source's curves and marks are drawn in on value axis 0 (axis 1's is lighter).
-QColor ChartSourceColour(analysis::CurveSource source, int axis = 0);
+/// The chart drawn on a white picture of `size`, anti-aliased; the curves and marks drawn in the
+/// plot are added to `painted`, where given, in the order drawn.
+QImage DrawChartPicture(const charts::ChartData& chart, QSize size = kChartPictureSize,
+                        std::vector<PaintedLine>* painted = nullptr);
 
 } // namespace marrowick

@@ -3,8 +3,9 @@
 // as built and of its noise and of its simulated jump from the analysed design.
 #include "report/plot_export.h"
 
-#include "analysis/lock_simulation_chart.h"
-#include "analysis/noise_charts.h"
+#include "charts/lock_simulation_chart.h"
+#include "charts/loop_charts.h"
+#include "charts/noise_charts.h"
 #include "design/input_checks.h"
 #include "plots/plot_csv.h"
 #include "plots/plot_samples.h"
@@ -28,36 +29,36 @@ LoopDesign recordFor(PlotKind kind, const DesignReport& report) {
 
 /// A design by margin's chart without the window's formula curves and their marks: they are of
 /// the window's design, not of this one. The tolerance band stays.
-analysis::ChartData withoutFormula(analysis::ChartData chart) {
+charts::ChartData withoutFormula(charts::ChartData chart) {
     const auto formula = [](const auto& item) {
-        return item.source == analysis::CurveSource::Formula;
+        return item.source == charts::CurveSource::Formula;
     };
     std::erase_if(chart.curves, formula);
     std::erase_if(chart.verticals, formula);
     return chart;
 }
 
-analysis::ChartData chartOf(analysis::ChartKind kind, const DesignReport& report) {
+charts::ChartData chartOf(charts::ChartKind kind, const DesignReport& report) {
     switch (kind) {
-    case analysis::ChartKind::PhaseNoise:
-        return analysis::PhaseNoiseChart(FittedNoise(report), report.input.analysis.noise);
-    case analysis::ChartKind::JitterSweep: {
+    case charts::ChartKind::PhaseNoise:
+        return charts::PhaseNoiseChart(FittedNoise(report), report.input.analysis.noise);
+    case charts::ChartKind::JitterSweep: {
         // A design by margin marks its exact parts' bandwidth; the window's, its formula's.
         const double bandwidth = report.byMargin && report.exact.loop
                                      ? report.exact.loop->bandwidth3dBHz
                                      : report.analysis->formula.bandwidth3dBHz;
-        return analysis::JitterSweepChart(SweepBandwidth(report), bandwidth);
+        return charts::JitterSweepChart(SweepBandwidth(report), bandwidth);
     }
-    case analysis::ChartKind::LockSimulation:
-        return analysis::LockSimulationChart(ForwardSimulation(report), report.design,
-                                             report.input.request.filterOrder, *report.analysis);
-    case analysis::ChartKind::OpenLoop:
-    case analysis::ChartKind::ClosedLoop:
-    case analysis::ChartKind::Lock:
+    case charts::ChartKind::LockSimulation:
+        return charts::LockSimulationChart(ForwardSimulation(report), report.design,
+                                           report.input.request.filterOrder, *report.analysis);
+    case charts::ChartKind::OpenLoop:
+    case charts::ChartKind::ClosedLoop:
+    case charts::ChartKind::Lock:
         break;
     }
-    return analysis::LoopChart(kind, report.design, report.input.request.filterOrder,
-                               *report.analysis);
+    return charts::LoopChart(kind, report.design, report.input.request.filterOrder,
+                             *report.analysis);
 }
 
 } // namespace
@@ -100,15 +101,15 @@ QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
         PlotCsvText(PlottedSamples(kind, design, report.input.request.filterOrder)));
 }
 
-analysis::ChartData ChartOf(analysis::ChartKind kind, const DesignReport& report) {
-    analysis::ChartData chart = chartOf(kind, report);
+charts::ChartData ChartOf(charts::ChartKind kind, const DesignReport& report) {
+    charts::ChartData chart = chartOf(kind, report);
     return report.byMargin ? withoutFormula(std::move(chart)) : chart;
 }
 
-QString PlotProblem(analysis::ChartKind kind, const DesignReport& report) {
+QString PlotProblem(charts::ChartKind kind, const DesignReport& report) {
     if (QString problem = ProblemOf(report); !problem.isEmpty() || !report.analysis)
         return problem;
-    if (kind != analysis::ChartKind::LockSimulation)
+    if (kind != charts::ChartKind::LockSimulation)
         return {};
     if (!report.phaseFrequencyDetector())
         return QStringLiteral("lock-sim: the lock simulation applies to the phase-frequency "
@@ -116,22 +117,22 @@ QString PlotProblem(analysis::ChartKind kind, const DesignReport& report) {
     return ProblemText(SimulationProblemOf(report, report.analysis->fitted), OptionName);
 }
 
-QImage PlotPicture(analysis::ChartKind kind, const DesignReport& report) {
+QImage PlotPicture(charts::ChartKind kind, const DesignReport& report) {
     return DrawChartPicture(ChartOf(kind, report));
 }
 
-QImage ExportPicture(const std::variant<PlotKind, analysis::ChartKind>& kind,
+QImage ExportPicture(const std::variant<PlotKind, charts::ChartKind>& kind,
                      const DesignReport& report, std::optional<int> labelledScale) {
     if (const auto* pane = std::get_if<PlotKind>(&kind))
         return PlotPicture(*pane, report, labelledScale);
-    return PlotPicture(std::get<analysis::ChartKind>(kind), report);
+    return PlotPicture(std::get<charts::ChartKind>(kind), report);
 }
 
-QByteArray PlotCsv(analysis::ChartKind kind, const DesignReport& report) {
+QByteArray PlotCsv(charts::ChartKind kind, const DesignReport& report) {
     // The spectrum is written wide, a column a source, where the other charts list their curves.
-    if (kind == analysis::ChartKind::PhaseNoise)
-        return QByteArray::fromStdString(analysis::PhaseNoiseCsv(FittedNoise(report)));
-    return QByteArray::fromStdString(analysis::ChartCsv(ChartOf(kind, report)));
+    if (kind == charts::ChartKind::PhaseNoise)
+        return QByteArray::fromStdString(charts::PhaseNoiseCsv(FittedNoise(report)));
+    return QByteArray::fromStdString(charts::ChartCsv(ChartOf(kind, report)));
 }
 
 } // namespace marrowick::report

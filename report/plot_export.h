@@ -3,7 +3,7 @@
 // report.
 #pragma once
 
-#include "analysis/loop_charts.h"
+#include "charts/loop_charts.h"
 #include "document/design_report.h"
 #include "plots/plot_kind.h"
 #include "render/labelled_pane.h"
@@ -39,19 +39,19 @@ QByteArray PlotCsv(PlotKind kind, const document::DesignReport& report);
 
 /// The chart of the loop as built for an analysed design (RunDesign's): its problem (none, but
 /// for lock-sim of a detector other than the phase-frequency detector), its picture at
-/// ChartPicture's default size, and its samples as analysis::ChartCsv writes them (the phase
-/// noise's as analysis::PhaseNoiseCsv does, a column a source).
-QString PlotProblem(analysis::ChartKind kind, const document::DesignReport& report);
-QImage PlotPicture(analysis::ChartKind kind, const document::DesignReport& report);
-QByteArray PlotCsv(analysis::ChartKind kind, const document::DesignReport& report);
+/// ChartPicture's default size, and its samples as charts::ChartCsv writes them (the phase
+/// noise's as charts::PhaseNoiseCsv does, a column a source).
+QString PlotProblem(charts::ChartKind kind, const document::DesignReport& report);
+QImage PlotPicture(charts::ChartKind kind, const document::DesignReport& report);
+QByteArray PlotCsv(charts::ChartKind kind, const document::DesignReport& report);
 
 /// The chart's data for an analysed design; a design by margin's without the window's formula
 /// curves, which are not of its design.
-analysis::ChartData ChartOf(analysis::ChartKind kind, const document::DesignReport& report);
+charts::ChartData ChartOf(charts::ChartKind kind, const document::DesignReport& report);
 
 /// An export's picture: a pane's, labelled at `labelledScale` when one is given, or a chart's,
 /// which carries its axes already and is the same either way.
-QImage ExportPicture(const std::variant<PlotKind, analysis::ChartKind>& kind,
+QImage ExportPicture(const std::variant<PlotKind, charts::ChartKind>& kind,
                      const document::DesignReport& report, std::optional<int> labelledScale);
 
 } // namespace marrowick::report

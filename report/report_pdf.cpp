@@ -337,12 +337,11 @@ constexpr PaneFigure kPaneFigures[] = {
 };
 
 /// The charts of the Analysis window the report shows; the simulated jump where it ran.
-std::vector<analysis::ChartKind> chartsOf(const DesignReport& report) {
-    std::vector<analysis::ChartKind> kinds{
-        analysis::ChartKind::OpenLoop, analysis::ChartKind::ClosedLoop, analysis::ChartKind::Lock,
-        analysis::ChartKind::PhaseNoise};
+std::vector<charts::ChartKind> chartsOf(const DesignReport& report) {
+    std::vector<charts::ChartKind> kinds{charts::ChartKind::OpenLoop, charts::ChartKind::ClosedLoop,
+                                         charts::ChartKind::Lock, charts::ChartKind::PhaseNoise};
     if (report.simulation)
-        kinds.push_back(analysis::ChartKind::LockSimulation);
+        kinds.push_back(charts::ChartKind::LockSimulation);
     return kinds;
 }
 
@@ -385,8 +384,8 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
     }
     layout.breakPage();
     layout.heading(QStringLiteral("The loop as built"));
-    for (const analysis::ChartKind kind : chartsOf(report)) {
-        const analysis::ChartData chart = ChartOf(kind, report);
+    for (const charts::ChartKind kind : chartsOf(report)) {
+        const charts::ChartData chart = ChartOf(kind, report);
         layout.figure(DrawChartPicture(chart), caption(QString::fromStdString(chart.title)), 180);
     }
 

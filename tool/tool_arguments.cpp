@@ -131,7 +131,7 @@ std::variant<QList<Export>, ToolExit> takeExports(QStringList& arguments) {
         const QString kindName = i + 1 < arguments.size() ? arguments[i + 1] : QString();
         const QString file = i + 2 < arguments.size() ? arguments[i + 2] : QString();
         const auto pane = PlotKindNamed(kindName);
-        const auto chart = analysis::ChartKindNamed(kindName.toStdString());
+        const auto chart = charts::ChartKindNamed(kindName.toStdString());
         // A file name that looks like an option is an option the user meant, not a file.
         if ((!pane && !chart) || file.isEmpty() || file.startsWith(QLatin1String("--")))
             return badInput(QStringLiteral("%1 takes KIND FILE, KIND being %2, FILE a file name "
@@ -464,7 +464,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         return *problem;
     // The simulated jump's chart is drawn from the simulation the design runs.
     if (std::ranges::any_of(request.exports, [](const Export& file) {
-            return file.kind == Export::Kind(analysis::ChartKind::LockSimulation);
+            return file.kind == Export::Kind(charts::ChartKind::LockSimulation);
         }))
         request.analysis.simulate = true;
     if (parser.isSet(jobs)) {

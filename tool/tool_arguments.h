@@ -2,7 +2,7 @@
 // or the design file's name, the analysis's settings, the output form and the exports.
 #pragma once
 
-#include "analysis/loop_charts.h"
+#include "charts/loop_charts.h"
 #include "document/analysis_settings.h"
 #include "plots/plot_kind.h"
 #include "report/report_pdf.h"
@@ -25,7 +25,7 @@ inline const QString kStandardOutputName = QStringLiteral("-");
 
 struct Export {
     /// The window's pane, or a chart of the loop as built.
-    using Kind = std::variant<PlotKind, analysis::ChartKind>;
+    using Kind = std::variant<PlotKind, charts::ChartKind>;
     Kind kind;
     bool image; ///< a PNG picture, or else CSV samples
     QString file;

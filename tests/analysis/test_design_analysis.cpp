@@ -3,7 +3,7 @@
 // and the histograms are what a hand count gives.
 #include "analysis/design_analysis.h"
 #include "analysis/histogram.h"
-#include "analysis/loop_charts.h"
+#include "charts/loop_charts.h"
 #include "design/box_catalogue.h"
 #include "design/calculate.h"
 #include "design/format_result.h"
@@ -17,6 +17,7 @@
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 namespace {
 

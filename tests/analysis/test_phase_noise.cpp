@@ -3,10 +3,10 @@
 // against a hand computation, and the bandwidth of least jitter.
 #include "analysis/bandwidth_sweep.h"
 #include "analysis/loop_network.h"
-#include "analysis/noise_charts.h"
 #include "analysis/phase_noise.h"
 #include "analysis/reference_spurs.h"
 #include "analysis/resistor_noise.h"
+#include "charts/noise_charts.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "tests/support/design_fixture.h"
@@ -19,6 +19,7 @@
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 using cd = std::complex<double>;
 
 namespace {

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(cell("figuresTable", 0, 1),
                  QuantityText(report.exact.frequency->crossoverHz, QStringLiteral("Hz")));
         // Each chart follows too: the lock chart marks the fitted loop's lock time.
-        const auto& lock = analysis->DrawnChartView(analysis::ChartKind::Lock)->data();
+        const auto& lock = analysis->DrawnChartView(charts::ChartKind::Lock)->data();
         bool marked = false;
         for (const auto& mark : lock.verticals)
             marked = marked || mark.at == *report.fitted.lockTimeS * 1e3;
@@ -186,7 +186,7 @@ private slots:
         CLICK("Command8", "Command9", "Command1");
         AnalysisWindow* analysis = openAnalysis();
         auto* tabs = find<QTabWidget>("analysisTabs");
-        LoopChartView* view = analysis->DrawnChartView(analysis::ChartKind::Lock);
+        LoopChartView* view = analysis->DrawnChartView(charts::ChartKind::Lock);
         tabs->setCurrentWidget(view);
         QTemporaryDir dir;
         const QString path = dir.filePath(file);

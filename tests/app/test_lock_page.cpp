@@ -124,7 +124,7 @@ class LockPageTest : public WindowFixture {
         QCOMPARE(chart.id, std::string("lock-sim"));
         bool drawn = false;
         for (const auto& curve : chart.curves)
-            drawn = drawn || (curve.source == analysis::CurveSource::Simulated &&
+            drawn = drawn || (curve.source == charts::CurveSource::Simulated &&
                               curve.y == expected.frequencyErrorHz);
         QVERIFY(drawn);
     }
@@ -176,13 +176,13 @@ private slots:
                  QuantityText(d.analysis.formula.lockTimeS, QStringLiteral("s")));
         // The linear lock chart is still there, for the same design.
         AnalysisWindow* analysis = window()->analysisWindow();
-        LoopChartView* linear = analysis->DrawnChartView(analysis::ChartKind::Lock);
+        LoopChartView* linear = analysis->DrawnChartView(charts::ChartKind::Lock);
         QCOMPARE(linear->objectName(), QStringLiteral("chartLock"));
         bool marked = false;
         for (const auto& mark : linear->data().verticals)
             marked = marked || mark.at == *d.analysis.report.fitted.lockTimeS * 1e3;
         QVERIFY(marked);
-        QCOMPARE(analysis->DrawnChartView(analysis::ChartKind::LockSimulation),
+        QCOMPARE(analysis->DrawnChartView(charts::ChartKind::LockSimulation),
                  page->simulationView());
     }
 

@@ -3,11 +3,11 @@
 // rejected input says why and shows no figure, and the bandwidth sweep finds the least jitter.
 #include "analysis/bandwidth_sweep.h"
 #include "analysis/design_analysis.h"
-#include "analysis/noise_charts.h"
 #include "analysis/phase_noise.h"
 #include "app/analysis_window.h"
 #include "app/loop_chart_view.h"
 #include "app/noise_page.h"
+#include "charts/noise_charts.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "document/quantity_text.h"
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray bytes = csv.readAll();
         QVERIFY(bytes.startsWith("offset_hz,reference,chip,vco,R2,R3,total\n"));
-        QCOMPARE(bytes, QByteArray::fromStdString(analysis::PhaseNoiseCsv(*page->noise())));
+        QCOMPARE(bytes, QByteArray::fromStdString(charts::PhaseNoiseCsv(*page->noise())));
         QCOMPARE(bytes.count('\n'), qsizetype(page->noise()->offsetsHz.size()) + 1);
 
         const QString pngPath = dir.filePath(QStringLiteral("noise.png"));

@@ -2,6 +2,7 @@
 // of known values lands, a logarithmic axis's decades, marks and curves kept to the plot area,
 // values that are not finite breaking a line rather than the drawing, the noise's sources each
 // in its own colour with their total the boldest, and the simulation's curves solid in theirs.
+#include "render/chart_pen.h"
 #include "render/chart_picture.h"
 #include "render_tests.h"
 
@@ -10,16 +11,16 @@
 #include <cmath>
 #include <limits>
 
-Q_DECLARE_METATYPE(marrowick::analysis::CurveSource)
+Q_DECLARE_METATYPE(marrowick::charts::CurveSource)
 
 namespace marrowick::testing {
 
 namespace {
 
-using analysis::ChartCurve;
-using analysis::ChartData;
-using analysis::ChartMark;
-using analysis::CurveSource;
+using charts::ChartCurve;
+using charts::ChartData;
+using charts::ChartMark;
+using charts::CurveSource;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -37,6 +38,11 @@ ChartData squareChart(std::vector<ChartCurve> curves) {
     chart.yMax[0] = 10;
     chart.curves = std::move(curves);
     return chart;
+}
+
+/// The colour charts/'s table gives a source's curves on a loop chart.
+QColor sourceColour(CurveSource source, int axis = 0) {
+    return ChartColour(charts::CurveStyle(source, axis, charts::ChartKind::OpenLoop).colour);
 }
 
 ChartCurve line(CurveSource source, std::vector<double> x, std::vector<double> y) {
@@ -104,45 +110,25 @@ private slots:
         // The corners of the span are the plot's.
         QCOMPARE(geometry.toPixel(0, 0, 0), plot.bottomLeft());
         QCOMPARE(geometry.toPixel(10, 10, 0), plot.topRight());
-        const QColor exact = ChartSourceColour(CurveSource::Exact);
+        const QColor exact = sourceColour(CurveSource::Exact);
         for (const double x : {1.0, 3.5, 5.0, 7.25})
             QVERIFY2(drawnNear(picture, geometry.toPixel(x, x, 0), exact),
                      qPrintable(QString::number(x)));
         // Off the line, between the grid's lines, the plot is white.
         QVERIFY(white(picture, geometry.toPixel(5.3, 2.7, 0)));
         QVERIFY(white(picture, geometry.toPixel(2.7, 5.3, 0)));
-        // The fitted line is dashed: along it some pixels are its colour and some are not.
+        // The formula's line is dashed: along it some pixels are its colour and some are not.
+        const ChartData dashed = squareChart({line(CurveSource::Formula, {0, 10}, {8.7, 8.7})});
+        const QImage dashedPicture = DrawChartPicture(dashed);
         int dashes = 0, gaps = 0;
-        const QColor fitted = ChartSourceColour(CurveSource::Fitted);
+        const QColor formula = sourceColour(CurveSource::Formula);
         for (double x = 0.5; x < 7.5; x += 0.02)
-            (drawnNear(picture, geometry.toPixel(x, 8.7, 0), fitted) ? dashes : gaps) += 1;
+            (drawnNear(dashedPicture, geometry.toPixel(x, 8.7, 0), formula) ? dashes : gaps) += 1;
         QVERIFY2(dashes > 20 && gaps > 10,
                  qPrintable(QStringLiteral("%1 %2").arg(dashes).arg(gaps)));
     }
 
-    void logAxisIsLabelledAtItsDecades() {
-        const std::vector<AxisTick> ticks = LogAxisTicks(10, 1e6);
-        QStringList labels;
-        int minor = 0;
-        for (const AxisTick& tick : ticks) {
-            if (tick.major)
-                labels << tick.label;
-            else
-                ++minor;
-        }
-        QCOMPARE(labels, QStringList({"10", "100", "1k", "10k", "100k", "1M"}));
-        QCOMPARE(minor, 5 * 8); // 2 to 9 in each of five decades
-        // From 1 Hz, and from a millihertz.
-        QCOMPARE(LogAxisTicks(1, 100).front().label, QStringLiteral("1"));
-        QCOMPARE(LogAxisTicks(1e-3, 1).front().label, QStringLiteral("1m"));
-        // Past ten decades, every other decade is labelled and there are no minor ticks.
-        const std::vector<AxisTick> wide = LogAxisTicks(1e-3, 1e12);
-        QCOMPARE(int(wide.size()), 16);
-        QVERIFY(std::all_of(wide.begin(), wide.end(), [](const AxisTick& t) { return t.major; }));
-        QCOMPARE(wide[0].label, QStringLiteral("1m"));
-        QCOMPARE(wide[1].label, QString());
-        QCOMPARE(wide[2].label, QStringLiteral("100m"));
-
+    void logAxisGivesEachDecadeItsWidth() {
         // On the picture, each decade is the same width.
         ChartData chart = squareChart({});
         chart.logX = true;
@@ -157,27 +143,6 @@ private slots:
         QVERIFY(std::isnan(geometry.toPixel(0, 1, 0).x()));
     }
 
-    void linearTicksAreRoundNumbers() {
-        QStringList labels;
-        for (const AxisTick& tick : LinearAxisTicks(-80, 80))
-            labels << tick.label;
-        QCOMPARE(labels, QStringList({"-80", "-60", "-40", "-20", "0", "20", "40", "60", "80"}));
-        labels.clear();
-        for (const AxisTick& tick : LinearAxisTicks(-270, -90, true))
-            labels << tick.label;
-        QCOMPARE(labels, QStringList({"-270", "-240", "-210", "-180", "-150", "-120", "-90"}));
-        labels.clear();
-        for (const AxisTick& tick : LinearAxisTicks(0, 0.29))
-            labels << tick.label;
-        QCOMPARE(labels.front(), QStringLiteral("0.00"));
-        QCOMPARE(labels.back(), QStringLiteral("0.25"));
-        // Microseconds with their prefix, and 0 plain beside them.
-        labels.clear();
-        for (const AxisTick& tick : LinearAxisTicks(0, 2.2e-4))
-            labels << tick.label;
-        QCOMPARE(labels, QStringList({"0", "50u", "100u", "150u", "200u"}));
-    }
-
     void notFiniteValuesBreakTheLine() {
         // A gap of NaN between x = 3 and x = 7, infinities and values far off the plot: the line
         // stops at the gap and picks up after it, and nothing else goes wrong.
@@ -188,12 +153,12 @@ private slots:
              line(CurveSource::Formula, {}, {})});
         const QImage picture = DrawChartPicture(chart);
         const ChartGeometry geometry(chart, picture.size());
-        const QColor exact = ChartSourceColour(CurveSource::Exact);
+        const QColor exact = sourceColour(CurveSource::Exact);
         QVERIFY(drawnNear(picture, geometry.toPixel(2.5, 5, 0), exact));
         QVERIFY(drawnNear(picture, geometry.toPixel(7.5, 5, 0), exact));
         QVERIFY(white(picture, geometry.toPixel(5.3, 5, 0)));
         // The segment from 1e300 down to -1e300 crosses the whole plot at x = 1.5, dashed.
-        const QColor fitted = ChartSourceColour(CurveSource::Fitted);
+        const QColor fitted = sourceColour(CurveSource::Fitted);
         int drawn = 0;
         for (double y = 0.3; y < 9.7; y += 0.2)
             drawn += drawnNear(picture, geometry.toPixel(1.5, y, 0), fitted) ? 1 : 0;
@@ -218,7 +183,7 @@ private slots:
                                  plot.height());
         QCOMPARE(inkIn(picture, rightOfFrame), 0);
         // The vertical mark inside is dashed down the plot; the one outside is not drawn.
-        const QColor mark = ChartSourceColour(CurveSource::Fitted);
+        const QColor mark = sourceColour(CurveSource::Fitted);
         int marked = 0;
         for (double y = 0.2; y < 9.8; y += 0.1)
             marked += drawnNear(picture, geometry.toPixel(4, y, 0), mark) ? 1 : 0;
@@ -245,7 +210,7 @@ private slots:
             squareChart({line(CurveSource::Exact, {0, 10}, {2, 2}), line(source, {0, 10}, {6, 6})});
         const QImage picture = DrawChartPicture(chart);
         const ChartGeometry geometry(chart, picture.size());
-        const QColor colour = ChartSourceColour(source);
+        const QColor colour = sourceColour(source);
         int drawn = 0;
         for (double x = 0.5; x < 9.5; x += 0.1)
             drawn += drawnNear(picture, geometry.toPixel(x, 6, 0), colour) ? 1 : 0;
@@ -256,23 +221,10 @@ private slots:
         QVERIFY(inkIn(picture, geometry.legendArea().toAlignedRect()) > 100);
     }
 
-    void noiseColoursAreDistinctAndTheTotalBoldest() {
+    void noiseTotalIsDrawnBoldest() {
         const CurveSource sources[] = {CurveSource::Reference, CurveSource::Chip, CurveSource::Vco,
                                        CurveSource::R2,        CurveSource::R3,   CurveSource::R4,
                                        CurveSource::Total};
-        // Apart on the noise chart, and legible on white.
-        for (const CurveSource a : sources) {
-            const QColor ca = ChartSourceColour(a);
-            QVERIFY2(ca.lightnessF() < 0.6, qPrintable(ca.name()));
-            for (const CurveSource b : sources) {
-                const QColor cb = ChartSourceColour(b);
-                const int distance = std::abs(ca.red() - cb.red()) +
-                                     std::abs(ca.green() - cb.green()) +
-                                     std::abs(ca.blue() - cb.blue());
-                QVERIFY2(a == b || distance > 90,
-                         qPrintable(QStringLiteral("%1 %2").arg(ca.name(), cb.name())));
-            }
-        }
         // The width of a level line, from the ink across it: each pixel's share of the way from
         // white to the line's colour, summed (anti-aliasing shares a pixel between line and
         // paper); the most along it, for the dashed ones.
@@ -280,7 +232,7 @@ private slots:
             const ChartData chart = squareChart({line(source, {0, 10}, {5, 5})});
             const QImage picture = DrawChartPicture(chart);
             const ChartGeometry geometry(chart, picture.size());
-            const QColor colour = ChartSourceColour(source);
+            const QColor colour = sourceColour(source);
             const double ink = 3 * 255 - colour.red() - colour.green() - colour.blue();
             double most = 0;
             for (double x = 2.1; x < 8; x += 0.25) {
@@ -302,26 +254,13 @@ private slots:
                     qPrintable(QStringLiteral("%1 against %2").arg(total).arg(thickness(source))));
     }
 
-    void simulationIsDrawnApartFromTheLinearModels() {
-        // Its own colour on either axis, apart from the linear models' and legible on white.
-        for (const int axis : {0, 1}) {
-            const QColor simulated = ChartSourceColour(CurveSource::Simulated, axis);
-            QVERIFY2(simulated.lightnessF() < 0.6, qPrintable(simulated.name()));
-            for (const CurveSource other :
-                 {CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula}) {
-                const QColor c = ChartSourceColour(other, axis);
-                const int distance = std::abs(simulated.red() - c.red()) +
-                                     std::abs(simulated.green() - c.green()) +
-                                     std::abs(simulated.blue() - c.blue());
-                QVERIFY2(distance > 90, qPrintable(simulated.name() + ' ' + c.name()));
-            }
-        }
-        // Drawn solid, over the fitted parts' dashed line where the two meet.
+    void simulationIsDrawnOverTheLinearModels() {
+        // Drawn solid, over the fitted network's line where the two meet.
         const ChartData chart = squareChart({line(CurveSource::Simulated, {0, 10}, {5, 5}),
                                              line(CurveSource::Fitted, {0, 10}, {5, 5})});
         const QImage picture = DrawChartPicture(chart);
         const ChartGeometry geometry(chart, picture.size());
-        const QColor colour = ChartSourceColour(CurveSource::Simulated);
+        const QColor colour = sourceColour(CurveSource::Simulated);
         int drawn = 0, samples = 0;
         for (double x = 0.5; x < 9.5; x += 0.1, ++samples)
             drawn += drawnNear(picture, geometry.toPixel(x, 5, 0), colour) ? 1 : 0;
@@ -340,8 +279,8 @@ private slots:
         const ChartGeometry geometry(chart, picture.size());
         QVERIFY(geometry.rightAxis());
         QCOMPARE(geometry.toPixel(5, -180, 1).y(), geometry.plotArea().center().y());
-        QVERIFY(drawnNear(picture, geometry.toPixel(2, -180, 1),
-                          ChartSourceColour(CurveSource::Exact, 1)));
+        QVERIFY(
+            drawnNear(picture, geometry.toPixel(2, -180, 1), sourceColour(CurveSource::Exact, 1)));
         // With no range given, the span takes the values in.
         ChartData open = squareChart({line(CurveSource::Exact, {0, 10}, {-3, 42})});
         open.yMin[0].reset();

@@ -2,8 +2,8 @@
 // and merged value by value, each setting reaching its own source, the JSON's noise of each
 // filter order and its identities, the spurs, the table's columns and the exports.
 #include "analysis/design_analysis.h"
-#include "analysis/noise_charts.h"
 #include "analysis/noise_inputs.h"
+#include "charts/noise_charts.h"
 #include "design/calculate.h"
 #include "document/analysis_settings.h"
 #include "document/design_file.h"
@@ -415,7 +415,7 @@ private slots:
         const analysis::AnalysisInputs inputs;
         const analysis::DesignAnalysis analysed =
             analysis::AnalyseDesign(design, third, true, inputs);
-        const analysis::ChartData chart = analysis::PhaseNoiseChart(
+        const charts::ChartData chart = charts::PhaseNoiseChart(
             analysis::AnalyseNoise(analysis::NoiseLoopOf(design, analysed.fitted), inputs.noise),
             inputs.noise);
         const QImage image(picture);

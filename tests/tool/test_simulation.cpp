@@ -4,7 +4,7 @@
 // and the lock-sim exports.
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
-#include "analysis/lock_simulation_chart.h"
+#include "charts/lock_simulation_chart.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "document/design_file.h"
@@ -425,7 +425,7 @@ private slots:
         const QImage image(picture);
         QCOMPARE(image.size(), QSize(900, 560));
         QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
-                 DrawChartPicture(analysis::LockSimulationChart(jump, design, order, analysed)));
+                 DrawChartPicture(charts::LockSimulationChart(jump, design, order, analysed)));
 
         // And the JSON's figures are those of the same runs, each way.
         SimulationOptions back;

@@ -5,16 +5,17 @@
 
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
-#include "analysis/loop_charts.h"
+#include "charts/chart_data.h"
 #include "design/loop_design.h"
 
 #include <string_view>
 
-namespace marrowick::analysis {
+namespace marrowick::charts {
 
 /// `simulation` of the analysed design's fitted parts; `design` and `filterOrder` as for
 /// LoopChart, for the linear and formula curves.
-ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign& design,
-                              std::string_view filterOrder, const DesignAnalysis& analysis);
+ChartData LockSimulationChart(const analysis::LockSimulation& simulation, const LoopDesign& design,
+                              std::string_view filterOrder,
+                              const analysis::DesignAnalysis& analysis);
 
-} // namespace marrowick::analysis
+} // namespace marrowick::charts

@@ -1,6 +1,7 @@
-#include "analysis/loop_charts.h"
+// The loop charts' samples: the real network evaluated over the chart's span beside the main
+// window's formula curves.
+#include "charts/loop_charts.h"
 
-#include "analysis/histogram.h"
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
 #include "plots/plot_samples.h"
@@ -8,10 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 #include <numbers>
 
-namespace marrowick::analysis {
+namespace marrowick::charts {
+
+using namespace analysis;
 
 namespace {
 
@@ -220,55 +222,7 @@ void lockChart(ChartData& chart, const LoopDesign& design, std::string_view filt
     chart.horizontals.push_back({"tolerance, -", CurveSource::Formula, -band});
 }
 
-std::string number(double value) {
-    if (!std::isfinite(value))
-        return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
-/// A CSV field: quoted where it holds a comma or a quote.
-std::string field(const std::string& text) {
-    if (text.find_first_of(",\"") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 } // namespace
-
-std::optional<ChartKind> ChartKindNamed(std::string_view id) {
-    for (const ChartKind kind :
-         {ChartKind::OpenLoop, ChartKind::ClosedLoop, ChartKind::Lock, ChartKind::PhaseNoise,
-          ChartKind::JitterSweep, ChartKind::LockSimulation})
-        if (ChartId(kind) == id)
-            return kind;
-    return std::nullopt;
-}
-
-std::string_view ChartId(ChartKind kind) {
-    switch (kind) {
-    case ChartKind::OpenLoop:
-        return "open-loop-real";
-    case ChartKind::ClosedLoop:
-        return "closed-loop-real";
-    case ChartKind::Lock:
-        return "lock-real";
-    case ChartKind::PhaseNoise:
-        return "phase-noise";
-    case ChartKind::JitterSweep:
-        return "jitter-sweep";
-    case ChartKind::LockSimulation:
-        break;
-    }
-    return "lock-sim";
-}
 
 ChartData LoopChart(ChartKind kind, const LoopDesign& design, std::string_view filterOrder,
                     const DesignAnalysis& analysis) {
@@ -292,65 +246,4 @@ ChartData LoopChart(ChartKind kind, const LoopDesign& design, std::string_view f
     return chart;
 }
 
-ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
-                         std::string title, std::string xTitle, std::string xColumn) {
-    std::vector<double> scaled;
-    scaled.reserve(values.size());
-    for (const double v : values)
-        scaled.push_back(v * scale);
-    const Histogram histogram = HistogramOf(scaled, bins);
-
-    ChartData chart;
-    chart.id = "histogram";
-    chart.title = std::move(title);
-    chart.xTitle = std::move(xTitle);
-    chart.xColumn = std::move(xColumn);
-    chart.yTitle[0] = "Boards";
-    chart.yColumn[0] = "boards";
-    chart.yMin[0] = 0;
-    ChartCurve steps{"boards", CurveSource::Fitted, 0, {}, {}};
-    const std::size_t count = histogram.counts.size();
-    // One bin of zero width (all values the same) is drawn one unit wide.
-    const double width = histogram.width > 0 ? histogram.width : 1;
-    for (std::size_t bin = 0; bin < count; ++bin) {
-        const double left = histogram.low + width * double(bin);
-        const auto boards = double(histogram.counts[bin]);
-        steps.x.insert(steps.x.end(), {left, left + width});
-        steps.y.insert(steps.y.end(), {boards, boards});
-    }
-    if (count > 0) {
-        chart.xMin = histogram.low;
-        chart.xMax = histogram.low + width * double(count);
-        steps.x.insert(steps.x.begin(), chart.xMin);
-        steps.y.insert(steps.y.begin(), 0);
-        steps.x.push_back(chart.xMax);
-        steps.y.push_back(0);
-    }
-    chart.curves.push_back(std::move(steps));
-    return chart;
-}
-
-std::string ChartCsv(const ChartData& chart) {
-    const bool twoAxes = !chart.yColumn[1].empty();
-    std::string csv = "curve," + chart.xColumn + ',' + chart.yColumn[0];
-    if (twoAxes)
-        csv += ',' + chart.yColumn[1];
-    csv += '\n';
-    const auto row = [&](const std::string& name, const std::string& x, int axis,
-                         const std::string& y) {
-        csv += field(name) + ',' + x + ',' + (axis == 0 ? y : std::string());
-        if (twoAxes)
-            csv += ',' + (axis == 1 ? y : std::string());
-        csv += '\n';
-    };
-    for (const ChartCurve& curve : chart.curves)
-        for (std::size_t i = 0; i < curve.x.size(); ++i)
-            row(curve.name, number(curve.x[i]), curve.axis, number(curve.y[i]));
-    for (const ChartMark& mark : chart.verticals)
-        row("mark: " + mark.name, number(mark.at), 0, {});
-    for (const ChartMark& mark : chart.horizontals)
-        row("mark: " + mark.name, {}, 0, number(mark.at));
-    return csv;
-}
-
-} // namespace marrowick::analysis
+} // namespace marrowick::charts

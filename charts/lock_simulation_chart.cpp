@@ -1,6 +1,6 @@
 // The simulated jump beside the linear models: the simulation's own samples, the fitted network's
 // step response and the window's settling curve over the same span, in seconds.
-#include "analysis/lock_simulation_chart.h"
+#include "charts/lock_simulation_chart.h"
 
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
@@ -11,7 +11,9 @@
 #include <limits>
 #include <optional>
 
-namespace marrowick::analysis {
+namespace marrowick::charts {
+
+using namespace analysis;
 
 namespace {
 
@@ -171,4 +173,4 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
     return chart;
 }
 
-} // namespace marrowick::analysis
+} // namespace marrowick::charts

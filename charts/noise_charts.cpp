@@ -1,11 +1,13 @@
-#include "analysis/noise_charts.h"
+#include "charts/noise_charts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
-namespace marrowick::analysis {
+namespace marrowick::charts {
+
+using namespace analysis;
 
 namespace {
 
@@ -131,4 +133,4 @@ std::string PhaseNoiseCsv(const NoiseAnalysis& noise) {
     return csv;
 }
 
-} // namespace marrowick::analysis
+} // namespace marrowick::charts

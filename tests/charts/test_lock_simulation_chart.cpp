@@ -3,7 +3,7 @@
 // marked, the span the lock times call for, an error axis around the jump that a wild excursion
 // cannot squash, and a voltage axis that reads the error axis through the VCO's tuning line.
 #include "analysis/design_analysis.h"
-#include "analysis/lock_simulation_chart.h"
+#include "charts/lock_simulation_chart.h"
 #include "design/calculate.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/numeric_compare.h"
@@ -16,6 +16,7 @@
 
 using namespace marrowick;
 using namespace marrowick::analysis;
+using namespace marrowick::charts;
 
 namespace {
 

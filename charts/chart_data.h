@@ -1,18 +1,14 @@
-// The Analysis window's charts as plain data, so that the window draws them with Qt Charts and
-// the tool writes them as pictures and CSV from the same samples: the open-loop gain and phase,
-// the closed-loop gain, and the frequency error after the jump, each for the exact and the fitted
-// parts, beside the main window's formula curve.
+// A chart as plain data: its title, axes, curves and marks, so that the window draws it with Qt
+// Charts and the report and the tool draw it as a picture, all from the same samples; its name in
+// the tool and its samples as CSV.
 #pragma once
-
-#include "analysis/design_analysis.h"
-#include "design/loop_design.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace marrowick::analysis {
+namespace marrowick::charts {
 
 enum class ChartKind { OpenLoop, ClosedLoop, Lock, PhaseNoise, JitterSweep, LockSimulation };
 
@@ -64,20 +60,9 @@ struct ChartData {
 std::optional<ChartKind> ChartKindNamed(std::string_view id);
 std::string_view ChartId(ChartKind kind);
 
-/// One of the three loop charts (open loop, closed loop, lock) of an analysed design. `design` is
-/// the record Calculate left and `filterOrder` the window's filter order text, for the formula
-/// curves.
-ChartData LoopChart(ChartKind kind, const LoopDesign& design, std::string_view filterOrder,
-                    const DesignAnalysis& analysis);
-
-/// A histogram of `values` times `scale` (1e3 for seconds shown in ms) in `bins` bins, as a step
-/// curve of counts.
-ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
-                         std::string title, std::string xTitle, std::string xColumn);
-
 /// The chart's samples as CSV: a heading "curve,<xColumn>,<yColumn[0]>[,<yColumn[1]>]", then a
 /// line per sample, its value under its axis's column, at full precision (NaN cells empty);
 /// then the marks, named "mark: <name>", a vertical one with its x, a horizontal one with its y.
 std::string ChartCsv(const ChartData& chart);
 
-} // namespace marrowick::analysis
+} // namespace marrowick::charts

@@ -1,0 +1,46 @@
+// A histogram of the tolerance runs' values as a step curve.
+#include "charts/histogram_chart.h"
+
+#include "analysis/histogram.h"
+
+namespace marrowick::charts {
+
+ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
+                         std::string title, std::string xTitle, std::string xColumn) {
+    std::vector<double> scaled;
+    scaled.reserve(values.size());
+    for (const double v : values)
+        scaled.push_back(v * scale);
+    const analysis::Histogram histogram = analysis::HistogramOf(scaled, bins);
+
+    ChartData chart;
+    chart.id = "histogram";
+    chart.title = std::move(title);
+    chart.xTitle = std::move(xTitle);
+    chart.xColumn = std::move(xColumn);
+    chart.yTitle[0] = "Boards";
+    chart.yColumn[0] = "boards";
+    chart.yMin[0] = 0;
+    ChartCurve steps{"boards", CurveSource::Fitted, 0, {}, {}};
+    const std::size_t count = histogram.counts.size();
+    // One bin of zero width (all values the same) is drawn one unit wide.
+    const double width = histogram.width > 0 ? histogram.width : 1;
+    for (std::size_t bin = 0; bin < count; ++bin) {
+        const double left = histogram.low + width * double(bin);
+        const auto boards = double(histogram.counts[bin]);
+        steps.x.insert(steps.x.end(), {left, left + width});
+        steps.y.insert(steps.y.end(), {boards, boards});
+    }
+    if (count > 0) {
+        chart.xMin = histogram.low;
+        chart.xMax = histogram.low + width * double(count);
+        steps.x.insert(steps.x.begin(), chart.xMin);
+        steps.y.insert(steps.y.begin(), 0);
+        steps.x.push_back(chart.xMax);
+        steps.y.push_back(0);
+    }
+    chart.curves.push_back(std::move(steps));
+    return chart;
+}
+
+} // namespace marrowick::charts

@@ -1,0 +1,113 @@
+// The axes' tick rules shared by the window and the pictures: a logarithmic axis's decades and
+// their labels, round linear steps, angles' steps for degrees and 20 dB lines for noise.
+#include "charts/chart_ticks.h"
+#include "charts_tests.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(marrowick::charts::TickUnit)
+
+namespace marrowick::testing {
+
+namespace {
+
+using charts::AxisTick;
+using charts::TickUnit;
+
+std::vector<std::string> labelsOf(const std::vector<AxisTick>& ticks) {
+    std::vector<std::string> labels;
+    for (const AxisTick& tick : ticks)
+        if (tick.major)
+            labels.push_back(tick.label);
+    return labels;
+}
+
+class ChartTicksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logAxisIsLabelledAtItsDecades() {
+        const std::vector<AxisTick> ticks = charts::LogAxisTicks(10, 1e6);
+        QCOMPARE(labelsOf(ticks),
+                 std::vector<std::string>({"10", "100", "1k", "10k", "100k", "1M"}));
+        QCOMPARE(
+            std::count_if(ticks.begin(), ticks.end(), [](const AxisTick& t) { return !t.major; }),
+            5 * 8); // 2 to 9 in each of five decades
+        // From 1 Hz, and from a millihertz.
+        QCOMPARE(charts::LogAxisTicks(1, 100).front().label, std::string("1"));
+        QCOMPARE(charts::LogAxisTicks(1e-3, 1).front().label, std::string("1m"));
+        // Past ten decades, every other decade is labelled and there are no minor ticks.
+        const std::vector<AxisTick> wide = charts::LogAxisTicks(1e-3, 1e12);
+        QCOMPARE(int(wide.size()), 16);
+        QVERIFY(std::all_of(wide.begin(), wide.end(), [](const AxisTick& t) { return t.major; }));
+        QCOMPARE(wide[0].label, std::string("1m"));
+        QCOMPARE(wide[1].label, std::string());
+        QCOMPARE(wide[2].label, std::string("100m"));
+        // Nothing for a span that cannot be logarithmic.
+        QVERIFY(charts::LogAxisTicks(0, 10).empty());
+        QVERIFY(charts::LogAxisTicks(10, 1).empty());
+    }
+
+    void linearTicksAreRoundNumbers_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<TickUnit>("unit");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("gain") << -80.0 << 80.0 << TickUnit::Plain
+                              << QStringList{"-80", "-60", "-40", "-20", "0",
+                                             "20",  "40",  "60",  "80"};
+        QTest::newRow("phase in degrees")
+            << -270.0 << -90.0 << TickUnit::Degrees
+            << QStringList{"-270", "-240", "-210", "-180", "-150", "-120", "-90"};
+        QTest::newRow("the same span, plain")
+            << -270.0 << -90.0 << TickUnit::Plain << QStringList{"-250", "-200", "-150", "-100"};
+        QTest::newRow("noise every 20 dB")
+            << -170.0 << -50.0 << TickUnit::NoiseDensity
+            << QStringList{"-160", "-140", "-120", "-100", "-80", "-60"};
+        QTest::newRow("decimals") << 0.0 << 0.29 << TickUnit::Plain
+                                  << QStringList{"0.00", "0.05", "0.10", "0.15", "0.20", "0.25"};
+        // Microseconds with their prefix, and 0 plain beside them.
+        QTest::newRow("prefixed") << 0.0 << 2.2e-4 << TickUnit::Plain
+                                  << QStringList{"0", "50u", "100u", "150u", "200u"};
+        QTest::newRow("empty span") << 3.0 << 3.0 << TickUnit::Plain << QStringList{};
+    }
+    void linearTicksAreRoundNumbers() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(TickUnit, unit);
+        QFETCH(QStringList, labels);
+        QStringList got;
+        for (const std::string& label : labelsOf(charts::LinearAxisTicks(low, high, unit)))
+            got << QString::fromStdString(label);
+        QCOMPARE(got, labels);
+    }
+
+    void unitFollowsTheColumn_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<TickUnit>("unit");
+        QTest::newRow("phase") << "phase_deg" << TickUnit::Degrees;
+        QTest::newRow("noise") << "dbc_hz" << TickUnit::NoiseDensity;
+        QTest::newRow("a source's noise") << "total_dbc_hz" << TickUnit::NoiseDensity;
+        QTest::newRow("gain") << "gain_db" << TickUnit::Plain;
+        QTest::newRow("frequency") << "frequency_hz" << TickUnit::Plain;
+    }
+    void unitFollowsTheColumn() {
+        QFETCH(QString, column);
+        QFETCH(TickUnit, unit);
+        QCOMPARE(charts::TickUnitOf(column.toStdString()), unit);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeChartTicksTest() {
+    return std::make_unique<ChartTicksTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_chart_ticks.moc"
