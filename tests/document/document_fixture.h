@@ -58,11 +58,13 @@ inline const QStringList kThirdOrder{"order=3", "lock-time-ms=0.13762"};
 /// take a while, and several tests read the same design.
 class ReportCache {
 public:
-    /// The report of `values` and `settings` (see inputOf), with the bandwidth swept; null, with
-    /// `error` set, where the input is refused.
-    const document::DesignReport* of(QString& error, const QStringList& values,
-                                     const QByteArray& settings) {
-        const QString key = values.join('\n') + '\n' + QString::fromUtf8(settings);
+    /// The report of `values` and `settings` (see inputOf), the bandwidth swept where `sweep`
+    /// asks (41 designs more); null, with `error` set, where the input is refused.
+    const document::DesignReport*
+    of(QString& error, const QStringList& values, const QByteArray& settings,
+       document::BandwidthSweepRun sweep = document::BandwidthSweepRun::Never) {
+        const QString key = values.join('\n') + '\n' + QString::fromUtf8(settings) +
+                            (sweep == document::BandwidthSweepRun::Always ? "\nswept" : "");
         for (const auto& [kept, report] : m_reports)
             if (kept == key)
                 return report.get();
@@ -70,8 +72,7 @@ public:
         if (!input)
             return nullptr;
         m_reports.emplace_back(key, std::make_unique<document::DesignReport>(document::RunDesign(
-                                        *input, document::MonteCarloRun::IfAsked,
-                                        document::BandwidthSweepRun::Always)));
+                                        *input, document::MonteCarloRun::IfAsked, sweep)));
         return m_reports.back().second.get();
     }
 

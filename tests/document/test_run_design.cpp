@@ -343,7 +343,7 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(QStringList, sources);
         QFETCH(bool, fittedIsExact);
-        RUN_DESIGN(report, values, settings);
+        RUN_DESIGN(report, values, settings, document::BandwidthSweepRun::Always);
         QVERIFY(report->noise);
         const analysis::NoiseFigures& noise = *report->noise;
         const double carrierHz = report->design.VcoStopFreq;
@@ -546,7 +546,8 @@ private slots:
                         "phase-margin-deg=" + QString::number(marginDeg),
                         "order=" + QString::number(order)} +
             more;
-        RUN_DESIGN(report, values, R"({"simulate": true, "monte_carlo": {"trials": 20}})");
+        RUN_DESIGN(report, values, R"({"simulate": true, "monte_carlo": {"trials": 20}})",
+                   document::BandwidthSweepRun::Always);
         QVERIFY(report->input.byMargin && report->byMargin);
         QCOMPARE(report->input.byMargin->order, order);
         QCOMPARE(report->input.byMargin->crossoverHz, crossoverKhz * 1e3);
