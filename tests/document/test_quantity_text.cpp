@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 
 using marrowick::kNoValue;
@@ -156,5 +157,10 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuantityText)
+namespace marrowick::testing {
+std::unique_ptr<QObject> makeQuantityTextTest() {
+    return std::make_unique<TestQuantityText>();
+}
+} // namespace marrowick::testing
+
 #include "test_quantity_text.moc"

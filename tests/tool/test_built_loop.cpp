@@ -1,6 +1,7 @@
-// The loop as built through the tool: the fitted parts, the figures beside the frequency ones
-// (peaking, the real lock time, the sampled loop), the checks as warnings, the band ends, the
-// tolerance run, the design file's analysis keys and the charts' exports.
+// The loop as built through the tool: fitted parts its filter lacks and the checks as warnings,
+// the design file's analysis keys, the table's columns and the charts' exports. (The figures
+// themselves are the document's tests'.)
+#include "tool/report_output.h"
 #include "tool_run.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cmath>
 
 namespace marrowick::testing {
 
@@ -23,13 +22,6 @@ QJsonObject firstDesign(const ToolRun& run) {
     return run.designs().at(0).toObject();
 }
 
-QJsonObject jsonOf(const QStringList& arguments) {
-    const ToolRun run = RunDesignTool(QStringList{"--json"} + arguments);
-    if (run.status != 0)
-        qWarning("%s", run.err.constData());
-    return firstDesign(run);
-}
-
 QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
     QFile file(dir.filePath("designs.json"));
     if (!file.open(QIODevice::WriteOnly))
@@ -38,95 +30,10 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
     return file.fileName();
 }
 
-/// The object without the keys named.
-QJsonObject without(QJsonObject object, const QStringList& keys) {
-    for (const QString& key : keys)
-        object.remove(key);
-    return object;
-}
-
 class ToolBuiltLoopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void thirdOrderExactMarginIsBelowTheWindows() {
-        const QJsonObject design = jsonOf(kThirdOrder);
-        const QJsonObject exact = design.value("analysis").toObject();
-        QVERIFY(std::fabs(exact.value("phase_margin_deg").toDouble() - 37.7) < 0.05);
-        QCOMPARE(design.value("boxes").toObject().value("Text12").toString(), "42.2");
-        // The new figures sit beside the old ones.
-        QVERIFY(exact.value("peaking_db").toDouble() > 1 &&
-                exact.value("peaking_db").toDouble() < 10);
-        const double lockTime = exact.value("lock_time_s").toDouble();
-        QVERIFY2(lockTime > 0.1e-3 && lockTime < 0.3e-3, qPrintable(QString::number(lockTime)));
-        const QJsonObject sampled = exact.value("sampled").toObject();
-        QVERIFY(sampled.value("stable").toBool());
-        QVERIFY(sampled.value("max_pole_magnitude").toDouble() < 1);
-        QVERIFY(std::fabs(sampled.value("phase_margin_deg").toDouble() - 37.7) < 1);
-        QVERIFY(design.value("checks").isArray());
-        QCOMPARE(design.value("checks").toArray().size(), 0);
-    }
-
-    void fittedIsRoundedWithoutFit_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("2nd order, E24") << (kLockTime + QStringList{"--round", "E24"});
-        QTest::newRow("3rd order, E12") << (kThirdOrder + QStringList{"--round", "E12"});
-        QTest::newRow("3rd order, E96, JK-FF")
-            << (kThirdOrder + QStringList{"--round", "E96", "--detector", "jk-ff"});
-    }
-    void fittedIsRoundedWithoutFit() {
-        QFETCH(QStringList, arguments);
-        const QJsonObject design = jsonOf(arguments);
-        const QJsonObject rounded = design.value("rounded").toObject();
-        QVERIFY(!rounded.isEmpty());
-        QCOMPARE(design.value("fitted").toObject(), without(rounded, {"series"}));
-        // Without a series the fitted parts are the exact ones.
-        const QJsonObject exact = jsonOf(arguments.mid(0, arguments.indexOf("--round")) +
-                                         arguments.mid(arguments.indexOf("--round") + 2));
-        QCOMPARE(exact.value("fitted").toObject(), exact.value("analysis").toObject());
-    }
-
-    void fitChangesTheFittedLoopOnly_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("fit");
-        QTest::addColumn<QString>("part");
-        QTest::addColumn<double>("value");
-        QTest::newRow("C1 with a prefix") << kLockTime << "C1=2.2n"
-                                          << "C1" << 2.2e-9;
-        QTest::newRow("C1 in farads") << kLockTime << "C1=2.2e-9"
-                                      << "C1" << 2.2e-9;
-        QTest::newRow("C2 with its unit") << kLockTime << "C2=22nF"
-                                          << "C2" << 22e-9;
-        QTest::newRow("R2, the prefix for the point") << kLockTime << "R2=1k2"
-                                                      << "R2" << 1200.0;
-        QTest::newRow("R3 of the third order, ohms") << kThirdOrder << "R3=2700 ohm"
-                                                     << "R3" << 2700.0;
-        QTest::newRow("two parts, the last checked") << kThirdOrder << "C1=2n, C3=1.5n"
-                                                     << "C3" << 1.5e-9;
-    }
-    void fitChangesTheFittedLoopOnly() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, fit);
-        QFETCH(QString, part);
-        QFETCH(double, value);
-        const QStringList rounding{"--round", "E24"};
-        const QJsonObject plain = jsonOf(arguments + rounding);
-        const QJsonObject fitted = jsonOf(arguments + rounding + QStringList{"--fit", fit});
-        QCOMPARE(fitted.value("analysis"), plain.value("analysis"));
-        QCOMPARE(fitted.value("rounded"), plain.value("rounded"));
-        QVERIFY(fitted.value("fitted") != plain.value("fitted"));
-        const QJsonObject parts = fitted.value("fitted").toObject().value("parts").toObject();
-        QVERIFY(std::fabs(parts.value(part).toDouble() / value - 1) < 1e-12);
-        // The parts not fitted keep the series' values.
-        const QJsonObject roundedParts =
-            plain.value("rounded").toObject().value("parts").toObject();
-        for (const QString& other : roundedParts.keys())
-            if (!fit.contains(other))
-                QCOMPARE(parts.value(other), roundedParts.value(other));
-        QVERIFY(fitted.value("fitted").toObject().value("phase_margin_deg") !=
-                plain.value("fitted").toObject().value("phase_margin_deg"));
-    }
-
     void fitOfAPartTheFilterLacksIsAWarning_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("part");
@@ -147,74 +54,6 @@ private slots:
         QVERIFY2(run.err.contains(warning.toUtf8()), run.err.constData());
         const QJsonObject design = firstDesign(run);
         QCOMPARE(design.value("fitted").toObject(), design.value("analysis").toObject());
-    }
-
-    void lockTimeIsNullWhereTheLoopDoesNotSettle() {
-        // R3 a thousand times too large puts the third pole far below the crossover: the loop is
-        // unstable.
-        const QJsonObject design = jsonOf(kThirdOrder + QStringList{"--fit", "R3=2.2M"});
-        QVERIFY(design.value("fitted").toObject().value("phase_margin_deg").toDouble() < 0);
-        QVERIFY(!design.value("fitted")
-                     .toObject()
-                     .value("sampled")
-                     .toObject()
-                     .value("stable")
-                     .toBool());
-        const QJsonObject fitted = design.value("fitted").toObject();
-        QVERIFY(fitted.contains("lock_time_s"));
-        QVERIFY(fitted.value("lock_time_s").isNull());
-        QVERIFY(design.value("analysis").toObject().value("lock_time_s").isDouble());
-        QVERIFY(design.value("band_ends")
-                    .toObject()
-                    .value("stop")
-                    .toObject()
-                    .value("lock_time_s")
-                    .isNull());
-    }
-
-    void sampledLoopIsThePhaseFrequencyDetectorsOnly_data() {
-        QTest::addColumn<QString>("detector");
-        QTest::addColumn<bool>("sampled");
-        QTest::newRow("pfd") << "pfd" << true;
-        QTest::newRow("jk-ff") << "jk-ff" << false;
-        QTest::newRow("exor") << "exor" << false;
-    }
-    void sampledLoopIsThePhaseFrequencyDetectorsOnly() {
-        QFETCH(QString, detector);
-        QFETCH(bool, sampled);
-        const QJsonObject design =
-            jsonOf(kLockTime + QStringList{"--detector", detector, "--round", "E12"});
-        const QJsonObject ends = design.value("band_ends").toObject();
-        for (const QJsonObject& object :
-             {design.value("analysis").toObject(), design.value("rounded").toObject(),
-              design.value("fitted").toObject(), ends.value("start").toObject(),
-              ends.value("stop").toObject()}) {
-            QCOMPARE(object.contains("sampled"), sampled);
-            QVERIFY(object.value("lock_time_s").isDouble());
-            QVERIFY(object.value("peaking_db").isDouble());
-        }
-    }
-
-    void bandEndsTakeTheDivideRatioAndTheGain() {
-        const QJsonObject design = jsonOf(kLockTime + QStringList{"--kvco-start-mhz-per-v", "100",
-                                                                  "--kvco-stop-mhz-per-v", "130"});
-        const QJsonObject start = design.value("band_ends").toObject().value("start").toObject();
-        const QJsonObject stop = design.value("band_ends").toObject().value("stop").toObject();
-        QCOMPARE(start.value("divide_ratio").toDouble(), 2400.0);
-        QCOMPARE(stop.value("divide_ratio").toDouble(), 2500.0);
-        QCOMPARE(start.value("vco_gain_hz_per_v").toDouble(), 100e6);
-        QCOMPARE(stop.value("vco_gain_hz_per_v").toDouble(), 130e6);
-        // More gain, a faster loop.
-        QVERIFY(stop.value("crossover_hz").toDouble() > start.value("crossover_hz").toDouble());
-        // Without them, the design's Kvco at both ends.
-        const QJsonObject plain = jsonOf(kLockTime);
-        QCOMPARE(plain.value("band_ends")
-                     .toObject()
-                     .value("start")
-                     .toObject()
-                     .value("vco_gain_hz_per_v")
-                     .toDouble(),
-                 115e6);
     }
 
     void checksAreWarningsOnStandardError_data() {
@@ -265,69 +104,6 @@ private slots:
                      "marrowick-design: design 2 (large): capacitor-large: C2 is 2e-05, over "
                      "1e-05: leakage dominates there\n");
         }
-    }
-
-    void monteCarloIsReproducible() {
-        const QStringList run{"--monte-carlo", "300"};
-        const QJsonObject first = jsonOf(kThirdOrder + run + QStringList{"--seed", "5"});
-        const QJsonObject again = jsonOf(kThirdOrder + run + QStringList{"--seed", "5"});
-        const QJsonObject other = jsonOf(kThirdOrder + run + QStringList{"--seed", "6"});
-        const QJsonObject monteCarlo = first.value("monte_carlo").toObject();
-        QCOMPARE(monteCarlo.value("trials").toInt(), 300);
-        QCOMPARE(monteCarlo.value("seed").toInt(), 5);
-        QCOMPARE(again.value("monte_carlo"), first.value("monte_carlo"));
-        QVERIFY(other.value("monte_carlo") != first.value("monte_carlo"));
-        const QJsonObject percentiles = monteCarlo.value("percentiles").toObject();
-        for (const char* figure :
-             {"crossover_hz", "phase_margin_deg", "bandwidth_3db_hz", "lock_time_s"}) {
-            const QJsonArray p = percentiles.value(figure).toArray();
-            QCOMPARE(p.size(), 3);
-            QVERIFY2(p[0].toDouble() < p[1].toDouble() && p[1].toDouble() < p[2].toDouble(),
-                     figure);
-        }
-        // The median board is near the fitted one.
-        const double margin = first.value("fitted").toObject().value("phase_margin_deg").toDouble();
-        QVERIFY(std::fabs(percentiles.value("phase_margin_deg").toArray()[1].toDouble() - margin) <
-                1);
-        const double yield = monteCarlo.value("yield").toDouble();
-        QVERIFY(yield >= 0 && yield <= 1);
-        // Without --monte-carlo, no run.
-        QVERIFY(!jsonOf(kThirdOrder).contains("monte_carlo"));
-        QVERIFY(!jsonOf(kThirdOrder + QStringList{"--monte-carlo", "0"}).contains("monte_carlo"));
-    }
-
-    void tolerancesReachTheRun() {
-        // With no tolerance every board is the fitted one.
-        const QJsonObject design =
-            jsonOf(kLockTime + QStringList{"--monte-carlo", "50", "--tol-c", "0", "--tol-r", "0",
-                                           "--tol-kvco", "0", "--tol-icp", "0"});
-        const QJsonObject monteCarlo = design.value("monte_carlo").toObject();
-        const QJsonArray margins =
-            monteCarlo.value("percentiles").toObject().value("phase_margin_deg").toArray();
-        QCOMPARE(margins[0].toDouble(), margins[2].toDouble());
-        QCOMPARE(
-            monteCarlo.value("tolerances").toObject(),
-            QJsonObject(
-                {{"c_percent", 0}, {"r_percent", 0}, {"kvco_percent", 0}, {"icp_percent", 0}}));
-        // Only the pump current's: the spread is narrower than with every default.
-        const auto spread = [](const QJsonObject& d) {
-            const QJsonArray p = d.value("monte_carlo")
-                                     .toObject()
-                                     .value("percentiles")
-                                     .toObject()
-                                     .value("crossover_hz")
-                                     .toArray();
-            return p[2].toDouble() - p[0].toDouble();
-        };
-        const QJsonObject defaults = jsonOf(kLockTime + QStringList{"--monte-carlo", "200"});
-        const QJsonObject pumpOnly =
-            jsonOf(kLockTime + QStringList{"--monte-carlo", "200", "--tol-c", "0", "--tol-r", "0",
-                                           "--tol-kvco", "0"});
-        QVERIFY(spread(pumpOnly) > 0 && spread(pumpOnly) < spread(defaults));
-        QCOMPARE(
-            defaults.value("monte_carlo").toObject().value("tolerances").toObject(),
-            QJsonObject(
-                {{"c_percent", 5}, {"r_percent", 1}, {"kvco_percent", 10}, {"icp_percent", 5}}));
     }
 
     void designFileKeys_data() {
@@ -402,6 +178,26 @@ private slots:
         QVERIFY(table[0].endsWith("PMs deg  jitter fs  phase deg  spur dBc  PM p1 deg  LT p99 ms  "
                                   "yield %"));
         QVERIFY2(table[2].contains("       -  "), table[2].constData());
+    }
+
+    // The table names the rounded parts' columns by their series.
+    void tableNamesTheSeriesColumns_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("series");
+        QTest::newRow("E12, 2nd order") << (kLockTime + QStringList{"--round", "E12"}) << "E12";
+        QTest::newRow("E24, 3rd order") << (kThirdOrder + QStringList{"--round", "E24"}) << "E24";
+        QTest::newRow("E48, 2nd order") << (kLockTime + QStringList{"--round", "E48"}) << "E48";
+        QTest::newRow("E96, 3rd order") << (kThirdOrder + QStringList{"--round", "E96"}) << "E96";
+    }
+    void tableNamesTheSeriesColumns() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, series);
+        QString error;
+        const auto report = ReportOfArguments(arguments, error);
+        QVERIFY2(report && report->analysis, qPrintable(error));
+        const QStringList lines = tool::FormatTable({*report}).split('\n');
+        QVERIFY2(lines[0].contains("C1 " + series), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(series + " parts"), qPrintable(lines[1]));
     }
 
     void tableOfSeveralSeries() {

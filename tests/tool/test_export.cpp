@@ -1,7 +1,6 @@
-// The plots out of the tool: the PNG is the window's pane pixel for pixel, or with --labelled the
-// pane's figure at a scale; the CSV's rows are every sample the plot computes, the ones it draws
-// in its order and the rest marked off the pane.
-#include "app/plot_pane.h"
+// The plots out of the tool: the PNG with --labelled is the pane's figure at a scale (the bare
+// pane is the window's, checked beside a window); the CSV's rows are every sample the plot
+// computes, the ones it draws in its order and the rest marked off the pane.
 #include "design/input_checks.h"
 #include "plots/closed_loop_plot.h"
 #include "plots/open_loop_plot.h"
@@ -9,7 +8,6 @@
 #include "render/pane_picture.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/recording_surface.h"
-#include "tests/support/window_fixture.h"
 #include "tool_run.h"
 
 #include <QFile>
@@ -49,65 +47,10 @@ bool near(double a, double b, double tolerance = 1e-9) {
     return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
 }
 
-class ToolExportTest : public WindowFixture {
+class ToolExportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void pictureIsTheWindowsPane_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("pane");
-        QTest::addColumn<QString>("order");
-        QTest::addColumn<QString>("timeScale");
-        QTest::newRow("closed loop, 2nd") << "closed-loop"
-                                          << "Command2"
-                                          << "Picture19"
-                                          << "2"
-                                          << "0.5";
-        QTest::newRow("settling, 2nd") << "settling"
-                                       << "Command3"
-                                       << "Picture25"
-                                       << "2"
-                                       << "0.5";
-        QTest::newRow("open loop, 2nd") << "open-loop"
-                                        << "Command4"
-                                        << "Picture24"
-                                        << "2"
-                                        << "0.5";
-        QTest::newRow("closed loop, 3rd") << "closed-loop"
-                                          << "Command2"
-                                          << "Picture19"
-                                          << "3"
-                                          << "0.5";
-        QTest::newRow("settling, 3rd, 2 ms") << "settling"
-                                             << "Command3"
-                                             << "Picture25"
-                                             << "3"
-                                             << "2";
-    }
-
-    void pictureIsTheWindowsPane() {
-        QFETCH(QString, kind);
-        QFETCH(QString, button);
-        QFETCH(QString, pane);
-        QFETCH(QString, order);
-        QFETCH(QString, timeScale);
-        if (order == "3")
-            EDIT(QStringList{"Combo1=3rd-Order Filter"});
-        EDIT(QStringList{"Text19=" + timeScale});
-        CLICK("Command8", "Command9", "Command1", button);
-        FIND_CHILD(shown, PlotPane, pane);
-
-        QTemporaryDir dir;
-        const QString path = dir.filePath("pane.png");
-        const ToolRun run = RunDesignTool({"--order", order, "--lock-time-ms", "0.13762",
-                                           "--time-scale-ms", timeScale, "--png", kind, path});
-        QCOMPARE(run.status, 0);
-        const QImage picture(path);
-        QCOMPARE(picture.size(), shown->image().size());
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), shown->image());
-    }
-
     void csvRowsAreThePlottedSamples_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("order");

@@ -337,6 +337,35 @@ private slots:
         QVERIFY2(empty.err.contains(expected.toUtf8()), empty.err.constData());
     }
 
+    void designFileGivesTheSameAsOptions() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("designs.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"lock-time-ms": 0.13762},
+                       {"name": "wide", "order": 3, "bandwidth-khz": "40", "damping": 0.6}])");
+        file.close();
+
+        const ToolRun fromFile = RunDesignTool({"--json", "--design", path});
+        QCOMPARE(fromFile.status, 0);
+        QCOMPARE(fromFile.designs().size(), 2);
+        const ToolRun first = RunDesignTool({"--json", "--lock-time-ms", "0.13762"});
+        const ToolRun second =
+            RunDesignTool({"--json", "--order", "3", "--bandwidth-khz", "40", "--damping", "0.6"});
+        QCOMPARE(fromFile.designs().at(0).toObject().value("boxes"),
+                 first.designs().at(0).toObject().value("boxes"));
+        QCOMPARE(fromFile.designs().at(1).toObject().value("boxes"),
+                 second.designs().at(0).toObject().value("boxes"));
+        QCOMPARE(fromFile.designs().at(1).toObject().value("name").toString(), "wide");
+
+        // The table shows one row a design under its two header lines.
+        const ToolRun table = RunDesignTool({"--design", path});
+        QCOMPARE(table.status, 0);
+        const QList<QByteArray> lines = table.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[3].startsWith("wide"));
+        QVERIFY(lines[2].contains(" 3.107 ") && lines[2].contains(" 45. "));
+    }
     void timeScaleOptionReachesTheSettlingPlot() {
         QTemporaryDir dir;
         const QString csvPath = dir.filePath("settling.csv");

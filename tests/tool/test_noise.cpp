@@ -1,6 +1,6 @@
 // The fitted loop's phase noise through the tool: the "noise" key and the --noise- options read
-// and merged value by value, each setting reaching its own source, the JSON's noise of each
-// filter order and its identities, the spurs, the table's columns and the exports.
+// and merged value by value, the table's columns and the exports. (The noise's figures are the
+// document's tests'.)
 #include "analysis/design_analysis.h"
 #include "analysis/noise_inputs.h"
 #include "charts/noise_charts.h"
@@ -47,10 +47,6 @@ QJsonObject noiseOf(const QStringList& arguments) {
     return run.designs().at(0).toObject().value("noise").toObject();
 }
 
-QJsonObject sourceOf(const QJsonObject& noise, const QString& source) {
-    return noise.value("by_source").toObject().value(source).toObject();
-}
-
 /// A profile as --noise-reference takes it, every level moved by `shiftDb`.
 QString profileText(const NoiseProfile& profile, double shiftDb = 0) {
     QStringList points;
@@ -74,10 +70,6 @@ QString describe(const NoiseInputs& n) {
         .arg(n.resetPulseNs)
         .arg(n.bandLowHz)
         .arg(n.bandHighHz);
-}
-
-bool near(double a, double b, double relative) {
-    return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b));
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& text) {
@@ -202,146 +194,12 @@ private slots:
             QVERIFY(document::InputsOf(request->analysis).noise == want);
     }
 
-    void noiseOfEachOrder_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("sources");
-        QTest::addColumn<bool>("fittedIsExact"); // the sweep redesigns the exact parts
-        const QStringList second{"reference", "chip", "vco", "R2"};
-        QTest::newRow("2nd order") << kLockTime << second << true;
-        QTest::newRow("2nd order, bandwidth, exor")
-            << QStringList{"--bandwidth-khz", "20", "--detector", "exor"} << second << true;
-        QTest::newRow("3rd order") << kThirdOrder << (second + QStringList{"R3"}) << true;
-        QTest::newRow("3rd order, E12 parts") << (kThirdOrder + QStringList{"--round", "E12"})
-                                              << (second + QStringList{"R3"}) << false;
-    }
-    void noiseOfEachOrder() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QStringList, sources);
-        QFETCH(bool, fittedIsExact);
-        const ToolRun run = RunDesignTool(QStringList{"--json"} + arguments);
-        QVERIFY2(run.status == 0, run.err.constData());
-        const QJsonObject design = run.designs().at(0).toObject();
-        const QJsonObject noise = design.value("noise").toObject();
-        const double carrierHz = design.value("design").toObject().value("VcoStopFreq").toDouble();
-        // Jitter is the phase error over the carrier's period: 1 degree at 2.5 GHz is 1111 fs.
-        const auto consistent = [&](const QJsonObject& figures) {
-            const double degrees = figures.value("rms_phase_error_deg").toDouble();
-            const double fs = figures.value("rms_jitter_fs").toDouble();
-            return degrees > 0 && near(fs, degrees / 360 / carrierHz * 1e15, 1e-12);
-        };
-        QVERIFY(consistent(noise));
-
-        const QJsonObject bySource = noise.value("by_source").toObject();
-        QStringList keys = sources;
-        keys.sort();
-        QCOMPARE(bySource.keys(), keys);
-        double jitterSquares = 0, phaseSquares = 0;
-        for (const QString& source : sources) {
-            const QJsonObject figures = bySource.value(source).toObject();
-            QVERIFY2(consistent(figures), qPrintable(source));
-            jitterSquares += std::pow(figures.value("rms_jitter_fs").toDouble(), 2);
-            phaseSquares += std::pow(figures.value("rms_phase_error_deg").toDouble(), 2);
-        }
-        // The sources are independent: their powers add.
-        QVERIFY(near(noise.value("rms_jitter_fs").toDouble(), std::sqrt(jitterSquares), 1e-9));
-        QVERIFY(near(noise.value("rms_phase_error_deg").toDouble(), std::sqrt(phaseSquares), 1e-9));
-        // Some hundreds of femtoseconds to picoseconds for the defaults at 2.5 GHz.
-        const double total = noise.value("rms_jitter_fs").toDouble();
-        QVERIFY2(total > 100 && total < 1e5, qPrintable(QString::number(total)));
-
-        const QJsonArray spurs = noise.value("spurs_dbc").toArray();
-        QCOMPARE(spurs.size(), 3);
-        for (const QJsonValue spur : spurs)
-            QVERIFY(spur.isDouble() && spur.toDouble() < -40 && spur.toDouble() > -250);
-
-        const QJsonObject optimum = noise.value("optimum").toObject();
-        QCOMPARE(optimum.keys(), QStringList({"bandwidth_3db_hz", "formula_lock_time_s",
-                                              "lock_time_s", "natural_frequency_hz",
-                                              "rms_jitter_fs", "rms_phase_error_deg", "scale"}));
-        QVERIFY(consistent(optimum));
-        const double scale = optimum.value("scale").toDouble();
-        QVERIFY2(scale > 0.25 * (1 - 1e-9) && scale < 4 * (1 + 1e-9),
-                 qPrintable(QString::number(scale)));
-        // (The record's pi of 3.1416 moves the hertz by some parts in a million.)
-        const double wn = design.value("design").toObject().value("NaturalFreq").toDouble();
-        QVERIFY(near(optimum.value("natural_frequency_hz").toDouble(),
-                     scale * wn / (2 * std::numbers::pi), 1e-5));
-        QVERIFY(optimum.value("formula_lock_time_s").toDouble() > 0);
-        QVERIFY(optimum.value("lock_time_s").isNull() ||
-                optimum.value("lock_time_s").toDouble() > 0);
-        // The sweep passes through the design itself: its least jitter is no more than the
-        // design's.
-        if (fittedIsExact)
-            QVERIFY2(optimum.value("rms_jitter_fs").toDouble() <= total * (1 + 1e-6),
-                     qPrintable(QStringLiteral("%1 over %2")
-                                    .arg(optimum.value("rms_jitter_fs").toDouble())
-                                    .arg(total)));
-    }
-
-    void eachSettingMovesItsSource_data() {
-        QTest::addColumn<QStringList>("options");
-        QTest::addColumn<QString>("source"); // the one whose rms moves; the others keep theirs
-        QTest::addColumn<double>("ratio");   // its rms over the defaults'
-        const QString vco20Lower = profileText(NoiseInputs::DefaultVcoProfile(), -20);
-        const QString reference20Lower = profileText(NoiseInputs::DefaultReferenceProfile(), -20);
-        // 20 dB less power is a tenth of the rms.
-        QTest::newRow("a VCO 20 dB lower")
-            << QStringList{"--noise-vco", vco20Lower} << "vco" << 0.1;
-        QTest::newRow("a reference 20 dB lower")
-            << QStringList{"--noise-reference", reference20Lower} << "reference" << 0.1;
-        // The default phase detector runs at 1 MHz: an oscillator at 10 MHz is divided by 10.
-        QTest::newRow("the reference divided by 10")
-            << QStringList{"--noise-reference-hz", "10M"} << "reference" << 0.1;
-        const NoiseInputs defaults;
-        QTest::newRow("the chip 20 dB quieter")
-            << QStringList{"--noise-fom-dbc-hz", QString::number(defaults.fomDbcHz - 20, 'g', 17),
-                           "--noise-fom-flicker-dbc-hz",
-                           QString::number(defaults.fomFlickerDbcHz - 20, 'g', 17)}
-            << "chip" << 0.1;
-        // Thermal noise is 4 k T R: four times the temperature, twice the rms.
-        QTest::newRow("R2 four times as hot")
-            << QStringList{"--noise-temperature-k",
-                           QString::number(4 * defaults.temperatureK, 'g', 17)}
-            << "R2" << 2.0;
-        QTest::newRow("no VCO noise") << QStringList{"--noise-vco", "none"} << "vco" << 0.0;
-    }
-    void eachSettingMovesItsSource() {
-        QFETCH(QStringList, options);
-        QFETCH(QString, source);
-        QFETCH(double, ratio);
-        const QJsonObject plain = noiseOf(kLockTime);
-        const QJsonObject moved = noiseOf(kLockTime + options);
-        for (const QString& each : plain.value("by_source").toObject().keys()) {
-            const double before = sourceOf(plain, each).value("rms_jitter_fs").toDouble();
-            const double after = sourceOf(moved, each).value("rms_jitter_fs").toDouble();
-            const double want = each == source ? ratio * before : before;
-            QVERIFY2(std::fabs(after - want) <= 1e-9 * before,
-                     qPrintable(QStringLiteral("%1: %2, want %3").arg(each).arg(after).arg(want)));
-        }
-        QVERIFY(moved.value("rms_jitter_fs") != plain.value("rms_jitter_fs"));
-    }
-
-    void spursFollowThePump() {
+    void tableShowsAMissingSpurAsADash() {
         // No leakage and no mismatch: the pump's current is nothing in lock, and so are its spurs.
-        const QStringList quiet{"--noise-leakage-na", "0", "--noise-mismatch-percent", "0"};
-        const QJsonArray none = noiseOf(kLockTime + quiet).value("spurs_dbc").toArray();
-        QCOMPARE(none, QJsonArray({QJsonValue::Null, QJsonValue::Null, QJsonValue::Null}));
-        const ToolRun table = RunDesignTool(kLockTime + quiet);
+        const ToolRun table = RunDesignTool(
+            kLockTime + QStringList{"--noise-leakage-na", "0", "--noise-mismatch-percent", "0"});
         QCOMPARE(table.status, 0);
         QCOMPARE(cellsOf(table.out.split('\n')[2]).last(), QStringLiteral("-"));
-        // Leakage alone: a pulse of its charge each period, whose harmonics grow with it; ten
-        // times the leakage, 20 dB more spur.
-        const QStringList leaking{"--noise-mismatch-percent", "0", "--noise-leakage-na"};
-        const QJsonArray small =
-            noiseOf(kLockTime + leaking + QStringList{"1"}).value("spurs_dbc").toArray();
-        const QJsonArray large =
-            noiseOf(kLockTime + leaking + QStringList{"10"}).value("spurs_dbc").toArray();
-        for (int k = 0; k < 3; ++k)
-            QVERIFY2(std::fabs(large[k].toDouble() - small[k].toDouble() - 20) < 1e-3,
-                     qPrintable(QStringLiteral("k = %1: %2, %3")
-                                    .arg(k + 1)
-                                    .arg(small[k].toDouble())
-                                    .arg(large[k].toDouble())));
     }
 
     void tableShowsTheNoise_data() {

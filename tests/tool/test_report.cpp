@@ -1,12 +1,7 @@
-// The design report: its rows hold what the window shows, in a spreadsheet's shape, and the tool's
-// --report writes a PDF that holds every row, its plots and its page numbers, on the page asked
-// for, or refuses and leaves the file alone.
-#include "document/analysis_settings.h"
-#include "document/design_input.h"
+// The design report: the tool's --report writes a PDF that holds every result row, its plots and
+// its page numbers, on the page asked for, or refuses and leaves the file alone.
 #include "document/result_rows.h"
 #include "report/report_pdf.h"
-#include "tests/support/window_fixture.h"
-#include "tool/tool_arguments.h"
 #include "tool_run.h"
 
 #include <QDateTime>
@@ -32,26 +27,11 @@ using document::ResultRow;
 
 /// The design the tool's arguments describe, worked through in this process as the tool does.
 document::DesignReport reportOf(const QStringList& arguments) {
-    const auto parsed = tool::ParseToolArguments(QStringList{"marrowick-design"} + arguments);
-    const auto* request = std::get_if<tool::ToolRequest>(&parsed);
-    if (!request)
-        return {};
     QString error;
-    auto input = document::DesignInputFrom(request->values, error);
-    if (!input)
-        return {};
-    input->analysis = document::InputsOf(request->analysis);
-    input->simulate = document::SimulationAsked(request->analysis);
-    return document::RunDesign(*input);
-}
-
-/// The row of `section` whose quantity ends with `suffix` ("[Text29]"); null where none does.
-const ResultRow* rowEndingWith(const QList<ResultRow>& rows, const QString& section,
-                               const QString& suffix) {
-    for (const ResultRow& row : rows)
-        if (row.section == section && row.name.endsWith(suffix))
-            return &row;
-    return nullptr;
+    auto report = ReportOfArguments(arguments, error);
+    if (!report)
+        qWarning("%s", qPrintable(error));
+    return report ? std::move(*report) : document::DesignReport();
 }
 
 /// A poppler tool's standard output; empty, with a failed check, where it does not run.
@@ -135,109 +115,10 @@ QByteArray contentOf(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ToolReportTest : public WindowFixture {
+class ToolReportTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void rowsHoldTheWindowsResults_data() {
-        QTest::addColumn<QStringList>("edits");
-        QTest::addColumn<QString>("modeButton");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QStringList>("boxUnits"); // "Text13=krad/s": every result box
-        const QStringList loop{"Text13=krad/s", "Text12=deg"};
-        QTest::newRow("2nd order, lock time")
-            << QStringList{} << "Command9" << QStringList{"--lock-time-ms", "0.13762"}
-            << loop + QStringList{"Text11=kHz", "Text29=nF", "Text30=nF", "Text31=kohm"};
-        QTest::newRow("3rd order, lock time")
-            << QStringList{"Combo1=3rd-Order Filter"} << "Command9"
-            << QStringList{"--order", "3", "--lock-time-ms", "0.13762"}
-            << loop + QStringList{"Text11=kHz", "Text3=nF",   "Text4=nF",
-                                  "Text5=kohm", "Text6=kohm", "Text7=nF"};
-        QTest::newRow("3rd order, bandwidth")
-            << QStringList{"Combo1=3rd-Order Filter"} << "Command6"
-            << QStringList{"--order", "3", "--bandwidth-khz", "32.65"}
-            << loop + QStringList{"Text16=ms",  "Text3=nF",   "Text4=nF",
-                                  "Text5=kohm", "Text6=kohm", "Text7=nF"};
-    }
-
-    void rowsHoldTheWindowsResults() {
-        QFETCH(QStringList, edits);
-        QFETCH(QString, modeButton);
-        QFETCH(QStringList, arguments);
-        QFETCH(QStringList, boxUnits);
-        EDIT(edits);
-        CLICK("Command8", modeButton, "Command1");
-        const document::DesignReport report = reportOf(arguments);
-        QVERIFY(report.analysis);
-        const QList<ResultRow> rows = document::ResultRows(report);
-
-        // Every result box, its text as the window shows it, with the window's unit.
-        QCOMPARE(std::count_if(rows.begin(), rows.end(),
-                               [](const ResultRow& r) {
-                                   return r.section == "Results" && r.name.endsWith(']');
-                               }),
-                 boxUnits.size());
-        for (const QString& boxUnit : boxUnits) {
-            const QString box = boxUnit.section('=', 0, 0);
-            const ResultRow* row = rowEndingWith(rows, "Results", "[" + box + "]");
-            QVERIFY2(row, qPrintable(box));
-            QCOMPARE(row->value, textOf(box));
-            QCOMPARE(row->unit, boxUnit.section('=', 1));
-        }
-        // Every input box's text with its unit, and the two lists.
-        for (const InputBox& box : kInputBoxes) {
-            if (box.role == BoxRole::GivenQuantity &&
-                box.name != GivenQuantityBox(report.input.request.mode).name)
-                continue;
-            const QString quantity = document::qText(box.quantity);
-            const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
-                return r.section == "Inputs" && r.name.compare(quantity, Qt::CaseInsensitive) == 0;
-            });
-            QVERIFY2(row != rows.end(), qPrintable(quantity));
-            QCOMPARE(row->value, textOf(document::qText(box.name)));
-            QCOMPARE(row->unit, document::qText(box.unit));
-        }
-        QCOMPARE(rowEndingWith(rows, "Inputs", "Phase detector")->value, textOf("Combo2"));
-        QCOMPARE(rowEndingWith(rows, "Inputs", "Filter order")->value, textOf("Combo1"));
-
-        // The parts in F and ohm, in full: the box's rounding of them, and more digits.
-        for (const analysis::NamedPart& part : analysis::NamedParts(report.exact.parts)) {
-            const ResultRow* row = rowEndingWith(rows, "Results", part.name);
-            QVERIFY2(row && row->name == part.name, part.name);
-            const bool capacitor = part.name[0] == 'C';
-            QCOMPARE(row->unit, capacitor ? "F" : "ohm");
-            const double value = row->value.toDouble();
-            QVERIFY(std::fabs(value - part.value) <= 1e-9 * part.value);
-            const auto shown = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
-                return r.section == "Results" && r.name.startsWith(QLatin1String(part.name) + " [");
-            });
-            QVERIFY(shown != rows.end());
-            const QString text = shown->value;
-            const qsizetype decimals = text.size() - text.indexOf('.') - 1;
-            const double inBoxUnit = value * (capacitor ? 1e9 : 1e-3);
-            QVERIFY2(std::fabs(inBoxUnit - text.toDouble()) <= 0.5000001 * std::pow(10, -decimals),
-                     qPrintable(row->value + " shown as " + text));
-        }
-    }
-
-    void tabTextIsOneLineARow() {
-        document::DesignReport report = reportOf({"--order", "3", "--lock-time-ms", "0.13762"});
-        report.input.name = "two\tlines\nof a name";
-        const QList<ResultRow> rows = document::ResultRows(report);
-        const QString text = document::ResultsTabText(rows);
-        QVERIFY(text.endsWith('\n'));
-        const QStringList lines = text.chopped(1).split('\n');
-        QCOMPARE(lines.size(), rows.size() + 1);
-        QCOMPARE(lines.front(), "Section\tQuantity\tValue\tUnit");
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            const QStringList cells = lines[i + 1].split('\t');
-            QCOMPARE(cells.size(), 4);
-            QCOMPARE(cells[0], rows[i].section);
-            QCOMPARE(cells[3], rows[i].unit);
-        }
-        QVERIFY(lines.contains("Inputs\tDesign name\ttwo lines of a name\t"));
-    }
-
     void reportHoldsEveryRow_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("designFile"); // its content; none: the options alone

@@ -262,43 +262,6 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("samples.csv")));
     }
 
-    void jsonOfEachOrder_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("2nd order") << kLockTime;
-        QTest::newRow("2nd order, bandwidth given") << QStringList{"--bandwidth-khz", "35.604"};
-        QTest::newRow("3rd order") << kThirdOrder;
-        QTest::newRow("3rd order, E12 parts and rails")
-            << (kThirdOrder + QStringList{"--round", "E12", "--sim-rails-v", "0,5"});
-    }
-    void jsonOfEachOrder() {
-        QFETCH(QStringList, arguments);
-        const QJsonObject design = designOf(QStringList{"--simulate"} + arguments);
-        const QJsonObject simulation = design.value("simulation").toObject();
-        const QStringList figures{"cycle_slips", "lock_time_s", "locked", "periods"};
-        QCOMPARE(simulation.keys(), figures + QStringList{"reverse"});
-        const QJsonObject reverse = simulation.value("reverse").toObject();
-        QCOMPARE(reverse.keys(), figures);
-        const double referenceHz = design.value("design").toObject().value("RefFreq").toDouble();
-        const double linear = design.value("fitted").toObject().value("lock_time_s").toDouble();
-        QVERIFY(linear > 0);
-        for (const QJsonObject& run : {simulation, reverse}) {
-            QVERIFY(run.value("locked").toBool());
-            const double lockTime = run.value("lock_time_s").toDouble();
-            // The defaults' jump is small beside the loop's pull-in: the linear model's lock
-            // time within a factor of two, and no cycle slipped.
-            QVERIFY2(lockTime > 0.5 * linear && lockTime < 2 * linear,
-                     qPrintable(QStringLiteral("%1 s, the linear %2 s").arg(lockTime).arg(linear)));
-            QCOMPARE(run.value("cycle_slips").toInteger(), 0);
-            // Run on past the lock time, some 20 periods at least.
-            const qint64 periods = run.value("periods").toInteger();
-            QVERIFY2(double(periods) >= lockTime * referenceHz + 20,
-                     qPrintable(
-                         QStringLiteral("%1 periods, locked at %2 s").arg(periods).arg(lockTime)));
-        }
-        // Without --simulate there is no simulation.
-        QVERIFY(!designOf(arguments).contains("simulation"));
-    }
-
     void cycleSlipsAreReported() {
         ToolRun run;
         const QJsonObject simulation =

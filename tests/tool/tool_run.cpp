@@ -1,6 +1,10 @@
 // Runs the built marrowick-design in a child process and collects its status and output.
 #include "tool_run.h"
 
+#include "document/analysis_settings.h"
+#include "document/design_input.h"
+#include "tool/tool_arguments.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -28,6 +32,24 @@ ToolRun RunDesignTool(const QStringList& arguments, const ToolStart& start) {
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+std::optional<document::DesignReport>
+ReportOfArguments(const QStringList& arguments, QString& error, document::BandwidthSweepRun sweep) {
+    const auto parsed = tool::ParseToolArguments(QStringList{"marrowick-design"} + arguments);
+    const auto* request = std::get_if<tool::ToolRequest>(&parsed);
+    if (!request) {
+        error = std::get<tool::ToolExit>(parsed).text;
+        return std::nullopt;
+    }
+    auto input = document::DesignInputFrom(request->values, error);
+    if (!input)
+        return std::nullopt;
+    const auto margin = input->analysis.margin;
+    input->analysis = document::InputsOf(request->analysis);
+    input->analysis.margin = margin;
+    input->simulate = document::SimulationAsked(request->analysis);
+    return document::RunDesign(*input, document::MonteCarloRun::IfAsked, sweep);
 }
 
 } // namespace marrowick::testing

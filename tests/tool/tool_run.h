@@ -1,5 +1,8 @@
-// Runs the built marrowick-design executable, as a user's shell would.
+// Runs the built marrowick-design executable, as a user's shell would; and works a design the
+// tool's arguments describe through in this process, as the tool does.
 #pragma once
+
+#include "document/design_report.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,5 +32,12 @@ struct ToolStart {
 };
 
 ToolRun RunDesignTool(const QStringList& arguments, const ToolStart& start = {});
+
+/// The design the tool's arguments (without the program's name) describe, read and run in this
+/// process as the tool reads and runs it (a design with a problem too: see ProblemOf); empty,
+/// with `error` set, where the tool refuses the arguments before any design runs.
+std::optional<document::DesignReport>
+ReportOfArguments(const QStringList& arguments, QString& error,
+                  document::BandwidthSweepRun sweep = document::BandwidthSweepRun::Never);
 
 } // namespace marrowick::testing

@@ -1,0 +1,39 @@
+// The design document's tests in one program on Qt Core alone: the run of a design, its result
+// rows, the design file and the quantity texts, each checked by calling the document's functions.
+#include "document_fixture.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace marrowick::testing {
+
+ReportCache& reports() {
+    static ReportCache cache;
+    return cache;
+}
+
+std::unique_ptr<QObject> makeRunDesignTest();
+std::unique_ptr<QObject> makeResultRowsTest();
+std::unique_ptr<QObject> makeDesignFileTest();
+std::unique_ptr<QObject> makeQuantityTextTest();
+
+} // namespace marrowick::testing
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale::c());
+    using namespace marrowick::testing;
+    std::vector<std::unique_ptr<QObject>> tests;
+    tests.push_back(makeRunDesignTest());
+    tests.push_back(makeResultRowsTest());
+    tests.push_back(makeDesignFileTest());
+    tests.push_back(makeQuantityTextTest());
+    int failures = 0;
+    for (auto& test : tests)
+        failures += QTest::qExec(test.get(), argc, argv);
+    return failures == 0 ? 0 : 1;
+}

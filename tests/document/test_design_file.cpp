@@ -1,0 +1,251 @@
+// The design file as functions: a design written by DesignFileText and opened by
+// ParseSingleDesign is the same design, every input of it, and the same text again; the margin
+// design keeps its keys; a file of the first version still opens; and a file the window cannot
+// take is refused with the sentence that says why.
+#include "document/design_file.h"
+#include "document/design_file_writer.h"
+#include "document_fixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <functional>
+
+/// Edits the default design into the one a row writes.
+using InputEdit = std::function<void(marrowick::document::DesignInput&)>;
+Q_DECLARE_METATYPE(InputEdit)
+
+namespace marrowick::testing {
+
+namespace {
+
+using document::DesignInput;
+
+/// The inputs in which two designs differ, named; empty where they are the same.
+QStringList differences(const DesignInput& a, const DesignInput& b) {
+    QStringList differ;
+    const auto check = [&](bool same, const char* name) {
+        if (!same)
+            differ << QLatin1String(name);
+    };
+    check(a.name == b.name, "name");
+    for (const InputBox& box : kInputBoxes)
+        if (document::InputText(a, box) != document::InputText(b, box))
+            differ << document::qText(box.name);
+    check(a.request.mode == b.request.mode, "mode");
+    check(a.request.filterOrder == b.request.filterOrder, "filter order");
+    check(a.request.detectorType == b.request.detectorType, "detector");
+    const analysis::AnalysisInputs& x = a.analysis;
+    const analysis::AnalysisInputs& y = b.analysis;
+    check(x.series == y.series, "series");
+    check(x.fit == y.fit, "fit");
+    check(x.tolerances.capacitorPercent == y.tolerances.capacitorPercent, "C tolerance");
+    check(x.tolerances.resistorPercent == y.tolerances.resistorPercent, "R tolerance");
+    check(x.tolerances.vcoGainPercent == y.tolerances.vcoGainPercent, "Kvco tolerance");
+    check(x.tolerances.pumpCurrentPercent == y.tolerances.pumpCurrentPercent, "Icp tolerance");
+    check(x.monteCarloTrials == y.monteCarloTrials, "trials");
+    check(x.seed == y.seed, "seed");
+    check(x.marginThresholdDeg == y.marginThresholdDeg, "margin threshold");
+    check(x.vcoGainAtStart == y.vcoGainAtStart, "Kvco at Freq_start");
+    check(x.vcoGainAtStop == y.vcoGainAtStop, "Kvco at Freq_stop");
+    check(x.noise == y.noise, "noise");
+    check(x.simulation == y.simulation, "simulation options");
+    check(x.margin == y.margin, "margin design beside");
+    check(a.simulate == b.simulate, "simulate");
+    check(a.byMargin == b.byMargin, "design by margin");
+    return differ;
+}
+
+class DesignFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writtenAndOpenedIsTheSameDesign_data() {
+        QTest::addColumn<InputEdit>("edit");
+        QTest::newRow("the defaults, lock time given") << InputEdit([](DesignInput&) {});
+        QTest::newRow("bandwidth given, 3rd order, EXOR, every box")
+            << InputEdit([](DesignInput& d) {
+                   d.request.mode = DesignMode::FromBandwidth;
+                   d.request.bandwidth = "21.5";
+                   d.request.filterOrder = "3rd-Order Filter";
+                   d.request.detectorType = "EXOR: -pi/2 <--> +pi/2";
+                   d.request.dampingFactor = "0.55";
+                   d.request.freqTolerance = "250";
+                   d.request.chargePump = "800";
+                   d.request.refFreq = "200";
+                   d.request.vcoStartFreq = "902";
+                   d.request.vcoStopFreq = "928";
+                   d.request.vcoGain = "18";
+                   d.timeScale = "2";
+               });
+        QTest::newRow("JK flip-flop, a name to quote, box texts as typed")
+            << InputEdit([](DesignInput& d) {
+                   d.request.detectorType = "JK-FF:  -pi <------> +pi";
+                   d.name = QStringLiteral("loop \"B\" \u00b5-wave\ttab");
+                   d.request.dampingFactor = " 0.6 5";
+                   d.request.vcoGain = "115MHz/V";
+               });
+        QTest::newRow("a series and fitted parts") << InputEdit([](DesignInput& d) {
+            d.analysis.series = ESeries::E96;
+            d.analysis.fit = {{"C1", 2.2e-9}, {"R2", 1234.5678901234567}, {"R3", 4700}};
+        });
+        QTest::newRow("tolerances and their run") << InputEdit([](DesignInput& d) {
+            d.analysis.tolerances = {2.5, 0.1, 7.75, 3};
+            d.analysis.monteCarloTrials = 1234;
+            d.analysis.seed = (std::uint64_t(1) << 53) - 1;
+        });
+        // Kvco is kept in MHz/V: values whose Hz/V are no short decimal of them.
+        QTest::newRow("margin threshold and the band ends' gains") << InputEdit([](DesignInput& d) {
+            d.analysis.marginThresholdDeg = 47.3;
+            d.analysis.vcoGainAtStart = 117.3e6 / 3;
+            d.analysis.vcoGainAtStop = 1.1e8 + 0.1;
+        });
+        QTest::newRow("every noise input") << InputEdit([](DesignInput& d) {
+            analysis::NoiseInputs& n = d.analysis.noise;
+            n.reference = {{10, -100}, {1e3, -150.25}};
+            n.vco.clear();
+            n.referenceHz = 10e6 / 3;
+            n.fomDbcHz = -221;
+            n.fomFlickerDbcHz = -117.5;
+            n.temperatureK = 330;
+            n.leakageNa = 2.5;
+            n.mismatchPercent = -4;
+            n.resetPulseNs = 1.5;
+            n.bandLowHz = 100;
+            n.bandHighHz = 2e6;
+        });
+        QTest::newRow("the simulation and its options") << InputEdit([](DesignInput& d) {
+            d.simulate = true;
+            analysis::SimulationOptions& o = d.analysis.simulation;
+            o.resetDelayNs = 2.5;
+            o.railsV = std::pair(0.5, 4.5);
+            o.v0V = 1.25;
+            o.leakageNa = 10;
+            o.mismatchPercent = -5;
+            o.vcoRangeHz = std::pair(2.3e9, 2.6e9);
+        });
+        // A crossover whose kHz is no short decimal, and a fourth order's fitted parts.
+        const analysis::MarginInputs margin{1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4};
+        QTest::newRow("the margin design beside it") << InputEdit([margin](DesignInput& d) {
+            d.request.filterOrder = "3rd-Order Filter";
+            d.analysis.margin = margin;
+            d.analysis.fit = {{"R4", 4700}, {"C4", 1.5e-11}};
+        });
+        QTest::newRow("a design by margin") << InputEdit([margin](DesignInput& d) {
+            d.request.filterOrder = "3rd-Order Filter";
+            d.byMargin = margin;
+            d.analysis.fit = {{"R4", 4700}, {"C4", 1.5e-11}};
+        });
+    }
+    void writtenAndOpenedIsTheSameDesign() {
+        QFETCH(InputEdit, edit);
+        QString error;
+        auto design = inputOf(kLockTime, {}, error);
+        QVERIFY2(design, qPrintable(error));
+        edit(*design);
+        const QByteArray text = document::DesignFileText(*design);
+        const auto opened = document::ParseSingleDesign(text, error);
+        QVERIFY2(opened, qPrintable(error + "\n" + QString::fromUtf8(text)));
+        QCOMPARE(differences(*opened, *design), QStringList());
+        QCOMPARE(document::DesignFileText(*opened), text);
+    }
+
+    void writerKeepsTheMarginDesign_data() {
+        QTest::addColumn<bool>("byMargin");
+        QTest::newRow("beside the formula design") << false;
+        QTest::newRow("the design by margin") << true;
+    }
+    void writerKeepsTheMarginDesign() {
+        QFETCH(bool, byMargin);
+        QString error;
+        auto design =
+            document::ParseSingleDesign(R"({"lock-time-ms": "0.13762", "order": "3"})", error);
+        QVERIFY2(design, qPrintable(error));
+        const analysis::MarginInputs margin{1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4};
+        (byMargin ? design->byMargin : design->analysis.margin) = margin;
+        const QJsonObject entry =
+            QJsonDocument::fromJson(document::DesignFileText(*design)).object();
+        QCOMPARE(entry["format-version"].toInt(), 2);
+        QCOMPARE(entry["method"].toString(), byMargin ? "margin" : "formula");
+        QCOMPARE(entry[byMargin ? "order" : "margin-order"].toString(), QStringLiteral("4"));
+        QCOMPARE(entry["order"].toString(), byMargin ? QStringLiteral("4") : QStringLiteral("3"));
+        QCOMPARE(entry["crossover-khz"].toDouble() * 1e3, margin.crossoverHz);
+    }
+
+    void versionOneFileStillOpens() {
+        QString error;
+        const auto design = document::ParseSingleDesign(R"({"format-version": 1,
+            "lock-time-ms": "0.13762", "order": "3", "series": "E24", "fit": {"C1": 2.2e-09}})",
+                                                        error);
+        QVERIFY2(design, qPrintable(error));
+        QVERIFY(!design->analysis.margin && !design->byMargin);
+        const document::DesignReport report = document::RunDesign(*design);
+        QVERIFY(report.analysis);
+        QCOMPARE(report.fitted.parts.c1, 2.2e-9);
+        QCOMPARE(report.series, std::optional(ESeries::E24));
+        QVERIFY(!report.margin);
+    }
+
+    void refusedWithItsReason_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("damaged") << QByteArray(R"({"damping": 0.7,)")
+                                 << "not JSON (unterminated object at offset 16)";
+        QTest::newRow("a newer version")
+            << QByteArray(R"({"format-version": 3, "lock-time-ms": 0.2})")
+            << "it was written by a newer Marrowick (format version 3; this one reads versions "
+               "up to 2)";
+        QTest::newRow("a version that is no whole number")
+            << QByteArray(R"({"format-version": 1.5, "lock-time-ms": 0.2})")
+            << "\"format-version\" must be a whole number from 1";
+        QTest::newRow("an unknown key") << QByteArray(R"({"title": "Board 7", "layers": 4})")
+                                        << "unknown design value \"layers\"";
+        QTest::newRow("a series out of range")
+            << QByteArray(R"({"lock-time-ms": "0.2", "series": "E7"})")
+            << "\"series\" takes exact, E6, E12, E24, E48, E96 or E192, not \"E7\"";
+        QTest::newRow("a tolerance out of range")
+            << QByteArray(R"({"lock-time-ms": 0.1, "tolerances": {"c_percent": -2}})")
+            << "\"tolerances\": \"c_percent\" takes a tolerance in percent, 0 to 100, not \"-2\"";
+        QTest::newRow("too many trials")
+            << QByteArray(R"({"lock-time-ms": 0.1, "monte_carlo": {"trials": 1000001}})")
+            << "\"monte_carlo\": \"trials\" takes a whole number of trials, 0 to 1000000";
+        QTest::newRow("a noise mismatch of 100 %")
+            << QByteArray(R"({"lock-time-ms": 0.1, "noise": {"mismatch_percent": 100}})")
+            << "\"noise\": \"mismatch_percent\" cannot be \"100\": The up/down mismatch must lie "
+               "between -100 % and 100 %.";
+        QTest::newRow("a box given a list")
+            << QByteArray(R"({"damping": [0.7]})") << "\"damping\" must be a number or a text";
+        QTest::newRow("both the lock time and the bandwidth")
+            << QByteArray(R"({"lock-time-ms": 0.1, "bandwidth-khz": 30})")
+            << "give either the lock time (lock-time-ms) or the bandwidth (bandwidth-khz), not "
+               "both";
+        QTest::newRow("order 4 by formula")
+            << QByteArray(R"({"order": "4", "lock-time-ms": 0.2})")
+            << "order 4 is the margin design's alone: give method margin";
+        QTest::newRow("two designs")
+            << QByteArray(R"([{"lock-time-ms": "0.2"}, {"lock-time-ms": "0.3"}])")
+            << "it lists 2 designs; the window opens a file of one";
+        QTest::newRow("no design") << QByteArray("[]") << "the file lists no design";
+        QTest::newRow("a design that is no object")
+            << QByteArray("[5]") << "a design must be an object of names and values";
+    }
+    void refusedWithItsReason() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QString told;
+        const auto design = document::ParseSingleDesign(text, told);
+        QVERIFY(!design);
+        QVERIFY2(told.startsWith(error), qPrintable(told));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QObject> makeDesignFileTest() {
+    return std::make_unique<DesignFileTest>();
+}
+
+} // namespace marrowick::testing
+
+#include "test_design_file.moc"
