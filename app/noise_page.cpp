@@ -239,9 +239,7 @@ NoisePage::NoisePage(QWidget* parent)
     SetDesign(std::nullopt, std::nullopt);
 }
 
-NoisePage::~NoisePage() {
-    StopWorker();
-}
+NoisePage::~NoisePage() = default;
 
 QWidget* NoisePage::BuildInputs() {
     auto* page = new QWidget;
@@ -597,27 +595,23 @@ void NoisePage::StartSweep() {
         return;
     }
     m_sweepAgain = false;
-    m_worker = std::thread([this, design = m_design->design, thirdOrder = m_design->thirdOrder,
-                            detector = m_design->detectorType, inputs = m_inputs] {
-        auto sweep = std::make_shared<analysis::BandwidthSweep>(
-            analysis::SweepLoopBandwidth(design, thirdOrder, detector, inputs));
-        // Back on the window's thread; dropped if the page is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, sweep] { SweepDone(sweep); }, Qt::QueuedConnection);
-    });
+    m_background.Start(
+        [design = m_design->design, thirdOrder = m_design->thirdOrder,
+         detector = m_design->detectorType, inputs = m_inputs](const RunControl&) {
+            return analysis::SweepLoopBandwidth(design, thirdOrder, detector, inputs);
+        },
+        [this](analysis::BandwidthSweep sweep) { SweepDone(std::move(sweep)); });
     ShowSweep();
 }
 
-void NoisePage::SweepDone(const std::shared_ptr<analysis::BandwidthSweep>& sweep) {
-    if (m_worker.joinable())
-        m_worker.join();
+void NoisePage::SweepDone(analysis::BandwidthSweep sweep) {
     if (m_sweepAgain || !m_noise) {
         m_sweepAgain = false;
         if (isVisible())
             StartSweep();
         return;
     }
-    m_sweep = *sweep;
+    m_sweep = std::move(sweep);
     m_sweepStale = false;
     m_jitterSweep->SetChart(
         analysis::JitterSweepChart(*m_sweep, m_analysis->formula.bandwidth3dBHz));
@@ -667,11 +661,6 @@ void NoisePage::ShowSweep() {
                             QStringLiteral("</tr>");
     m_optimum->setText(QStringLiteral("<table>") + heading + best + own +
                        QStringLiteral("</table>"));
-}
-
-void NoisePage::StopWorker() {
-    if (m_worker.joinable())
-        m_worker.join();
 }
 
 } // namespace marrowick
