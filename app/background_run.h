@@ -35,7 +35,8 @@ public:
 
 private:
     friend class BackgroundRun;
-    std::shared_ptr<std::atomic<std::size_t>> m_done = std::make_shared<std::atomic<std::size_t>>(0);
+    std::shared_ptr<std::atomic<std::size_t>> m_done =
+        std::make_shared<std::atomic<std::size_t>>(0);
     std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
@@ -55,7 +56,9 @@ public:
         StartWork([work = std::move(work), done = std::move(done)](
                       const RunControl& control) mutable -> std::function<void()> {
             auto result = std::make_shared<decltype(work(control))>(work(control));
-            return [done, result] { done(std::move(*result)); };
+            return [done, result] {
+                done(std::move(*result));
+            };
         });
     }
 
