@@ -111,7 +111,8 @@ void DesignDocument::BuildMenu(QMenuBar* bar) {
         return action;
     };
     add("designOpen", tr("Open..."), QKeySequence(tr("Ctrl+O")), &DesignDocument::OpenClicked);
-    m_save = add("designSave", tr("Save"), QKeySequence(tr("Ctrl+S")), &DesignDocument::SaveClicked);
+    m_save =
+        add("designSave", tr("Save"), QKeySequence(tr("Ctrl+S")), &DesignDocument::SaveClicked);
     m_saveAs = add("designSaveAs", tr("Save As..."), QKeySequence(tr("Ctrl+Shift+S")),
                    &DesignDocument::SaveAsClicked);
     m_recentMenu = m_designMenu->addMenu(tr("Recent Files"));
@@ -353,9 +354,9 @@ void DesignDocument::LockRunFinished() {
 document::DesignReport DesignDocument::AnalysedReport(const document::DesignInput& input) {
     const QByteArray key = document::DesignFileText(input);
     if (!m_analysed || key != m_analysedKey) {
-        m_analysed = document::RunDesign(input, document::MonteCarloRun::Never,
-                                         document::BandwidthSweepRun::Never,
-                                         document::SimulationRun::Never);
+        m_analysed =
+            document::RunDesign(input, document::MonteCarloRun::Never,
+                                document::BandwidthSweepRun::Never, document::SimulationRun::Never);
         m_analysedKey = key;
     }
     document::DesignReport report = *m_analysed;
@@ -480,9 +481,10 @@ bool DesignDocument::WriteDesignReport(const QString& path, report::ReportPage p
     m_reportRun.Start(
         [report = AnalysedReport(*input), options](const RunControl& control) mutable {
             ReportOutcome made;
-            document::CompleteRuns(
-                report, {[&control](double share) { control.Report(std::size_t(share * kRunSteps)); },
-                         control.cancelFlag()});
+            document::CompleteRuns(report, {[&control](double share) {
+                                                control.Report(std::size_t(share * kRunSteps));
+                                            },
+                                            control.cancelFlag()});
             if ((made.cancelled = control.cancelled()))
                 return made;
             control.Report(kRunSteps);
