@@ -1,7 +1,7 @@
 // The Design menu's document: the design file (its path, its text as last opened or saved, the
 // unsaved-changes mark), the recent files, a design opened before "Agree", and the exports (Copy
 // Results, Export Plot, Design Report). It reaches the main window only through DesignWindow, so
-// the window keeps just its specified controls and hands designs back and forth.
+// the window keeps just its own controls and hands designs back and forth.
 #pragma once
 
 #include "app/background_run.h"
