@@ -105,7 +105,7 @@ void Form1::AgreeClicked() {
     m_agreeFrame->setBackgroundColor(BgrColor(colours::kGreen));
     m_agree->hide();
     m_agreeFrame->hide();
-    ApplyPendingDesign();
+    m_document->Agreed();
 }
 
 void Form1::BandwidthModeClicked() {

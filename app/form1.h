@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/calculated_design.h"
+#include "app/design_document.h"
 #include "design/calculate_types.h"
 #include "design/design_mode.h"
 #include "design/loop_design.h"
@@ -36,7 +37,7 @@ class AnalysisWindow;
 class Panel;
 class PlotPane;
 
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public DesignWindow {
     Q_OBJECT
 
 public:
@@ -52,29 +53,29 @@ public:
 
     /// The Analysis window, once "Analysis" or a design file has made it; it lives as long as
     /// the main window.
-    AnalysisWindow* analysisWindow() const { return m_analysisWindow; }
+    AnalysisWindow* analysisWindow() const override { return m_analysisWindow; }
+    /// The Design menu's document: the file, the recent files and the exports.
+    DesignDocument* designDocument() const { return m_document; }
 
-    /// Opens the design file at `path` as "Open..." does: after "Agree" its design fills the
-    /// boxes, sets the mode, the order and the detector, and is calculated, and its analysis
-    /// inputs go to the Analysis window; before it, the design waits for the agreement. A file
-    /// that cannot be read, is damaged, of a newer format or holds unknown keys is refused with
-    /// a message and changes nothing. True when the file was taken.
-    bool OpenDesignFile(const QString& path);
-    /// Saves the design to `path` as "Save As..." does; false, after a message, where it cannot.
-    bool SaveDesignFile(const QString& path);
-    /// The design file opened or saved last in this run, or empty.
-    const QString& designFilePath() const { return m_designFile; }
-    /// Whether the design differs from the design file's (always false without one).
-    bool designModified() const;
-    /// The design as a file would keep it: the boxes, the lists, the mode and the Analysis
-    /// window's inputs.
-    document::DesignInput CurrentDesignInput() const;
-    /// Writes the plot on view to `path` as "Export Plot..." does, by the file's ending: PNG or
-    /// SVG with its axis numbers and captions at `scale` times the pane's size, or every sample
-    /// as CSV. False, after a message, where there is no plot on view or it cannot be written.
-    bool ExportPlot(const QString& path, int scale = 1);
-    /// Writes the design report of the last Calculate's design as "Design Report..." does.
-    bool WriteDesignReport(const QString& path, report::ReportPage page);
+    // The Design menu's commands as the document runs them.
+    bool OpenDesignFile(const QString& path) { return m_document->OpenDesignFile(path); }
+    bool SaveDesignFile(const QString& path) { return m_document->SaveDesignFile(path); }
+    const QString& designFilePath() const { return m_document->designFilePath(); }
+    bool designModified() const { return m_document->designModified(); }
+    bool ExportPlot(const QString& path, int scale = 1) {
+        return m_document->ExportPlot(path, scale);
+    }
+    bool WriteDesignReport(const QString& path, report::ReportPage page) {
+        return m_document->WriteDesignReport(path, page);
+    }
+
+    // What the document asks of the window.
+    document::DesignInput CurrentDesignInput() const override;
+    std::optional<document::DesignInput> CalculatedDesignInput() const override;
+    void ApplyDesign(const document::DesignInput& design) override;
+    bool agreed() const override;
+    bool designModeChosen() const override { return m_designMode != DesignMode::Unset; }
+    std::optional<PlotKind> PaneOnView() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,7 +83,6 @@ protected:
 private:
     // Layout, in form1_layout.cpp.
     void BuildWindow();
-    void BuildDesignMenu();
     void BuildPlotArea(QWidget* client);
     void BuildAboutPanel(Panel* about);
     void BuildDiagramPanel(QWidget* client);
@@ -128,32 +128,10 @@ private:
     /// The Analysis window, made (hidden) if it is not yet.
     AnalysisWindow* EnsureAnalysisWindow();
 
-    // The Design menu, in form1_design_file.cpp and form1_design_exports.cpp.
-    void OpenClicked();
-    void SaveClicked();
-    void SaveAsClicked();
-    void CopyResultsClicked();
-    void ExportPlotClicked();
-    void DesignReportClicked();
-    /// Puts the design into the window: the boxes, the lists, the mode and Calculate, then the
-    /// analysis inputs.
-    void ApplyDesign(const document::DesignInput& design);
-    /// A design opened before "Agree", put into the window now that it is agreed.
-    void ApplyPendingDesign();
-    /// The file's name and the unsaved-changes mark in the Design menu and the Analysis
-    /// window's title, the recent files' list, and which commands can run now.
-    void UpdateDesignState();
-    void RememberRecentFile(const QString& path);
-    void FillRecentMenu();
-    /// Asks whether to save unsaved changes; false when the user would rather stay.
-    bool AgreeToDiscardChanges();
-    /// A message about the Design menu's commands, titled with the application's title.
-    void ShowDesignMessage(const QString& text);
-    /// The last Calculate's complete design as the Design menu's exports work it through: the
-    /// boxes as Calculate read them, with the Analysis window's inputs now; empty without one.
-    std::optional<document::DesignInput> CalculatedDesignInput() const;
-    /// The plot the pane on view shows, once its button has drawn it.
-    std::optional<PlotKind> PlotOnView() const;
+    /// The Design menu's document and what it follows, in form1_design.cpp.
+    void BuildDesignDocument();
+    /// Tells the document of an edit that may make the design differ from its file.
+    void DesignEdited();
 
     LoopDesign m_design;
     DesignMode m_designMode = DesignMode::Unset;
@@ -215,28 +193,8 @@ private:
     /// The boxes and lists as that Calculate read them.
     CalculateRequest m_calculatedRequest;
 
-    // The Design menu.
-    QMenu* m_designMenu = nullptr;
-    QAction* m_designState = nullptr; ///< the file's name and mark, not a command
-    QAction* m_open = nullptr;
-    QAction* m_save = nullptr;
-    QAction* m_saveAs = nullptr;
-    QMenu* m_recentMenu = nullptr;
-    QAction* m_copyResults = nullptr;
-    QAction* m_exportPlot = nullptr;
-    QAction* m_designReport = nullptr;
-    QString m_designFile;
-    /// The file's text as last opened or saved, to tell unsaved changes by.
-    QByteArray m_savedText;
-    /// A design opened before "Agree", put into the window at the agreement.
-    std::optional<document::DesignInput> m_pendingDesign;
-    /// Each pane's plot as last drawn: the record and the filter order it was drawn from.
-    struct DrawnPlot {
-        LoopDesign design;
-        std::string filterOrder;
-        QString timeScale;
-    };
-    std::optional<DrawnPlot> m_drawn[3];
+    /// The Design menu's document.
+    DesignDocument* m_document = nullptr;
 };
 
 } // namespace marrowick

@@ -3,7 +3,6 @@
 #include "app/analysis_window.h"
 #include "app/design_settings.h"
 #include "app/form1.h"
-#include "design/constants.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,8 +18,7 @@ AnalysisWindow* Form1::EnsureAnalysisWindow() {
         // elsewhere in an earlier run.
         if (!QSettings().contains(settings::kAnalysisGeometry))
             m_analysisWindow->move(frameGeometry().topRight() + QPoint(8, 0));
-        connect(m_analysisWindow, &AnalysisWindow::inputsEdited, this, &Form1::UpdateDesignState);
-        UpdateDesignState();
+        m_document->AnalysisWindowMade(m_analysisWindow);
     }
     return m_analysisWindow;
 }
@@ -33,14 +31,10 @@ void Form1::AnalysisClicked() {
 }
 
 void Form1::FollowCalculate(const CalculateRequest& request, const CalculateOutcome& outcome) {
-    const bool complete = outcome.plotsEnabled && !outcome.problem &&
-                          m_designMode != DesignMode::Unset &&
-                          outcome.drawing != FilterDrawing::Unchanged;
-    if (complete) {
-        const std::string detector = m_detectorType->currentText().toStdString();
+    if (outcome.complete) {
         m_calculated = CalculatedDesign{m_design, outcome.drawing == FilterDrawing::ThirdOrder,
-                                        detector == kPfdDetector,
-                                        m_filterOrder->currentText().toStdString(), detector};
+                                        outcome.detector == DetectorKind::PhaseFrequency,
+                                        request.filterOrder, request.detectorType};
         m_calculatedRequest = request;
     } else {
         m_calculated.reset();

@@ -175,7 +175,7 @@ void Form1::BuildWindow() {
     BuildLoopPanel(client);
     BuildInstructionsPanel(client);
     SetTabOrder();
-    BuildDesignMenu();
+    BuildDesignDocument();
     layout()->activate();
 }
 

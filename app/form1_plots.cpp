@@ -70,7 +70,7 @@ void Form1::DrawOnPane(PlotKind kind, PlotPane* pane, const std::function<void()
     DrawPlot(kind, *pane->surface(), m_design, filterOrder, hideBusySquare);
     pane->update();
     // What "Export Plot..." draws the plot on view from, however the design changes after.
-    m_drawn[int(kind)] = DrawnPlot{m_design, filterOrder, m_timeScale->text()};
+    m_document->PlotDrawn(kind, DrawnPlot{m_design, filterOrder, m_timeScale->text()});
 }
 
 } // namespace marrowick

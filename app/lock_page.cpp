@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -51,16 +50,17 @@ LockPage::LockPage(QWidget* parent)
     QWidget* charts = BuildCharts();
     LayInputsBesideResults(this, controls, charts, 3);
 
-    m_poll = new QTimer(this);
-    m_poll->setInterval(50);
-    connect(m_poll, &QTimer::timeout, this, &LockPage::ShowProgress);
+    connect(&m_background, &BackgroundRun::progressed, this, [this] {
+        if (m_background.running()) {
+            m_done = m_background.done();
+            ShowProgress();
+        }
+    });
     FillOptions();
     SetDesign(std::nullopt, std::nullopt);
 }
 
-LockPage::~LockPage() {
-    StopWorker();
-}
+LockPage::~LockPage() = default;
 
 QWidget* LockPage::BuildControls() {
     auto* page = new QWidget;
@@ -432,7 +432,6 @@ void LockPage::Run() {
     StopWorker();
     m_runStale = false;
     m_simulation.reset();
-    m_cancelled = false;
     m_done = 0;
     m_limit = m_options.periodLimit;
     m_status->setStyleSheet({});
@@ -442,57 +441,45 @@ void LockPage::Run() {
     m_run->setEnabled(false);
     m_cancel->setEnabled(true);
     ShowProgress();
-    m_poll->start();
-    const unsigned run = ++m_runs;
-    m_worker = std::thread([this, run, loop = *m_loop, options = m_options] {
-        auto simulation = std::make_shared<LockSimulation>(analysis::SimulateLock(
-            loop, options, [this](std::size_t done) { m_done = done; }, &m_cancelled));
-        // Back on the window's thread; dropped if the page is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, run, simulation] { Finish(run, simulation); }, Qt::QueuedConnection);
-    });
+    m_background.Start(
+        [loop = *m_loop, options = m_options](const RunControl& control) {
+            return analysis::SimulateLock(loop, options, control.Progress(), control.cancelFlag());
+        },
+        [this](const LockSimulation& simulation) { Finish(simulation); });
+    emit runStarted();
 }
 
 void LockPage::Cancel() {
-    if (running())
-        m_cancelled = true;
+    m_background.Cancel();
 }
 
 void LockPage::StopWorker() {
-    if (!m_worker.joinable())
+    if (!running())
         return;
-    m_cancelled = true;
-    m_worker.join();
-    m_poll->stop();
-    ++m_runs;
+    m_background.Stop();
     m_cancel->setEnabled(false);
 }
 
 void LockPage::ShowProgress() {
-    const std::size_t done = m_done.load();
+    const std::size_t done = m_done;
     const double share = m_limit > 0 ? std::min(1.0, double(done) / double(m_limit)) : 0;
     m_progress->setValue(int(std::lround(share * kProgressSteps)));
     m_progress->setFormat(tr("%1 of %2 periods").arg(done).arg(m_limit));
 }
 
-void LockPage::Finish(unsigned run, const std::shared_ptr<LockSimulation>& simulation) {
-    if (run != m_runs)
-        return;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_poll->stop();
+void LockPage::Finish(const LockSimulation& simulation) {
     m_cancel->setEnabled(false);
     m_run->setEnabled(true);
-    m_done = simulation->periods;
+    m_done = simulation.periods;
     ShowProgress();
-    if (simulation->cancelled) {
+    if (simulation.cancelled) {
         m_status->setText(tr("Cancelled after %1 of at most %2 reference periods: nothing of "
                              "that run is shown. \"Run\" starts it again.")
-                              .arg(simulation->periods)
+                              .arg(simulation.periods)
                               .arg(m_limit));
         m_simulated->ShowEmpty(tr("Simulated jump: cancelled"));
     } else {
-        m_simulation = *simulation;
+        m_simulation = simulation;
         ShowRun(*m_simulation);
     }
     emit finished();

@@ -7,15 +7,13 @@
 
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
+#include "app/background_run.h"
 #include "app/calculated_design.h"
 
 #include <QWidget>
 
-#include <atomic>
 #include <cstddef>
-#include <memory>
 #include <optional>
-#include <thread>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +21,6 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
-class QTimer;
 
 namespace marrowick {
 
@@ -50,7 +47,7 @@ public:
     void Run();
     /// Stops the run under way; nothing of it is shown.
     void Cancel();
-    bool running() const { return m_worker.joinable(); }
+    bool running() const { return m_background.running(); }
     /// The run on show, of the design and options now; empty while one is under way, after a
     /// cancel, on options the page cannot read and where the simulation does not apply.
     const std::optional<analysis::LockSimulation>& simulation() const { return m_simulation; }
@@ -65,6 +62,8 @@ public:
 signals:
     /// The user changed an option, and `options()` holds it.
     void optionsEdited();
+    /// A run began, of the design and the options now.
+    void runStarted();
     /// A run ended, and is on show unless it was cancelled.
     void finished();
 
@@ -84,7 +83,7 @@ private:
     void ShowRun(const analysis::LockSimulation& simulation);
     void DrawLinear();
     void ShowProgress();
-    void Finish(unsigned run, const std::shared_ptr<analysis::LockSimulation>& simulation);
+    void Finish(const analysis::LockSimulation& simulation);
     void StopWorker();
     QString JumpText() const;
 
@@ -119,13 +118,10 @@ private:
     QStackedWidget* m_charts = nullptr;
     LoopChartView* m_simulated = nullptr;
     LoopChartView* m_linear = nullptr;
-    QTimer* m_poll = nullptr;
 
-    std::thread m_worker;
-    std::atomic<bool> m_cancelled = false;
-    std::atomic<std::size_t> m_done = 0;
     std::size_t m_limit = 0; ///< the run's period limit, for its progress
-    unsigned m_runs = 0;     ///< counts the runs, so that a stopped run's late result is dropped
+    std::size_t m_done = 0;  ///< the periods the progress shows
+    BackgroundRun m_background;
 };
 
 } // namespace marrowick

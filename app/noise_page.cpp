@@ -204,9 +204,7 @@ NoisePage::NoisePage(QWidget* parent)
     SetDesign(std::nullopt, std::nullopt);
 }
 
-NoisePage::~NoisePage() {
-    StopWorker();
-}
+NoisePage::~NoisePage() = default;
 
 QWidget* NoisePage::BuildInputs() {
     auto* page = new QWidget;
@@ -542,27 +540,23 @@ void NoisePage::StartSweep() {
         return;
     }
     m_sweepAgain = false;
-    m_worker = std::thread([this, design = m_design->design, thirdOrder = m_design->thirdOrder,
-                            detector = m_design->detectorType, inputs = m_inputs] {
-        auto sweep = std::make_shared<analysis::BandwidthSweep>(
-            analysis::SweepLoopBandwidth(design, thirdOrder, detector, inputs));
-        // Back on the window's thread; dropped if the page is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, sweep] { SweepDone(sweep); }, Qt::QueuedConnection);
-    });
+    m_background.Start(
+        [design = m_design->design, thirdOrder = m_design->thirdOrder,
+         detector = m_design->detectorType, inputs = m_inputs](const RunControl&) {
+            return analysis::SweepLoopBandwidth(design, thirdOrder, detector, inputs);
+        },
+        [this](analysis::BandwidthSweep sweep) { SweepDone(std::move(sweep)); });
     ShowSweep();
 }
 
-void NoisePage::SweepDone(const std::shared_ptr<analysis::BandwidthSweep>& sweep) {
-    if (m_worker.joinable())
-        m_worker.join();
+void NoisePage::SweepDone(analysis::BandwidthSweep sweep) {
     if (m_sweepAgain || !m_noise) {
         m_sweepAgain = false;
         if (isVisible())
             StartSweep();
         return;
     }
-    m_sweep = *sweep;
+    m_sweep = std::move(sweep);
     m_sweepStale = false;
     m_jitterSweep->SetChart(charts::JitterSweepChart(*m_sweep, m_analysis->formula.bandwidth3dBHz));
     ShowSweep();
@@ -607,11 +601,6 @@ void NoisePage::ShowSweep() {
                             QStringLiteral("</tr>");
     m_optimum->setText(QStringLiteral("<table>") + heading + best + own +
                        QStringLiteral("</table>"));
-}
-
-void NoisePage::StopWorker() {
-    if (m_worker.joinable())
-        m_worker.join();
 }
 
 } // namespace marrowick

@@ -8,13 +8,12 @@
 #include "analysis/design_analysis.h"
 #include "analysis/noise_inputs.h"
 #include "analysis/phase_noise.h"
+#include "app/background_run.h"
 #include "app/calculated_design.h"
 
 #include <QWidget>
 
-#include <memory>
 #include <optional>
-#include <thread>
 
 class QLabel;
 class QLineEdit;
@@ -46,7 +45,7 @@ public:
     const std::optional<analysis::NoiseAnalysis>& noise() const { return m_noise; }
     /// The sweep on show, for the design and inputs now once `sweeping()` is false.
     const std::optional<analysis::BandwidthSweep>& sweep() const { return m_sweep; }
-    bool sweeping() const { return m_worker.joinable(); }
+    bool sweeping() const { return m_background.running(); }
     LoopChartView* phaseNoiseView() const { return m_phaseNoise; }
     LoopChartView* jitterSweepView() const { return m_jitterSweep; }
 
@@ -73,9 +72,8 @@ private:
     void ShowSpurs();
     void ShowCharts();
     void StartSweep();
-    void SweepDone(const std::shared_ptr<analysis::BandwidthSweep>& sweep);
+    void SweepDone(analysis::BandwidthSweep sweep);
     void ShowSweep();
-    void StopWorker();
 
     analysis::NoiseInputs m_inputs;
     QString m_readProblem; ///< a box or row the page could not read; the inputs keep their last
@@ -107,7 +105,7 @@ private:
     LoopChartView* m_jitterSweep = nullptr;
     QLabel* m_optimum = nullptr;
 
-    std::thread m_worker;
+    BackgroundRun m_background;
 };
 
 } // namespace marrowick

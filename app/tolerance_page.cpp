@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,24 +139,11 @@ TolerancePage::TolerancePage(QWidget* parent)
     layout->addWidget(leftSide);
     layout->addLayout(right, 1);
 
-    m_poll = new QTimer(this);
-    m_poll->setInterval(50);
-    connect(m_poll, &QTimer::timeout, this, &TolerancePage::ShowProgress);
+    connect(&m_background, &BackgroundRun::progressed, this, &TolerancePage::ShowProgress);
     SetDesign(std::nullopt, std::nullopt);
 }
 
-TolerancePage::~TolerancePage() {
-    StopWorker();
-}
-
-void TolerancePage::StopWorker() {
-    if (!m_worker.joinable())
-        return;
-    m_cancelled = true;
-    m_worker.join();
-    m_poll->stop();
-    ++m_runs;
-}
+TolerancePage::~TolerancePage() = default;
 
 void TolerancePage::ReadInputs(analysis::AnalysisInputs& inputs) const {
     inputs.tolerances = {m_capacitor->value(), m_resistor->value(), m_vcoGain->value(),
@@ -179,7 +165,7 @@ void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
 
 void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,
                               const std::optional<analysis::DesignAnalysis>& analysis) {
-    StopWorker();
+    m_background.Stop();
     m_design = design;
     m_analysis = analysis;
     m_result.reset();
@@ -200,41 +186,31 @@ void TolerancePage::Run() {
     const analysis::MonteCarloRequest request =
         analysis::MonteCarloRequestOf(m_design->design, *m_analysis, inputs);
     m_asked = request.trials;
-    m_done = 0;
-    m_cancelled = false;
     m_result.reset();
     ShowResult();
     m_run->setEnabled(false);
     m_cancel->setEnabled(true);
     m_state->setText(tr("Running %1 boards...").arg(m_asked));
-    m_poll->start();
-    const unsigned run = ++m_runs;
-    m_worker = std::thread([this, run, request, design = m_design->design] {
-        auto result = std::make_shared<analysis::MonteCarloResult>(analysis::RunDesignMonteCarlo(
-            design, request, [this](std::size_t done) { m_done = done; }, &m_cancelled));
-        // Back on the window's thread; dropped if the page is gone by then.
-        QMetaObject::invokeMethod(
-            this, [this, run, result] { Finish(run, result); }, Qt::QueuedConnection);
-    });
+    m_background.Start(
+        [request, design = m_design->design](const RunControl& control) {
+            return analysis::RunDesignMonteCarlo(design, request, control.Progress(),
+                                                 control.cancelFlag());
+        },
+        [this](analysis::MonteCarloResult result) { Finish(std::move(result)); });
+    emit runStarted();
 }
 
 void TolerancePage::Cancel() {
-    m_cancelled = true;
+    m_background.Cancel();
 }
 
 void TolerancePage::ShowProgress() {
-    if (m_asked > 0)
-        m_progress->setValue(int(100 * m_done.load() / m_asked));
+    if (m_asked > 0 && m_background.running())
+        m_progress->setValue(int(100 * m_background.done() / m_asked));
 }
 
-void TolerancePage::Finish(unsigned run,
-                           const std::shared_ptr<analysis::MonteCarloResult>& result) {
-    if (run != m_runs)
-        return;
-    if (m_worker.joinable())
-        m_worker.join();
-    m_poll->stop();
-    m_result = *result;
+void TolerancePage::Finish(analysis::MonteCarloResult result) {
+    m_result = std::move(result);
     const bool cancelled = m_result->trials < m_asked;
     m_progress->setValue(cancelled ? int(100 * m_result->trials / m_asked) : 100);
     m_run->setEnabled(true);

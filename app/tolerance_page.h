@@ -6,14 +6,12 @@
 #include "analysis/analysis_inputs.h"
 #include "analysis/design_analysis.h"
 #include "analysis/monte_carlo.h"
+#include "app/background_run.h"
 #include "app/calculated_design.h"
 
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
 #include <optional>
-#include <thread>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -21,7 +19,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class QTimer;
 
 namespace marrowick {
 
@@ -45,20 +42,21 @@ public:
 
     void Run();
     void Cancel();
-    bool running() const { return m_worker.joinable(); }
+    bool running() const { return m_background.running(); }
     /// The last run's result, once it has finished or been cancelled.
     const std::optional<analysis::MonteCarloResult>& result() const { return m_result; }
 
 signals:
+    /// A run began, for the design and the inputs now.
+    void runStarted();
     void finished();
     /// The user changed a tolerance, the trials or the seed.
     void inputsEdited();
 
 private:
     void ShowProgress();
-    void Finish(unsigned run, const std::shared_ptr<analysis::MonteCarloResult>& result);
+    void Finish(analysis::MonteCarloResult result);
     void ShowResult();
-    void StopWorker();
 
     QDoubleSpinBox* m_capacitor = nullptr;
     QDoubleSpinBox* m_resistor = nullptr;
@@ -73,7 +71,6 @@ private:
     QTableWidget* m_figures = nullptr;
     LoopChartView* m_marginHistogram = nullptr;
     LoopChartView* m_lockHistogram = nullptr;
-    QTimer* m_poll = nullptr;
 
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
@@ -81,11 +78,8 @@ private:
     bool m_setting = false; ///< the boxes are being set, not edited
     std::optional<analysis::MonteCarloResult> m_result;
 
-    std::thread m_worker;
-    std::atomic<bool> m_cancelled = false;
-    std::atomic<std::size_t> m_done = 0;
     std::size_t m_asked = 0;
-    unsigned m_runs = 0; ///< counts the runs, so that a stopped run's late result is dropped
+    BackgroundRun m_background;
 };
 
 } // namespace marrowick

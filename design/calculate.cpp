@@ -9,8 +9,16 @@
 
 namespace marrowick {
 
+DetectorKind DetectorKindOf(std::string_view detectorType) {
+    return detectorType == kExorDetector         ? DetectorKind::Exor
+           : detectorType == kJkFlipFlopDetector ? DetectorKind::JkFlipFlop
+           : detectorType == kPfdDetector        ? DetectorKind::PhaseFrequency
+                                                 : DetectorKind::Other;
+}
+
 CalculateOutcome Calculate(const CalculateRequest& request, LoopDesign& design) {
     CalculateOutcome outcome;
+    outcome.detector = DetectorKindOf(request.detectorType);
     if ((outcome.problem = RunCheckChain(request, design)))
         return outcome;
     outcome.plotsEnabled = true;
@@ -32,9 +40,10 @@ CalculateOutcome Calculate(const CalculateRequest& request, LoopDesign& design) 
     const SynthesisOutcome synthesis =
         secondOrder ? SynthesizeSecondOrder(request.mode, request.detectorType, design)
                     : SynthesizeThirdOrder(request.mode, request.detectorType, design);
-    if (synthesis.finite)
+    if (synthesis.finite) {
         outcome.results = synthesis.results;
-    else
+        outcome.complete = true;
+    } else
         outcome.problem = InputProblem{"", "These Values Give No Filter!"};
     return outcome;
 }

@@ -44,6 +44,9 @@ struct InputProblem {
 
 enum class FilterDrawing { Unchanged, SecondOrder, ThirdOrder };
 
+/// The detector the detector list names; Other for a text typed into it.
+enum class DetectorKind { Other, Exor, JkFlipFlop, PhaseFrequency };
+
 /// What the window applies after Calculate, in this order: drawing, plot buttons, results,
 /// then the problem if any.
 struct CalculateOutcome {
@@ -52,6 +55,11 @@ struct CalculateOutcome {
     FilterDrawing drawing = FilterDrawing::Unchanged;
     std::vector<BoxText> results;
     std::optional<InputProblem> problem;
+    /// The detector the request's list names, whatever the outcome.
+    DetectorKind detector = DetectorKind::Other;
+    /// Calculate ran to its end and gave a filter: the design is complete (a mode, a filter
+    /// order, every result), ready to analyse.
+    bool complete = false;
 };
 
 } // namespace marrowick

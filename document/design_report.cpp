@@ -4,16 +4,33 @@
 #include "design/constants.h"
 #include "document/margin_analysis.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace marrowick::document {
 
 namespace {
 
 /// The fitted loop's jump, forward or reversed, with the input's options.
-analysis::LockSimulation simulated(const DesignReport& report, bool reverse) {
+analysis::LockSimulation simulated(const DesignReport& report, bool reverse,
+                                   const std::function<void(std::size_t)>& progress = {},
+                                   const std::atomic<bool>* cancel = nullptr) {
     analysis::SimulationOptions options = report.input.analysis.simulation;
     options.reverse = reverse;
     return analysis::SimulateLock(
-        analysis::SimulationLoopOf(report.design, report.analysis->fitted), options);
+        analysis::SimulationLoopOf(report.design, report.analysis->fitted), options, progress,
+        cancel);
+}
+
+/// Whether the report's input asks for a tolerance run it can have.
+bool asksMonteCarlo(const DesignReport& report) {
+    return report.analysis && report.input.analysis.monteCarloTrials > 0;
+}
+
+/// Whether the report's input asks for a simulation it can have.
+bool asksSimulation(const DesignReport& report) {
+    return report.analysis && report.input.simulate && report.phaseFrequencyDetector() &&
+           report.simulationProblem.empty();
 }
 
 const char* orderName(int order) {
@@ -40,10 +57,45 @@ MarginReport marginBeside(const DesignReport& report, const analysis::MarginInpu
     return margin;
 }
 
+/// The long runs of CompleteRuns, those left out of `monteCarlo` and `simulation` not made.
+void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const RunHooks& hooks) {
+    monteCarlo = monteCarlo && asksMonteCarlo(report) && !report.monteCarlo;
+    simulation = simulation && asksSimulation(report);
+    std::vector<bool> jumps; // reverse or not, of the jumps to make
+    if (simulation) {
+        if (!report.simulation)
+            report.simulation.emplace();
+        for (const bool reverse : {false, true})
+            if (!(reverse ? report.simulation->reverse : report.simulation->forward))
+                jumps.push_back(reverse);
+    }
+    // Each run has an equal share of the progress.
+    const std::size_t runs = (monteCarlo ? 1 : 0) + jumps.size();
+    std::size_t run = 0;
+    const auto share = [&](std::size_t done, std::size_t of) {
+        if (hooks.progress && of > 0)
+            hooks.progress((double(run) + std::min(1.0, double(done) / double(of))) / double(runs));
+    };
+    if (monteCarlo) {
+        const analysis::MonteCarloRequest request =
+            analysis::MonteCarloRequestOf(report.design, *report.analysis, report.input.analysis);
+        report.monteCarlo = analysis::RunDesignMonteCarlo(
+            report.design, request, [&](std::size_t done) { share(done, request.trials); },
+            hooks.cancel);
+        ++run;
+    }
+    const std::size_t limit = report.input.analysis.simulation.periodLimit;
+    for (const bool reverse : jumps) {
+        (reverse ? report.simulation->reverse : report.simulation->forward) = simulated(
+            report, reverse, [&](std::size_t done) { share(done, limit); }, hooks.cancel);
+        ++run;
+    }
+}
+
 } // namespace
 
 bool DesignReport::phaseFrequencyDetector() const {
-    return input.request.detectorType == kPfdDetector;
+    return outcome.detector == DetectorKind::PhaseFrequency;
 }
 
 FilterParts RoundedParts(const FilterParts& parts, ESeries series) {
@@ -120,11 +172,22 @@ std::optional<double> SimulatedLockTime(const analysis::LockSimulation& run) {
 }
 
 analysis::LockSimulation ForwardSimulation(const DesignReport& report) {
-    return report.simulation ? report.simulation->forward : simulated(report, false);
+    return report.simulation && report.simulation->forward ? *report.simulation->forward
+                                                           : simulated(report, false);
 }
 
-DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
-                       BandwidthSweepRun sweep) {
+bool LacksRuns(const DesignReport& report) {
+    const bool lacksJump =
+        !report.simulation || !report.simulation->forward || !report.simulation->reverse;
+    return (asksMonteCarlo(report) && !report.monteCarlo) || (asksSimulation(report) && lacksJump);
+}
+
+void CompleteRuns(DesignReport& report, const RunHooks& hooks) {
+    completeRuns(report, true, true, hooks);
+}
+
+DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo, BandwidthSweepRun sweep,
+                       SimulationRun simulation) {
     DesignReport report = CalculateDesign(input);
     const bool thirdOrder = input.request.filterOrder == kThirdOrderFilter;
     if (report.outcome.problem || !report.marginProblem.isEmpty())
@@ -164,18 +227,14 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo,
         analysis::NoiseLoopOf(report.design, report.analysis->fitted), input.analysis.noise);
     if (sweep == BandwidthSweepRun::Always)
         report.sweep = SweepBandwidth(report);
-    if (input.simulate && pfd) {
+    if (input.simulate && pfd)
         report.simulationProblem = SimulationProblemOf(report, built.fitted);
-        if (report.simulationProblem.empty())
-            report.simulation = SimulatedJumps{simulated(report, false), simulated(report, true)};
-    }
 
     if (input.analysis.margin && !report.byMargin)
         report.margin = marginBeside(report, *input.analysis.margin);
 
-    if (monteCarlo == MonteCarloRun::IfAsked && input.analysis.monteCarloTrials > 0)
-        report.monteCarlo = analysis::RunDesignMonteCarlo(
-            report.design, analysis::MonteCarloRequestOf(report.design, built, input.analysis));
+    completeRuns(report, monteCarlo == MonteCarloRun::IfAsked, simulation == SimulationRun::IfAsked,
+                 {});
     return report;
 }
 
@@ -207,7 +266,7 @@ QStringList WarningsOf(const DesignReport& report) {
     if (report.input.simulate && !report.phaseFrequencyDetector())
         warnings << QStringLiteral("the lock simulation does not apply to the %1 detector: it "
                                    "simulates the phase-frequency detector (--detector pfd)")
-                        .arg(report.input.request.detectorType == kExorDetector
+                        .arg(report.outcome.detector == DetectorKind::Exor
                                  ? QStringLiteral("exor")
                                  : QStringLiteral("jk-ff"));
     if (report.margin && !report.margin->problem.isEmpty())

@@ -22,6 +22,8 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,9 +43,10 @@ struct PartsAnalysis {
 /// the spectra (which the exports work out again for their one design).
 using analysis::NoiseFigures;
 
-/// The fitted loop's jump simulated both ways: Freq_start to Freq_stop, and back.
+/// The fitted loop's jump simulated both ways: Freq_start to Freq_stop, and back. RunDesign
+/// makes both; the window fills in the one its Lock page has run, the other stays empty.
 struct SimulatedJumps {
-    analysis::LockSimulation forward, reverse;
+    std::optional<analysis::LockSimulation> forward, reverse;
 };
 
 /// The margin design beside the window's (the input's `analysis.margin`, with method formula):
@@ -90,6 +93,10 @@ struct DesignReport {
 /// Whether RunDesign runs the tolerance run the design asks for.
 enum class MonteCarloRun { IfAsked, Never };
 
+/// Whether RunDesign simulates the jumps the design asks for (their problems are found either
+/// way).
+enum class SimulationRun { IfAsked, Never };
+
 /// Whether RunDesign sweeps the loop bandwidth for the least jitter: 41 designs more, some ms,
 /// so only where the result is written (the JSON).
 enum class BandwidthSweepRun { Never, Always };
@@ -98,7 +105,24 @@ enum class BandwidthSweepRun { Never, Always };
 /// for a design by margin the margin design on the record's gains), and analyses the parts as
 /// `input.analysis` asks, the margin design beside them where it asks for one.
 DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo = MonteCarloRun::IfAsked,
-                       BandwidthSweepRun sweep = BandwidthSweepRun::Never);
+                       BandwidthSweepRun sweep = BandwidthSweepRun::Never,
+                       SimulationRun simulation = SimulationRun::IfAsked);
+
+/// How a caller running the long runs in the background follows and stops them.
+struct RunHooks {
+    /// The share of the runs done, 0 to 1, now and then (on the running thread).
+    std::function<void(double)> progress;
+    /// Once set, the runs stop between steps: the report is then incomplete, to be dropped.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+/// Makes the long runs the report's input asks for and the report lacks: the tolerance run
+/// and each jump of the simulation. An analysed report (RunDesign's) with its runs left out
+/// or partly filled in becomes the same report RunDesign gives with them.
+void CompleteRuns(DesignReport& report, const RunHooks& hooks = {});
+
+/// Whether the report lacks a long run its input asks for.
+bool LacksRuns(const DesignReport& report);
 
 /// RunDesign with the parts rounded to `series` (exact when empty) whatever the input's series.
 DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series,

@@ -15,6 +15,9 @@ namespace {
 
 const QString kNone = QStringLiteral("none");
 const QString kDoesNotSettle = QStringLiteral("does not settle");
+/// A run the design asks for that was not made for these rows (the window copies only the
+/// runs its pages have finished).
+const QString kNotRun = QStringLiteral("not run");
 
 QString number(double value) {
     return std::isfinite(value) ? QString::number(value, 'g', 10) : kNoValue;
@@ -379,41 +382,60 @@ void addNoise(QList<ResultRow>& rows, const DesignReport& report) {
                 least.integrated.rmsPhaseErrorDeg, degrees);
 }
 
-void addMonteCarlo(QList<ResultRow>& rows, const analysis::MonteCarloResult& run) {
+/// The tolerance run's rows; with no run, the same rows saying it was not run.
+void addMonteCarlo(QList<ResultRow>& rows, const analysis::MonteCarloResult* run) {
     Section section(rows, QStringLiteral("Tolerance run"));
-    section.add(QStringLiteral("Boards"), QString::number(run.trials));
-    section.add(QStringLiteral("Seed"), QString::number(run.seed));
+    section.add(QStringLiteral("Boards"), run ? QString::number(run->trials) : kNotRun);
+    section.add(QStringLiteral("Seed"), run ? QString::number(run->seed) : kNotRun);
+    using Figure = analysis::Percentiles analysis::MonteCarloResult::*;
     const struct {
         const char* name;
-        const analysis::Percentiles& values;
+        Figure values;
         const char* unit;
-    } figures[] = {{"Crossover", run.crossoverHz, "Hz"},
-                   {"Phase margin", run.phaseMarginDeg, "deg"},
-                   {"Bandwidth -3 dB", run.bandwidth3dBHz, "Hz"},
-                   {"Lock time", run.lockTimeS, "s"}};
+    } figures[] = {{"Crossover", &analysis::MonteCarloResult::crossoverHz, "Hz"},
+                   {"Phase margin", &analysis::MonteCarloResult::phaseMarginDeg, "deg"},
+                   {"Bandwidth -3 dB", &analysis::MonteCarloResult::bandwidth3dBHz, "Hz"},
+                   {"Lock time", &analysis::MonteCarloResult::lockTimeS, "s"}};
     const char* const percentiles[] = {"p1", "p50", "p99"};
     for (const auto& figure : figures)
-        for (std::size_t p = 0; p < 3; ++p)
-            section.add(QStringLiteral("%1 %2").arg(QLatin1String(figure.name),
-                                                    QLatin1String(percentiles[p])),
-                        figure.values ? std::optional((*figure.values)[p]) : std::nullopt,
-                        QLatin1String(figure.unit));
-    section.add(QStringLiteral("Yield"), run.yield * 100, QStringLiteral("%"));
+        for (std::size_t p = 0; p < 3; ++p) {
+            const QString name = QStringLiteral("%1 %2").arg(QLatin1String(figure.name),
+                                                             QLatin1String(percentiles[p]));
+            const QString unit = QLatin1String(figure.unit);
+            if (!run) {
+                section.add(name, kNotRun, unit);
+                continue;
+            }
+            const analysis::Percentiles& values = (*run).*(figure.values);
+            section.add(name, values ? std::optional((*values)[p]) : std::nullopt, unit);
+        }
+    if (run)
+        section.add(QStringLiteral("Yield"), run->yield * 100, QStringLiteral("%"));
+    else
+        section.add(QStringLiteral("Yield"), kNotRun, QStringLiteral("%"));
 }
 
-void addSimulated(Section& section, const QString& jump, const analysis::LockSimulation& run) {
+/// One jump's rows; with no run of it, the same rows saying it was not run.
+void addSimulated(Section& section, const QString& jump, const analysis::LockSimulation* run) {
     const QString lockTime = QStringLiteral("Lock time (simulated, %1)").arg(jump);
-    if (const auto locked = SimulatedLockTime(run))
+    const QString slips = QStringLiteral("Cycle slips (simulated, %1)").arg(jump);
+    const QString periods = QStringLiteral("Reference periods (simulated, %1)").arg(jump);
+    const QString startVoltage = QStringLiteral("Start voltage (simulated, %1)").arg(jump);
+    if (!run) {
+        section.add(lockTime, kNotRun, QStringLiteral("s"));
+        section.add(slips, kNotRun);
+        section.add(periods, kNotRun);
+        section.add(startVoltage, kNotRun, QStringLiteral("V"));
+        return;
+    }
+    if (const auto locked = SimulatedLockTime(*run))
         section.add(lockTime, *locked, QStringLiteral("s"));
     else
-        section.add(lockTime, run.limitReached ? QStringLiteral("no lock within the period limit")
-                                               : QStringLiteral("no lock"));
-    section.add(QStringLiteral("Cycle slips (simulated, %1)").arg(jump),
-                QString::number(run.cycleSlips));
-    section.add(QStringLiteral("Reference periods (simulated, %1)").arg(jump),
-                QString::number(run.periods));
-    section.add(QStringLiteral("Start voltage (simulated, %1)").arg(jump), run.v0V,
-                QStringLiteral("V"));
+        section.add(lockTime, run->limitReached ? QStringLiteral("no lock within the period limit")
+                                                : QStringLiteral("no lock"));
+    section.add(slips, QString::number(run->cycleSlips));
+    section.add(periods, QString::number(run->periods));
+    section.add(startVoltage, run->v0V, QStringLiteral("V"));
 }
 
 void addLock(QList<ResultRow>& rows, const DesignReport& report, InputNamer name) {
@@ -427,11 +449,19 @@ void addLock(QList<ResultRow>& rows, const DesignReport& report, InputNamer name
         section.add(QStringLiteral("Lock time (linear)"), fitted.lockTimeS, QStringLiteral("s"));
     else
         section.add(QStringLiteral("Lock time (linear)"), kDoesNotSettle);
-    if (report.simulation) {
+    const bool simulates = report.input.simulate && report.phaseFrequencyDetector() &&
+                           report.simulationProblem.empty();
+    if (report.simulation || simulates) {
+        const auto jump = [&](const std::optional<analysis::LockSimulation> SimulatedJumps::*run)
+            -> const analysis::LockSimulation* {
+            if (!report.simulation || !((*report.simulation).*run))
+                return nullptr;
+            return &*((*report.simulation).*run);
+        };
         addSimulated(section, QStringLiteral("Freq_start to Freq_stop"),
-                     report.simulation->forward);
+                     jump(&SimulatedJumps::forward));
         addSimulated(section, QStringLiteral("Freq_stop to Freq_start"),
-                     report.simulation->reverse);
+                     jump(&SimulatedJumps::reverse));
     } else if (report.input.simulate) {
         section.add(QStringLiteral("Lock simulation"),
                     report.phaseFrequencyDetector()
@@ -502,8 +532,8 @@ QList<ResultRow> ResultRows(const DesignReport& report, InputNamer name) {
     addChecks(rows, *report.analysis);
     if (report.noise)
         addNoise(rows, report);
-    if (report.monteCarlo)
-        addMonteCarlo(rows, *report.monteCarlo);
+    if (report.monteCarlo || report.input.analysis.monteCarloTrials > 0)
+        addMonteCarlo(rows, report.monteCarlo ? &*report.monteCarlo : nullptr);
     addLock(rows, report, name);
     addAnalysisInputs(rows, report);
     return rows;

@@ -118,10 +118,11 @@ void addMonteCarloCells(QStringList& row, const DesignReport& report) {
 /// The simulated jump: its lock time (as the table shows lock times, "-" where it did not lock)
 /// and its cycle slips; "-" for both where it did not run.
 void addSimulationCells(QStringList& row, const DesignReport& report) {
-    const auto& jumps = report.simulation;
-    const auto lockTime = jumps ? SimulatedLockTime(jumps->forward) : std::nullopt;
+    const auto* forward =
+        report.simulation && report.simulation->forward ? &*report.simulation->forward : nullptr;
+    const auto lockTime = forward ? SimulatedLockTime(*forward) : std::nullopt;
     row << (lockTime ? formatted(*lockTime * 1000, kPatternNatural) : kNone)
-        << (jumps ? QString::number(jumps->forward.cycleSlips) : kNone);
+        << (forward ? QString::number(forward->cycleSlips) : kNone);
 }
 
 /// A figure that may be missing: null then.
@@ -594,9 +595,10 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
         object.insert("noise", noiseJson(*report.noise, report.sweep));
     if (report.input.simulate) {
         QJsonValue simulation = QJsonValue::Null;
-        if (report.simulation) {
-            QJsonObject forward = simulationJson(report.simulation->forward);
-            forward.insert("reverse", simulationJson(report.simulation->reverse));
+        // The tool's runs make both jumps or neither.
+        if (report.simulation && report.simulation->forward && report.simulation->reverse) {
+            QJsonObject forward = simulationJson(*report.simulation->forward);
+            forward.insert("reverse", simulationJson(*report.simulation->reverse));
             simulation = forward;
         }
         object.insert("simulation", simulation);

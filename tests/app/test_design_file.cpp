@@ -3,6 +3,8 @@
 // design report; and `marrowick FILE`.
 #include "analysis/design_analysis.h"
 #include "app/analysis_window.h"
+#include "app/lock_page.h"
+#include "app/tolerance_page.h"
 #include "design/constants.h"
 #include "document/design_file.h"
 #include "document/design_file_writer.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -23,9 +26,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +106,40 @@ QString pdfText(const QString& pdf) {
     return text.remove(dated);
 }
 
+/// The longest the event loop went without running a 5 ms timer, while it lives: how long the
+/// window's thread was kept from answering.
+class LongestGap {
+public:
+    LongestGap() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longestMs = std::max(m_longestMs, m_since.restart()); });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return m_longestMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
+};
+
+/// The window must answer within this while a run goes on: far above a busy debug build's
+/// timer jitter, far below a run's length.
+constexpr qint64 kLongestGapMs = 100;
+
+/// The copied rows' values by section and quantity ("Tolerance run/Yield").
+QMap<QString, QString> copiedValues() {
+    QMap<QString, QString> values;
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = line.split('\t');
+        values.insert(cells[0] + u'/' + cells[1], cells[2]);
+    }
+    return values;
+}
+
 class DesignFileTest : public WindowFixture {
     Q_OBJECT
 
@@ -111,6 +152,13 @@ class DesignFileTest : public WindowFixture {
         CLICK("Command8", fromBandwidth ? "Command6" : "Command9");
         EDIT(edits);
         CLICK("Command1");
+    }
+
+    /// The default third-order design calculated, with the Analysis window open on it.
+    AnalysisWindow* analysedThirdOrder() {
+        design(false, {"Combo1=3rd-Order Filter"});
+        find<QAction>("Analysis")->trigger();
+        return window()->analysisWindow();
     }
 
     void writeFile(const QString& name, const QByteArray& text) {
@@ -366,6 +414,120 @@ private slots:
         };
         QVERIFY(holds(textOf("Text15")));
         QVERIFY2(holds(textOf("Text3")), qPrintable(textOf("Text3")));
+    }
+
+    void copyResultsCopiesTheRunsTheWindowFinished() {
+        AnalysisWindow* analysis = analysedThirdOrder();
+        TolerancePage* tolerances = analysis->tolerancePage();
+        QSignalSpy finished(tolerances, &TolerancePage::finished);
+        find<QSpinBox>("toleranceTrials")->setValue(1000000);
+        const QString yield = QStringLiteral("Tolerance run/Yield");
+        const QString forward =
+            QStringLiteral("Lock/Lock time (simulated, Freq_start to Freq_stop)");
+        {
+            // Neither run made: the copy says so, and makes neither.
+            LongestGap gap;
+            find<QAction>("designCopyResults")->trigger();
+            QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
+            QCOMPARE(copiedValues().value(QStringLiteral("Tolerance run/Phase margin p50")),
+                     QStringLiteral("not run"));
+            QCOMPARE(copiedValues().value(forward), QStringLiteral("not run"));
+            QVERIFY(!tolerances->running());
+            // A run under way is not yet the window's, nor is a cancelled one.
+            find<QPushButton>("toleranceRun")->click();
+            find<QAction>("designCopyResults")->trigger();
+            QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
+            QVERIFY(tolerances->running());
+            QTest::qWait(50);
+            QVERIFY2(gap.longestMs() < kLongestGapMs, qPrintable(QString::number(gap.longestMs())));
+            find<QPushButton>("toleranceCancel")->click();
+            QVERIFY(finished.wait(60000));
+            find<QAction>("designCopyResults")->trigger();
+            QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
+        }
+
+        // Finished runs are copied as the pages show them.
+        find<QSpinBox>("toleranceTrials")->setValue(2000);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(60000));
+        LockPage* lock = analysis->lockPage();
+        QSignalSpy simulated(lock, &LockPage::finished);
+        analysis->findChild<QTabWidget*>(QStringLiteral("analysisTabs"))->setCurrentWidget(lock);
+        QVERIFY(simulated.wait(60000));
+        QVERIFY(lock->simulation() && tolerances->result());
+        find<QAction>("designCopyResults")->trigger();
+        const analysis::MonteCarloResult& run = *tolerances->result();
+        QCOMPARE(copiedValues().value(QStringLiteral("Tolerance run/Boards")),
+                 QStringLiteral("2000"));
+        QCOMPARE(copiedValues().value(yield), QString::number(run.yield * 100, 'g', 10));
+        QCOMPARE(copiedValues().value(QStringLiteral("Tolerance run/Phase margin p50")),
+                 QString::number((*run.phaseMarginDeg)[1], 'g', 10));
+        QCOMPARE(copiedValues().value(forward),
+                 QString::number(*document::SimulatedLockTime(*lock->simulation()), 'g', 10));
+        // The page ran the one jump; the other is not the window's.
+        QCOMPARE(copiedValues().value(
+                     QStringLiteral("Lock/Lock time (simulated, Freq_stop to Freq_start)")),
+                 QStringLiteral("not run"));
+
+        // Another input is another design: its runs are not made yet.
+        find<QSpinBox>("toleranceSeed")->setValue(8);
+        find<QAction>("designCopyResults")->trigger();
+        QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
+    }
+
+    void reportShowsProgressAndCancelLeavesNoFile() {
+        analysedThirdOrder();
+        find<QSpinBox>("toleranceTrials")->setValue(1000000);
+        const QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("cancelled.pdf"));
+        // Cancels the report once its dialog shows progress.
+        int progressSeen = -1;
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&] {
+            auto* dialog = window()->findChild<QProgressDialog*>("designReportProgress");
+            if (!dialog || !dialog->isVisible() || dialog->value() <= 0)
+                return;
+            progressSeen = dialog->value();
+            QVERIFY(dialog->isModal());
+            dialog->findChild<QPushButton*>()->click();
+            cancel.stop();
+        });
+        cancel.start(10);
+        LongestGap gap;
+        QVERIFY(!window()->WriteDesignReport(file, report::ReportPage::A4));
+        QVERIFY2(gap.longestMs() < kLongestGapMs, qPrintable(QString::number(gap.longestMs())));
+        QVERIFY(progressSeen > 0);
+        QVERIFY(!QFile::exists(file));
+        // The cancelled run ends by itself and writes nothing after.
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    void reportWithTheWindowsRunsIsTheToolsReport() {
+        // The tolerance run the page finished goes into the report as the tool makes it.
+        AnalysisWindow* analysis = analysedThirdOrder();
+        find<QSpinBox>("toleranceTrials")->setValue(3000);
+        QSignalSpy finished(analysis->tolerancePage(), &TolerancePage::finished);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(60000));
+        const QString file = path(QStringLiteral("runs.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+        const QString fromWindow = path(QStringLiteral("window.pdf"));
+        QVERIFY(window()->WriteDesignReport(fromWindow, report::ReportPage::A4));
+
+        QString error;
+        const auto input = document::ReadDesignList(file, error)->at(0, error);
+        QVERIFY2(input, qPrintable(error));
+        const QString fromTool = path(QStringLiteral("tool.pdf"));
+        QVERIFY(
+            report::WriteReportPdf(document::RunDesign(*input),
+                                   {report::ReportPage::A4, QStringLiteral("runs.marrowick.json"),
+                                    QDateTime::currentDateTime()},
+                                   fromTool, error));
+        const QString text = pdfText(fromWindow);
+        QVERIFY(text.contains(QStringLiteral("3000")));
+        QCOMPARE(text, pdfText(fromTool));
     }
 
     void exportsThePlotOnView() {

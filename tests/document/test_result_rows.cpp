@@ -131,8 +131,9 @@ private slots:
         QTest::newRow("the simulated lock time")
             << kLockTime << QByteArray(R"({"simulate": true})") << "Lock"
             << "Lock time (simulated, Freq_start to Freq_stop)"
-            << "s"
-            << ReportFigure([](const DesignReport& r) { return *r.simulation->forward.lockTimeS; });
+            << "s" << ReportFigure([](const DesignReport& r) {
+                   return *r.simulation->forward->lockTimeS;
+               });
         QTest::newRow("the margin design's C2")
             << (kLockTime + QStringList{"crossover-khz=20", "phase-margin-deg=50"}) << QByteArray()
             << "Margin design"

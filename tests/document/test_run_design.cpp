@@ -482,7 +482,7 @@ private slots:
         const double linear = report->fitted.figures.lockTimeS.value_or(0);
         QVERIFY(linear > 0);
         for (const analysis::LockSimulation* run :
-             {&report->simulation->forward, &report->simulation->reverse}) {
+             {&*report->simulation->forward, &*report->simulation->reverse}) {
             QVERIFY(run->locked && run->lockTimeS);
             const double lockTime = *run->lockTimeS;
             // The defaults' jump is small beside the loop's pull-in: the linear model's lock
@@ -496,7 +496,7 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1 periods, locked at %2 s").arg(run->periods).arg(lockTime)));
         }
-        QVERIFY(*report->simulation->forward.lockTimeS != *report->simulation->reverse.lockTimeS);
+        QVERIFY(*report->simulation->forward->lockTimeS != *report->simulation->reverse->lockTimeS);
         // Not asked, not run.
         RUN_DESIGN(plain, values, {});
         QVERIFY(!plain->input.simulate);
@@ -583,7 +583,7 @@ private slots:
         MARROWICK_COMPARE_CLOSE(report->analysis->report.stop.figures.frequency->crossoverHz,
                                 exact->crossoverHz, 1e-12);
         QVERIFY2(report->simulation, qPrintable(report->simulationProblem.reason));
-        QVERIFY(report->simulation->forward.locked);
+        QVERIFY(report->simulation->forward->locked);
         QVERIFY(report->monteCarlo);
         QCOMPARE(report->monteCarlo->trials, std::size_t(20));
         QVERIFY(report->sweep && report->sweep->optimum);

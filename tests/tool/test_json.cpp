@@ -169,9 +169,9 @@ private slots:
                 QCOMPARE(json["simulation"].toObject().keys(), figures + QStringList{"reverse"});
                 QCOMPARE(json["simulation"]["reverse"].toObject().keys(), figures);
                 QCOMPARE(json["simulation"]["lock_time_s"],
-                         expected(report.simulation->forward.lockTimeS));
+                         expected(report.simulation->forward->lockTimeS));
                 QCOMPARE(json["simulation"]["reverse"]["cycle_slips"].toInteger(),
-                         qint64(report.simulation->reverse.cycleSlips));
+                         qint64(report.simulation->reverse->cycleSlips));
             }
         }
 
