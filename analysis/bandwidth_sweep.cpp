@@ -45,8 +45,8 @@ BandwidthSweep SweepLoopBandwidth(const LoopDesign& design, bool thirdOrder,
     if (sweep.optimum) {
         const FilterParts parts = thirdOrder ? ThirdOrderParts(best) : SecondOrderParts(best);
         const Rational closed = ClosedLoop(OpenLoop(LadderOf(parts), GainsOf(best)));
-        if (const auto response = StepResponseOf(closed, best.FreqStep))
-            sweep.points[*sweep.optimum].lockTimeS = LockTimeOf(*response, best.FreqTolerance);
+        if (const auto response = SolveStepResponse(closed, best.FreqStep))
+            sweep.points[*sweep.optimum].lockTimeS = FindLockTime(*response, best.FreqTolerance);
     }
     return sweep;
 }

@@ -21,27 +21,27 @@ LoopContext ContextOf(const LoopDesign& design, bool phaseFrequencyDetector) {
     return {design.FreqStep, design.FreqTolerance, design.RefFreq, phaseFrequencyDetector};
 }
 
-LoopFigures FiguresOf(const FilterParts& parts, const LoopGains& gains,
-                      const LoopContext& context) {
+LoopFigures AnalyseFigures(const FilterParts& parts, const LoopGains& gains,
+                           const LoopContext& context) {
     LoopFigures figures;
     const Rational open = OpenLoop(LadderOf(parts), gains);
     // G's poles serve its phase and its sampled loop alike.
     const std::vector<std::complex<double>> poles = open.den.roots();
-    figures.frequency = FrequencyFiguresOf(open, poles);
-    if (const auto response = StepResponseOf(ClosedLoop(open), context.freqStepHz)) {
+    figures.frequency = FindFrequencyFigures(open, poles);
+    if (const auto response = SolveStepResponse(ClosedLoop(open), context.freqStepHz)) {
         figures.settles = true;
-        figures.lockTimeS = LockTimeOf(*response, context.toleranceHz);
+        figures.lockTimeS = FindLockTime(*response, context.toleranceHz);
     }
     if (context.sampledDetector)
-        figures.sampled = SampledLoopOf(open, poles, 1 / context.referenceHz);
+        figures.sampled = AnalyseSampledLoop(open, poles, 1 / context.referenceHz);
     return figures;
 }
 
-TrialFigures TrialFiguresOf(const Board& board, const LoopContext& context) {
+TrialFigures AnalyseTrial(const Board& board, const LoopContext& context) {
     // The tolerance runs need no sampled loop.
     LoopContext continuous = context;
     continuous.sampledDetector = false;
-    const LoopFigures f = FiguresOf(board.parts, board.gains, continuous);
+    const LoopFigures f = AnalyseFigures(board.parts, board.gains, continuous);
     TrialFigures trial;
     if (f.frequency) {
         trial.crossoverHz = f.frequency->crossoverHz;
@@ -60,16 +60,18 @@ BuiltLoopReport AnalyseBuiltLoop(const BuiltLoopRequest& request) {
     // The fitted parts are often the exact ones, and the record's divide ratio and Kvco are one
     // end of the band's: a loop already analysed is not analysed again.
     BuiltLoopReport report;
-    report.exact = FiguresOf(request.exact, gains, context);
-    report.fitted =
-        request.fitted == request.exact ? report.exact : FiguresOf(request.fitted, gains, context);
+    report.exact = AnalyseFigures(request.exact, gains, context);
+    report.fitted = request.fitted == request.exact
+                        ? report.exact
+                        : AnalyseFigures(request.fitted, gains, context);
 
     const auto bandEnd = [&](double divideRatio, std::optional<double> vcoGain) {
         LoopGains end = gains;
         end.divideRatio = divideRatio;
         end.vcoGain = vcoGain.value_or(gains.vcoGain);
         return BandEnd{end.divideRatio, end.vcoGain,
-                       same(end, gains) ? report.fitted : FiguresOf(request.fitted, end, context)};
+                       same(end, gains) ? report.fitted
+                                        : AnalyseFigures(request.fitted, end, context)};
     };
     report.start = bandEnd(design.VcoStartFreq / design.RefFreq, request.vcoGainAtStart);
     report.stop = bandEnd(design.DivideRatio, request.vcoGainAtStop);

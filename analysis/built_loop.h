@@ -31,10 +31,11 @@ struct LoopContext {
 
 LoopContext ContextOf(const LoopDesign& design, bool phaseFrequencyDetector);
 
-LoopFigures FiguresOf(const FilterParts& parts, const LoopGains& gains, const LoopContext& context);
+LoopFigures AnalyseFigures(const FilterParts& parts, const LoopGains& gains,
+                           const LoopContext& context);
 
 /// For the tolerance runs: the figures of one board.
-TrialFigures TrialFiguresOf(const Board& board, const LoopContext& context);
+TrialFigures AnalyseTrial(const Board& board, const LoopContext& context);
 
 struct BandEnd {
     double divideRatio = 0;

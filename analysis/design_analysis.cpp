@@ -109,7 +109,7 @@ MonteCarloResult RunDesignMonteCarlo(const LoopDesign& design, const MonteCarloR
                                      const std::atomic<bool>* cancel) {
     const LoopContext context = ContextOf(design, false);
     return RunMonteCarlo(
-        request, [&](const Board& board) { return TrialFiguresOf(board, context); }, progress,
+        request, [&](const Board& board) { return AnalyseTrial(board, context); }, progress,
         cancel);
 }
 

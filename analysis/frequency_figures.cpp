@@ -346,14 +346,14 @@ std::optional<FrequencyFigures> figuresWith(const Rational& open,
 
 } // namespace
 
-std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
-                                                   const FrequencyBand& band) {
+std::optional<FrequencyFigures> FindFrequencyFigures(const Rational& open,
+                                                     const FrequencyBand& band) {
     return figuresWith(open, std::nullopt, band);
 }
 
-std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
-                                                   std::span<const Complex> poles,
-                                                   const FrequencyBand& band) {
+std::optional<FrequencyFigures> FindFrequencyFigures(const Rational& open,
+                                                     std::span<const Complex> poles,
+                                                     const FrequencyBand& band) {
     return figuresWith(open, poles, band);
 }
 

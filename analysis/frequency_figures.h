@@ -30,12 +30,12 @@ struct FrequencyFigures {
 /// arg would wrap: a passive ladder's loop starts at -180 degrees and falls from there.
 /// Empty when a coefficient is not finite, either polynomial is zero, |G| does not fall through
 /// 1 or |G/(1+G)| through 1/sqrt(2) in the band, or a figure comes out infinite.
-std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
-                                                   const FrequencyBand& band = {});
+std::optional<FrequencyFigures> FindFrequencyFigures(const Rational& open,
+                                                     const FrequencyBand& band = {});
 /// The same with G's poles, the roots of open.den as Polynomial::roots gives them, at hand: the
 /// loop as built works them out once for its figures and its sampled loop.
-std::optional<FrequencyFigures> FrequencyFiguresOf(const Rational& open,
-                                                   std::span<const std::complex<double>> poles,
-                                                   const FrequencyBand& band = {});
+std::optional<FrequencyFigures> FindFrequencyFigures(const Rational& open,
+                                                     std::span<const std::complex<double>> poles,
+                                                     const FrequencyBand& band = {});
 
 } // namespace marrowick::analysis

@@ -145,7 +145,7 @@ double StepResponse::bound(double t) const {
     return envelope(t, -std::numeric_limits<double>::infinity());
 }
 
-std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqStep) {
+std::optional<StepResponse> SolveStepResponse(const Rational& closed, double freqStep) {
     const int common = std::min(lowZeros(closed.num), lowZeros(closed.den));
     const Polynomial num = withoutLowZeros(closed.num, common);
     const Polynomial den = withoutLowZeros(closed.den, common);
@@ -265,7 +265,7 @@ double FrequencyErrorAt(const StepResponse& response, double t) {
 /// The most radians of ringing within which the lock time is still told to its period.
 constexpr double kTurnsTold = 1e15;
 
-std::optional<double> LockTimeOf(const StepResponse& response, double tolerance) {
+std::optional<double> FindLockTime(const StepResponse& response, double tolerance) {
     if (!(tolerance > 0) || !std::isfinite(tolerance))
         return std::nullopt;
     if (response.freqStep() == 0)
@@ -389,11 +389,11 @@ std::optional<double> LockTimeOf(const StepResponse& response, double tolerance)
     return hi > rounding ? 0.5 * (lo + hi) : 0.0;
 }
 
-std::optional<double> LockTimeOf(const Rational& closed, double freqStep, double tolerance) {
-    const std::optional<StepResponse> response = StepResponseOf(closed, freqStep);
+std::optional<double> FindLockTime(const Rational& closed, double freqStep, double tolerance) {
+    const std::optional<StepResponse> response = SolveStepResponse(closed, freqStep);
     if (!response)
         return std::nullopt;
-    return LockTimeOf(*response, tolerance);
+    return FindLockTime(*response, tolerance);
 }
 
 } // namespace marrowick::analysis

@@ -48,8 +48,8 @@ private:
         double decay = 0;  // the largest real part of its poles
     };
 
-    friend std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqStep);
-    friend std::optional<double> LockTimeOf(const StepResponse& response, double tolerance);
+    friend std::optional<StepResponse> SolveStepResponse(const Rational& closed, double freqStep);
+    friend std::optional<double> FindLockTime(const StepResponse& response, double tolerance);
 
     struct Sample {
         double remainder = 0, slope = 0, curvatureBound = 0;
@@ -74,7 +74,7 @@ private:
 
 /// Empty when the loop does not settle: T(s) not proper, or a pole in the right half plane or on
 /// the imaginary axis that its numerator does not cancel.
-std::optional<StepResponse> StepResponseOf(const Rational& closed, double freqStep);
+std::optional<StepResponse> SolveStepResponse(const Rational& closed, double freqStep);
 
 /// f(t) - Freq_stop = -FreqStep (1 - y(t)), in Hz, t in s after the step.
 double FrequencyErrorAt(const StepResponse& response, double t);
@@ -83,7 +83,7 @@ double FrequencyErrorAt(const StepResponse& response, double t);
 /// error stays below it. 0 when the error starts at or below the tolerance and never rises to it;
 /// empty when the loop does not settle, or the tolerance is not positive or not finite, or the
 /// final error 1 - T(0) is not below it.
-std::optional<double> LockTimeOf(const StepResponse& response, double tolerance);
-std::optional<double> LockTimeOf(const Rational& closed, double freqStep, double tolerance);
+std::optional<double> FindLockTime(const StepResponse& response, double tolerance);
+std::optional<double> FindLockTime(const Rational& closed, double freqStep, double tolerance);
 
 } // namespace marrowick::analysis

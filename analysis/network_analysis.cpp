@@ -67,7 +67,7 @@ std::optional<LoopAnalysis> AnalyseLoop(const FilterParts& givenParts,
         return std::nullopt;
 
     const auto figures =
-        analysis::FrequencyFiguresOf(analysis::OpenLoop(analysis::LadderOf(parts), gains), kBand);
+        analysis::FindFrequencyFigures(analysis::OpenLoop(analysis::LadderOf(parts), gains), kBand);
     if (!figures)
         return std::nullopt;
     LoopAnalysis analysis;

@@ -339,7 +339,7 @@ IntegratedNoise BandIntegrator::total(const NoiseLoop& loop) const {
     return IntegratedOf(total, loop.outputHz);
 }
 
-NoiseFigures NoiseFiguresOf(const NoiseLoop& loop, const NoiseInputs& inputs) {
+NoiseFigures IntegrateNoiseFigures(const NoiseLoop& loop, const NoiseInputs& inputs) {
     return BandIntegrator(inputs).figures(loop);
 }
 

@@ -80,7 +80,7 @@ struct NoiseFigures {
     std::array<std::optional<double>, 3> spursDbc;
 };
 
-NoiseFigures NoiseFiguresOf(const NoiseLoop& loop, const NoiseInputs& inputs);
+NoiseFigures IntegrateNoiseFigures(const NoiseLoop& loop, const NoiseInputs& inputs);
 
 /// Offsets with the profiles' power densities there (1/Hz) and, over a band, each one's weight
 /// in the integral.

@@ -194,13 +194,13 @@ std::optional<SampledLoopFigures> sampledLoopWith(const Rational& open,
 
 } // namespace
 
-std::optional<SampledLoopFigures> SampledLoopOf(const Rational& open, double referencePeriod) {
+std::optional<SampledLoopFigures> AnalyseSampledLoop(const Rational& open, double referencePeriod) {
     return sampledLoopWith(open, std::nullopt, referencePeriod);
 }
 
-std::optional<SampledLoopFigures> SampledLoopOf(const Rational& open,
-                                                std::span<const std::complex<double>> poles,
-                                                double referencePeriod) {
+std::optional<SampledLoopFigures> AnalyseSampledLoop(const Rational& open,
+                                                     std::span<const std::complex<double>> poles,
+                                                     double referencePeriod) {
     return sampledLoopWith(open, poles, referencePeriod);
 }
 

@@ -22,10 +22,10 @@ struct SampledLoopFigures {
 /// reference edge is an impulse whose effect g(t) (the inverse transform of G) shows from the next
 /// edge on, G(z) = T sum_{k >= 1} g(kT) z^-k. Empty when G is not strictly proper, its pole at 0 is
 /// not double, another pole is repeated, or T is not positive and finite.
-std::optional<SampledLoopFigures> SampledLoopOf(const Rational& open, double referencePeriod);
+std::optional<SampledLoopFigures> AnalyseSampledLoop(const Rational& open, double referencePeriod);
 /// The same with G's poles, the roots of open.den as Polynomial::roots gives them, at hand.
-std::optional<SampledLoopFigures> SampledLoopOf(const Rational& open,
-                                                std::span<const std::complex<double>> poles,
-                                                double referencePeriod);
+std::optional<SampledLoopFigures> AnalyseSampledLoop(const Rational& open,
+                                                     std::span<const std::complex<double>> poles,
+                                                     double referencePeriod);
 
 } // namespace marrowick::analysis

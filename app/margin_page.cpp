@@ -272,7 +272,7 @@ void MarginPage::Design() {
         for (const analysis::NamedPart& part : analysis::NamedParts(fit))
             analysis::SetPartValue(fit, part.name, NearestStandardValue(part.value, *m_series));
     m_fitParts = fit;
-    m_marginFigures = analysis::FiguresOf(
+    m_marginFigures = analysis::AnalyseFigures(
         m_margin->parts, gains,
         analysis::ContextOf(m_design->design, m_design->phaseFrequencyDetector));
 
@@ -330,7 +330,8 @@ void MarginPage::ShowFigures() {
         SetFigureCell(m_figures, kSampledRow, column, SampledStableText(f));
         if (noiseAnalysed) {
             const analysis::IntegratedNoise noise =
-                analysis::NoiseFiguresOf(analysis::NoiseLoopOf(m_design->design, parts), m_noise)
+                analysis::IntegrateNoiseFigures(analysis::NoiseLoopOf(m_design->design, parts),
+                                                m_noise)
                     .total;
             SetFigureCell(m_figures, kJitterRow, column, JitterText(noise.rmsJitterFs));
             SetFigureCell(m_figures, kPhaseErrorRow, column,

@@ -44,7 +44,7 @@ void frequencyFigures(benchmark::State& state) {
     const DefaultLoop loop = defaultLoop(kThird);
     const Rational open = OpenLoop(LadderOf(loop.parts), loop.gains);
     for (auto _ : state)
-        benchmark::DoNotOptimize(FrequencyFiguresOf(open));
+        benchmark::DoNotOptimize(FindFrequencyFigures(open));
 }
 
 void analyseLoop(benchmark::State& state) {
@@ -56,7 +56,7 @@ void analyseLoop(benchmark::State& state) {
 void figuresOf(benchmark::State& state, const char* filterOrder) {
     const DefaultLoop loop = defaultLoop(filterOrder);
     for (auto _ : state)
-        benchmark::DoNotOptimize(FiguresOf(loop.parts, loop.gains, loop.context));
+        benchmark::DoNotOptimize(AnalyseFigures(loop.parts, loop.gains, loop.context));
 }
 
 void analyseBuiltLoop(benchmark::State& state, const char* filterOrder) {
@@ -80,7 +80,7 @@ void monteCarlo(benchmark::State& state, const char* filterOrder) {
     const LoopContext continuous = ContextOf(loop.design, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(RunMonteCarlo(
-            request, [&](const Board& board) { return TrialFiguresOf(board, continuous); }));
+            request, [&](const Board& board) { return AnalyseTrial(board, continuous); }));
 }
 
 BENCHMARK(frequencyFigures);

@@ -88,7 +88,7 @@ void noiseOfTheTable(benchmark::State& state) {
     for (auto _ : state)
         for (const document::DesignReport& report : reports)
             if (report.analysis)
-                benchmark::DoNotOptimize(analysis::NoiseFiguresOf(
+                benchmark::DoNotOptimize(analysis::IntegrateNoiseFigures(
                     analysis::NoiseLoopOf(report.design, report.analysis->fitted),
                     report.input.analysis.noise));
     state.SetItemsProcessed(state.iterations() * kDesigns);

@@ -30,13 +30,13 @@ void lockTime(benchmark::State& state) {
     const Rational closed = ClosedLoop(loop.open);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            LockTimeOf(closed, loop.design.FreqStep, loop.design.FreqTolerance));
+            FindLockTime(closed, loop.design.FreqStep, loop.design.FreqTolerance));
 }
 
 void sampledLoop(benchmark::State& state) {
     const DefaultLoop loop = defaultThirdOrder();
     for (auto _ : state)
-        benchmark::DoNotOptimize(SampledLoopOf(loop.open, 1 / loop.design.RefFreq));
+        benchmark::DoNotOptimize(AnalyseSampledLoop(loop.open, 1 / loop.design.RefFreq));
 }
 
 BENCHMARK(lockTime);

@@ -107,7 +107,7 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
         simulation.frequencyErrorHz.empty() ? linearStart : simulation.frequencyErrorHz.front();
     const double sign = simulatedStart * linearStart < 0 ? -1 : 1;
 
-    const auto response = StepResponseOf(
+    const auto response = SolveStepResponse(
         ClosedLoop(OpenLoop(LadderOf(analysis.fitted), GainsOf(design))), design.FreqStep);
     if (response) {
         ChartCurve error{"frequency error, fitted parts (linear)", CurveSource::Fitted, 0, {}, {}};

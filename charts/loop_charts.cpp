@@ -190,7 +190,7 @@ void lockChart(ChartData& chart, const LoopDesign& design, std::string_view filt
     const LoopGains gains = GainsOf(design);
     for (const Loop& loop : loopsOf(analysis)) {
         const auto response =
-            StepResponseOf(ClosedLoop(OpenLoop(LadderOf(*loop.parts), gains)), design.FreqStep);
+            SolveStepResponse(ClosedLoop(OpenLoop(LadderOf(*loop.parts), gains)), design.FreqStep);
         if (!response)
             continue;
         ChartCurve error{std::string("error, ") + loop.name, loop.source, 0, {}, {}};

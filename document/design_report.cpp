@@ -50,10 +50,10 @@ MarginReport marginBeside(const DesignReport& report, const analysis::MarginInpu
         margin.design.emplace(std::get<analysis::MarginDesign>(designed)).parts;
     margin.exact.parts = parts;
     margin.exact.loop = AnalyseLoop(parts, gains);
-    margin.exact.figures = analysis::FiguresOf(
+    margin.exact.figures = analysis::AnalyseFigures(
         parts, gains, analysis::ContextOf(report.design, report.phaseFrequencyDetector()));
-    margin.noise = analysis::NoiseFiguresOf(analysis::NoiseLoopOf(report.design, parts),
-                                            report.input.analysis.noise);
+    margin.noise = analysis::IntegrateNoiseFigures(analysis::NoiseLoopOf(report.design, parts),
+                                                   report.input.analysis.noise);
     return margin;
 }
 
@@ -218,12 +218,13 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo, Bandw
                              ? unfitted.loop
                              : AnalyseLoop(report.fitted.parts, gains);
     if (series)
-        report.rounded.figures = report.fitted.parts == report.rounded.parts
-                                     ? built.report.fitted
-                                     : analysis::FiguresOf(report.rounded.parts, gains,
-                                                           analysis::ContextOf(report.design, pfd));
+        report.rounded.figures =
+            report.fitted.parts == report.rounded.parts
+                ? built.report.fitted
+                : analysis::AnalyseFigures(report.rounded.parts, gains,
+                                           analysis::ContextOf(report.design, pfd));
 
-    report.noise = analysis::NoiseFiguresOf(
+    report.noise = analysis::IntegrateNoiseFigures(
         analysis::NoiseLoopOf(report.design, report.analysis->fitted), input.analysis.noise);
     if (sweep == BandwidthSweepRun::Always)
         report.sweep = SweepBandwidth(report);

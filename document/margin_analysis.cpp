@@ -55,7 +55,7 @@ analysis::BandwidthSweep SweepMarginCrossover(const LoopDesign& record,
     }
     if (sweep.optimum)
         sweep.points[*sweep.optimum].lockTimeS =
-            analysis::FiguresOf(best, gains, analysis::ContextOf(record, false)).lockTimeS;
+            analysis::AnalyseFigures(best, gains, analysis::ContextOf(record, false)).lockTimeS;
     return sweep;
 }
 

@@ -101,7 +101,7 @@ QByteArray PlotCsv(PlotKind kind, const DesignReport& report) {
         PlotCsvText(PlottedSamples(kind, design, report.input.request.filterOrder)));
 }
 
-charts::ChartData ChartOf(charts::ChartKind kind, const DesignReport& report) {
+charts::ChartData BuildChart(charts::ChartKind kind, const DesignReport& report) {
     charts::ChartData chart = chartOf(kind, report);
     return report.byMargin ? withoutFormula(std::move(chart)) : chart;
 }
@@ -118,7 +118,7 @@ QString PlotProblem(charts::ChartKind kind, const DesignReport& report) {
 }
 
 QImage PlotPicture(charts::ChartKind kind, const DesignReport& report) {
-    return DrawChartPicture(ChartOf(kind, report));
+    return DrawChartPicture(BuildChart(kind, report));
 }
 
 QImage ExportPicture(const std::variant<PlotKind, charts::ChartKind>& kind,
@@ -132,7 +132,7 @@ QByteArray PlotCsv(charts::ChartKind kind, const DesignReport& report) {
     // The spectrum is written wide, a column a source, where the other charts list their curves.
     if (kind == charts::ChartKind::PhaseNoise)
         return QByteArray::fromStdString(charts::PhaseNoiseCsv(FittedNoise(report)));
-    return QByteArray::fromStdString(charts::ChartCsv(ChartOf(kind, report)));
+    return QByteArray::fromStdString(charts::ChartCsv(BuildChart(kind, report)));
 }
 
 } // namespace marrowick::report

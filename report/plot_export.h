@@ -47,7 +47,7 @@ QByteArray PlotCsv(charts::ChartKind kind, const document::DesignReport& report)
 
 /// The chart's data for an analysed design; a design by margin's without the window's formula
 /// curves, which are not of its design.
-charts::ChartData ChartOf(charts::ChartKind kind, const document::DesignReport& report);
+charts::ChartData BuildChart(charts::ChartKind kind, const document::DesignReport& report);
 
 /// An export's picture: a pane's, labelled at `labelledScale` when one is given, or a chart's,
 /// which carries its axes already and is the same either way.

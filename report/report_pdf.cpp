@@ -385,7 +385,7 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
     layout.breakPage();
     layout.heading(QStringLiteral("The loop as built"));
     for (const charts::ChartKind kind : chartsOf(report)) {
-        const charts::ChartData chart = ChartOf(kind, report);
+        const charts::ChartData chart = BuildChart(kind, report);
         layout.figure(DrawChartPicture(chart), caption(QString::fromStdString(chart.title)), 180);
     }
 

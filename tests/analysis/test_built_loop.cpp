@@ -115,20 +115,21 @@ private slots:
             order == kThirdOrderFilter ? ThirdOrderParts(design) : SecondOrderParts(design);
         const LoopGains gains = GainsOf(design);
         const LoopContext context = ContextOf(design, true);
-        const LoopFigures figures = FiguresOf(parts, gains, context);
+        const LoopFigures figures = AnalyseFigures(parts, gains, context);
 
         const Rational open = OpenLoop(LadderOf(parts), gains);
-        const auto frequency = FrequencyFiguresOf(open);
+        const auto frequency = FindFrequencyFigures(open);
         QVERIFY(frequency && figures.frequency);
         QCOMPARE(figures.frequency->crossoverHz, frequency->crossoverHz);
         QCOMPARE(figures.frequency->crossings, frequency->crossings);
         QCOMPARE(figures.frequency->phaseMarginDeg, frequency->phaseMarginDeg);
         QCOMPARE(figures.frequency->bandwidth3dBHz, frequency->bandwidth3dBHz);
         QCOMPARE(figures.frequency->peakingDb, frequency->peakingDb);
-        const auto lockTime = LockTimeOf(ClosedLoop(open), context.freqStepHz, context.toleranceHz);
+        const auto lockTime =
+            FindLockTime(ClosedLoop(open), context.freqStepHz, context.toleranceHz);
         QVERIFY(lockTime && figures.settles);
         QCOMPARE(figures.lockTimeS, lockTime);
-        const auto sampled = SampledLoopOf(open, 1 / context.referenceHz);
+        const auto sampled = AnalyseSampledLoop(open, 1 / context.referenceHz);
         QVERIFY(sampled && figures.sampled);
         QCOMPARE(figures.sampled->stable, sampled->stable);
         QCOMPARE(figures.sampled->maxPoleMagnitude, sampled->maxPoleMagnitude);
@@ -158,8 +159,7 @@ private slots:
     void trialFiguresAreTheContinuousLoops() {
         const BuiltLoopRequest request = defaultRequest();
         const LoopContext context = ContextOf(request.design, true);
-        const TrialFigures trial =
-            TrialFiguresOf({request.fitted, GainsOf(request.design)}, context);
+        const TrialFigures trial = AnalyseTrial({request.fitted, GainsOf(request.design)}, context);
         const BuiltLoopReport report = AnalyseBuiltLoop(request);
         QCOMPARE(*trial.phaseMarginDeg, report.fitted.frequency->phaseMarginDeg);
         QCOMPARE(*trial.lockTimeS, *report.fitted.lockTimeS);

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(sim.locked && sim.lockTimeS);
         QCOMPARE(sim.cycleSlips, std::size_t(0));
         const Rational closed = ClosedLoop(OpenLoop(LadderOf(f.margin.parts), GainsOf(f.design)));
-        const double linear = LockTimeOf(closed, 1e6, loop.toleranceHz).value_or(-1);
+        const double linear = FindLockTime(closed, 1e6, loop.toleranceHz).value_or(-1);
         QVERIFY(linear > 0);
         QVERIFY2(
             std::fabs(*sim.lockTimeS - linear) < 0.05 * linear + 1 / loop.referenceHz,

@@ -74,7 +74,7 @@ private slots:
             const double y = (std::sqrt(1 + 8 * z) - 1) / (4 * z);
             peak = std::sqrt((1 + 4 * z * y) / ((1 - y) * (1 - y) + 4 * z * y));
         }
-        const auto figures = FrequencyFiguresOf(open);
+        const auto figures = FindFrequencyFigures(open);
         QVERIFY(figures.has_value());
         QCOMPARE(figures->crossings, 1);
         MARROWICK_COMPARE_CLOSE(figures->crossoverHz, hertz(crossover * wn), 1e-12);
@@ -92,7 +92,7 @@ private slots:
         };
         QVERIFY(gainAt(1) > 1 && gainAt(10) < 1 && gainAt(100) > 1);
 
-        const auto figures = FrequencyFiguresOf(open);
+        const auto figures = FindFrequencyFigures(open);
         QVERIFY(figures.has_value());
         QCOMPARE(figures->crossings, 2);
         const double crossover = 2 * std::numbers::pi * figures->crossoverHz;
@@ -126,7 +126,7 @@ private slots:
         QFETCH(double, lowestHz);
         QFETCH(double, highestHz);
         const Rational open{polynomialOf(num), polynomialOf(den)};
-        QVERIFY(!FrequencyFiguresOf(open, {lowestHz, highestHz}).has_value());
+        QVERIFY(!FindFrequencyFigures(open, {lowestHz, highestHz}).has_value());
     }
 };
 

@@ -42,7 +42,7 @@ Designed designed(bool thirdOrder) {
 double linearLockTime(const Designed& d, double stepHz) {
     LoopGains gains = GainsOf(d.design);
     const Rational closed = ClosedLoop(OpenLoop(LadderOf(d.parts), gains));
-    return LockTimeOf(closed, stepHz, d.loop.toleranceHz).value_or(-1);
+    return FindLockTime(closed, stepHz, d.loop.toleranceHz).value_or(-1);
 }
 
 class LockSimulationTest : public QObject {

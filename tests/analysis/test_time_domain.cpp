@@ -199,7 +199,7 @@ private slots:
         QFETCH(QStringList, edits);
         const Designed d = designed(DesignMode(mode), filterOrder, edits);
         const Rational closed = ClosedLoop(OpenLoop(d.ladder, d.gains));
-        const auto lockTime = LockTimeOf(closed, d.design.FreqStep, d.design.FreqTolerance);
+        const auto lockTime = FindLockTime(closed, d.design.FreqStep, d.design.FreqTolerance);
         QVERIFY(lockTime);
         QVERIFY(*lockTime > 0);
         const double eps = d.design.FreqTolerance / std::fabs(d.design.FreqStep);
@@ -207,7 +207,7 @@ private slots:
             integratedLockTime(d.ladder, d.gains, eps, 3 * std::max(*lockTime, d.design.LockTime));
         MARROWICK_COMPARE_CLOSE(*lockTime, integrated, 1e-9);
         // The error curve is the same integration's: at the lock time, exactly the tolerance.
-        const auto response = StepResponseOf(closed, d.design.FreqStep);
+        const auto response = SolveStepResponse(closed, d.design.FreqStep);
         QVERIFY(response);
         MARROWICK_COMPARE_CLOSE(std::fabs(FrequencyErrorAt(*response, *lockTime)),
                                 d.design.FreqTolerance, 1e-7);
@@ -248,9 +248,9 @@ private slots:
             const double mid = 0.5 * (lo + hi);
             (std::fabs(remainder(mid)) >= eps ? lo : hi) = mid;
         }
-        const auto response = StepResponseOf(closed, freqStep);
+        const auto response = SolveStepResponse(closed, freqStep);
         QVERIFY(response);
-        const auto lockTime = LockTimeOf(*response, eps * std::fabs(freqStep));
+        const auto lockTime = FindLockTime(*response, eps * std::fabs(freqStep));
         QVERIFY(lockTime);
         MARROWICK_COMPARE_CLOSE(*lockTime, lo, 1e-9);
         for (double t : {0.0, 0.3 / wn, 2 / wn, 7 / wn, lo})
@@ -274,10 +274,10 @@ private slots:
         const double p = farness * wn;
         const Rational loop = rational({wn * wn, sigma}, {wn * wn, 2 * sigma, 1});
         const Rational lagged{loop.num, loop.den * Polynomial({1, 1 / p})};
-        const auto plain = LockTimeOf(loop, freqStep, eps * freqStep);
-        const auto response = StepResponseOf(lagged, freqStep);
+        const auto plain = FindLockTime(loop, freqStep, eps * freqStep);
+        const auto response = SolveStepResponse(lagged, freqStep);
         QVERIFY(plain && response);
-        const auto lockTime = LockTimeOf(*response, eps * freqStep);
+        const auto lockTime = FindLockTime(*response, eps * freqStep);
         QVERIFY(lockTime);
         MARROWICK_COMPARE_CLOSE((*lockTime - *plain) * p, 1.0, 0.02);
         MARROWICK_COMPARE_CLOSE(std::fabs(FrequencyErrorAt(*response, *lockTime)), eps * freqStep,
@@ -290,14 +290,14 @@ private slots:
     void errorThatNeverReachesTheTolerance() {
         // 1 - y starts at 1 and stays within +-1: a tolerance of the whole step is met at once.
         const Rational closed = rational({1e10, 2e4}, {1e10, 4e4, 1});
-        QCOMPARE(LockTimeOf(closed, 1e6, 1e6), std::optional<double>(0.0));
-        QCOMPARE(LockTimeOf(closed, -1e6, 1.5e6), std::optional<double>(0.0));
-        QVERIFY(*LockTimeOf(closed, 1e6, 0.99e6) > 0);
+        QCOMPARE(FindLockTime(closed, 1e6, 1e6), std::optional<double>(0.0));
+        QCOMPARE(FindLockTime(closed, -1e6, 1.5e6), std::optional<double>(0.0));
+        QVERIFY(*FindLockTime(closed, 1e6, 0.99e6) > 0);
     }
 
     void cancelledPoleInTheRightHalfPlane() {
         // T = (s - 1) / (s^2 - 1) = 1 / (s + 1): 1 - y = e^{-t}.
-        const auto lockTime = LockTimeOf(rational({-1, 1}, {-1, 0, 1}), 1e6, 1e2);
+        const auto lockTime = FindLockTime(rational({-1, 1}, {-1, 0, 1}), 1e6, 1e2);
         QVERIFY(lockTime);
         MARROWICK_COMPARE_CLOSE(*lockTime, std::log(1e4), 1e-9);
     }
@@ -316,8 +316,8 @@ private slots:
         QFETCH(QList<double>, num);
         QFETCH(QList<double>, den);
         const Rational closed = rational({num.begin(), num.end()}, {den.begin(), den.end()});
-        QVERIFY(!StepResponseOf(closed, 1e6));
-        QVERIFY(!LockTimeOf(closed, 1e6, 1e3));
+        QVERIFY(!SolveStepResponse(closed, 1e6));
+        QVERIFY(!FindLockTime(closed, 1e6, 1e3));
     }
 
     void sampledLoopAtGardnersLimit_data() {
@@ -332,8 +332,8 @@ private slots:
         // wn^2 < wi^2 / (pi (pi + wi tau2)), wi = 2 pi / T.
         const double period = 1e-6, tau2 = tau2OverPeriod * period, wi = 2 * kPi / period;
         const double limit = wi * wi / (kPi * (kPi + wi * tau2));
-        const auto below = SampledLoopOf(seriesRcLoop(0.98 * limit, tau2), period);
-        const auto above = SampledLoopOf(seriesRcLoop(1.02 * limit, tau2), period);
+        const auto below = AnalyseSampledLoop(seriesRcLoop(0.98 * limit, tau2), period);
+        const auto above = AnalyseSampledLoop(seriesRcLoop(1.02 * limit, tau2), period);
         QVERIFY(below && above);
         QVERIFY(below->stable);
         QVERIFY(below->maxPoleMagnitude < 1);
@@ -362,8 +362,8 @@ private slots:
         }();
         const auto [crossover, margin] = continuousCrossover(open);
         const double crossoverHz = crossover / (2 * kPi);
-        const auto fast = SampledLoopOf(open, 1 / (1000 * crossoverHz));
-        const auto slow = SampledLoopOf(open, 1 / (slowRatio * crossoverHz));
+        const auto fast = AnalyseSampledLoop(open, 1 / (1000 * crossoverHz));
+        const auto slow = AnalyseSampledLoop(open, 1 / (slowRatio * crossoverHz));
         QVERIFY(fast && slow);
         QVERIFY(fast->stable && slow->stable);
         QVERIFY(fast->phaseMarginDeg && slow->phaseMarginDeg);

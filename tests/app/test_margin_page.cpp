@@ -56,7 +56,7 @@ Designed designed(const QStringList& edits) {
 
 /// What the core gives for the loop of that record with `parts`.
 analysis::LoopFigures figuresOf(const Designed& d, const FilterParts& parts) {
-    return analysis::FiguresOf(parts, GainsOf(d.design), analysis::ContextOf(d.design, d.pfd));
+    return analysis::AnalyseFigures(parts, GainsOf(d.design), analysis::ContextOf(d.design, d.pfd));
 }
 
 QStringList partNames(const FilterParts& parts) {
