@@ -164,10 +164,10 @@ void Form1::BuildWindow() {
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    place(addLabel(client, "Label20", QStringLiteral("Marrowick"), kMaroon,
+    Place(addLabel(client, "Label20", QStringLiteral("Marrowick"), kMaroon,
                    TitleFace(18, Weight::Bold)),
           360, 0, 4095, 495);
-    auto* banner = place(named(new QLabel(client), "Image1"), 11280, 0, 2985, 405);
+    auto* banner = Place(named(new QLabel(client), "Image1"), 11280, 0, 2985, 405);
     banner->setPixmap(Banner(TwipsRect(0, 0, 2985, 405).size()));
 
     BuildPlotArea(client);
@@ -180,7 +180,7 @@ void Form1::BuildWindow() {
 }
 
 void Form1::BuildPlotArea(QWidget* client) {
-    Panel* plotArea = place(addPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
+    Panel* plotArea = Place(addPanel(client, "Picture2", kTeal), 120, 600, 7215, 7215);
 
     // The panes' labels and the time-scale box come from the table a figure of a pane draws.
     const auto addPaneLabels = [](PlotPane* pane, PlotKind kind) {
@@ -196,15 +196,15 @@ void Form1::BuildPlotArea(QWidget* client) {
         return labels;
     };
     m_closedLoopPane =
-        place(addPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
+        Place(addPane(plotArea, "Picture19", PlotKind::ClosedLoopPlot), 70, 120, 6975, 5055);
     m_closedLoopLabels = addPaneLabels(m_closedLoopPane, PlotKind::ClosedLoopPlot);
 
     m_openLoopPane =
-        place(addPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
+        Place(addPane(plotArea, "Picture24", PlotKind::OpenLoopPlot), 70, 120, 6975, 5055);
     addPaneLabels(m_openLoopPane, PlotKind::OpenLoopPlot);
 
     m_settlingPane =
-        place(addPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
+        Place(addPane(plotArea, "Picture25", PlotKind::SettlingPlot), 70, 120, 6975, 5055);
     addPaneLabels(m_settlingPane, PlotKind::SettlingPlot);
     m_timeScale = named(new QLineEdit(m_settlingPane), kTimeScaleBoxName.data());
     m_timeScale->setGeometry(PanePixels(kTimeScaleBoxPlace));
@@ -212,53 +212,53 @@ void Form1::BuildPlotArea(QWidget* client) {
     SetBoxColour(m_timeScale, kTimeScaleBoxColour);
 
     // Above the panes.
-    m_aboutPanel = place(addPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);
+    m_aboutPanel = Place(addPanel(plotArea, "Picture27", kLightGrey), 1680, 1440, 4095, 2415);
     BuildAboutPanel(m_aboutPanel);
 
-    Panel* buttonRow = place(addPanel(plotArea, "Picture18"), 70, 5280, 6975, 1815);
+    Panel* buttonRow = Place(addPanel(plotArea, "Picture18"), 70, 5280, 6975, 1815);
     const QFont buttonFace = SansFace(8.25, Weight::Bold);
-    m_closedLoopFrame = place(addPanel(buttonRow, "Picture28"), 360, 600, 1935, 615);
-    m_lockTimeFrame = place(addPanel(buttonRow, "Picture29"), 2520, 600, 1935, 615);
-    m_phaseMarginFrame = place(addPanel(buttonRow, "Picture30"), 4680, 600, 1935, 615);
+    m_closedLoopFrame = Place(addPanel(buttonRow, "Picture28"), 360, 600, 1935, 615);
+    m_lockTimeFrame = Place(addPanel(buttonRow, "Picture29"), 2520, 600, 1935, 615);
+    m_phaseMarginFrame = Place(addPanel(buttonRow, "Picture30"), 4680, 600, 1935, 615);
     m_closedLoopButton =
-        place(addButton(buttonRow, "Command2", QStringLiteral("Closed-Loop Gain"), buttonFace), 480,
+        Place(addButton(buttonRow, "Command2", QStringLiteral("Closed-Loop Gain"), buttonFace), 480,
               720, 1695, 375);
     m_phaseMarginButton =
-        place(addButton(buttonRow, "Command4", QStringLiteral("Phase Margin"), buttonFace), 4800,
+        Place(addButton(buttonRow, "Command4", QStringLiteral("Phase Margin"), buttonFace), 4800,
               720, 1695, 375);
     m_lockTimeButton =
-        place(addButton(buttonRow, "Command3", QStringLiteral("LockTime"), buttonFace), 2640, 720,
+        Place(addButton(buttonRow, "Command3", QStringLiteral("LockTime"), buttonFace), 2640, 720,
               1695, 375);
-    m_busySquare = place(addPanel(buttonRow, "Picture36", kDarkRed), 2760, 840, 135, 135);
+    m_busySquare = Place(addPanel(buttonRow, "Picture36", kDarkRed), 2760, 840, 135, 135);
 }
 
 void Form1::BuildAboutPanel(Panel* about) {
-    auto* banner = place(named(new QLabel(about), "Image2"), 360, 120, 3375, 465);
+    auto* banner = Place(named(new QLabel(about), "Image2"), 360, 120, 3375, 465);
     banner->setPixmap(Banner(QSize(225, 31)));
     banner->setAlignment(Qt::AlignCenter);
-    place(addLabel(about, "Label64", QStringLiteral("Marrowick"), kDarkBlue,
+    Place(addLabel(about, "Label64", QStringLiteral("Marrowick"), kDarkBlue,
                    TitleFace(14.25, Weight::Bold), kTopCentre),
           360, 600, 3375, 375);
-    place(addLabel(about, "Label14", QStringLiteral("Version: 1.0"), kBlack, TitleFace(8.25)), 1560,
+    Place(addLabel(about, "Label14", QStringLiteral("Version: 1.0"), kBlack, TitleFace(8.25)), 1560,
           960, 855, 255);
     // The script face stands taller than the one it replaces: at 12 points its descenders
     // would fall below the line's 255 twips, so it is set at 10.5.
-    place(addLabel(about, "Label65", QStringLiteral("The Marrowick developers"), kMaroon,
+    Place(addLabel(about, "Label65", QStringLiteral("The Marrowick developers"), kMaroon,
                    ScriptFace(10.5, Weight::Bold), kTopCentre),
           360, 1200, 3375, 255);
-    place(addLabel(about, "Label66", QStringLiteral("marrowick@example.org"), kMaroon,
+    Place(addLabel(about, "Label66", QStringLiteral("marrowick@example.org"), kMaroon,
                    SansFace(8.25, Weight::Bold), kTopCentre),
           360, 1440, 3375, 255);
-    place(addLabel(about, "Label67", QStringLiteral("December 2001"), kMaroon,
+    Place(addLabel(about, "Label67", QStringLiteral("December 2001"), kMaroon,
                    SerifFace(8.25, Weight::Bold), kTopCentre),
           360, 1680, 3375, 255);
     m_aboutOk =
-        place(addButton(about, "Command7", QStringLiteral("OK"), SansFace(8.25, Weight::Bold)),
+        Place(addButton(about, "Command7", QStringLiteral("OK"), SansFace(8.25, Weight::Bold)),
               1680, 1920, 735, 255);
 }
 
 void Form1::BuildDiagramPanel(QWidget* client) {
-    Panel* diagram = place(addPanel(client, "Picture1", kTeal), 7440, 600, 7215, 3375);
+    Panel* diagram = Place(addPanel(client, "Picture1", kTeal), 7440, 600, 7215, 3375);
     const QColor lightGrey = BgrColor(kLightGrey);
     diagram->addLine(QStringLiteral("Line52"), 1080, 510, 5640, 510, 3);
     diagram->addLine(QStringLiteral("Line21"), 360, 2880, 360, 2640, 2, lightGrey);
@@ -274,7 +274,7 @@ void Form1::BuildDiagramPanel(QWidget* client) {
     diagram->addLine(QStringLiteral("Line22"), 7080, 480, 6960, 600, 1, lightGrey);
 
     // Charge pump, detector and dividers.
-    Panel* detector = place(addPanel(diagram, "Picture3"), 50, 120, 1060, 2535);
+    Panel* detector = Place(addPanel(diagram, "Picture3"), 50, 120, 1060, 2535);
     detector->addLine(QStringLiteral("Line41"), 960, 360, 1080, 360, 3);
     detector->addLine(QStringLiteral("Line30"), 840, 1080, 840, 840, 1);
     detector->addLine(QStringLiteral("Line31"), 240, 1080, 240, 840, 1);
@@ -285,58 +285,58 @@ void Form1::BuildDiagramPanel(QWidget* client) {
     detector->addLine(QStringLiteral("Line34"), 600, 1920, 720, 1800, 1);
     detector->addLine(QStringLiteral("Line35"), 840, 1920, 720, 1800, 1);
 
-    Panel* chargePump = place(addPanel(detector, "Picture7", kLightGrey), 70, 120, 855, 735);
+    Panel* chargePump = Place(addPanel(detector, "Picture7", kLightGrey), 70, 120, 855, 735);
     chargePump->addLine(QStringLiteral("Line17"), 840, 240, 840, 120, 1);
-    place(addLabel(chargePump, "Label7", QStringLiteral("Icp (uA)"), kDarkRed), 0, 45, 855, 255);
-    m_chargePump = place(addInputBox(chargePump, "Text1"), 0, 300, 735, 315);
+    Place(addLabel(chargePump, "Label7", QStringLiteral("Icp (uA)"), kDarkRed), 0, 45, 855, 255);
+    m_chargePump = Place(addInputBox(chargePump, "Text1"), 0, 300, 735, 315);
 
-    Panel* reference = place(addPanel(detector, "Picture8", kLightGrey), 70, 1080, 855, 735);
-    place(addLabel(reference, "Label8", QStringLiteral("Fref (kHz)"), kDarkRed), 0, 45, 855, 255);
-    m_refFreq = place(addInputBox(reference, "Text2"), 0, 300, 735, 285);
+    Panel* reference = Place(addPanel(detector, "Picture8", kLightGrey), 70, 1080, 855, 735);
+    Place(addLabel(reference, "Label8", QStringLiteral("Fref (kHz)"), kDarkRed), 0, 45, 855, 255);
+    m_refFreq = Place(addInputBox(reference, "Text2"), 0, 300, 735, 285);
 
-    place(addLabel(detector, "Label62", QStringLiteral("up-dn"), kBlack, SansFace(), kTopCentre),
+    Place(addLabel(detector, "Label62", QStringLiteral("up-dn"), kBlack, SansFace(), kTopCentre),
           300, 840, 495, 255);
 
     // "R-div" and "N-div" need the narrow face to fit their 25-pixel boxes.
-    Panel* refDivider = place(addPanel(detector, "Picture9", kLightGrey), 70, 2040, 375, 375);
-    place(addLabel(refDivider, "Label9", QStringLiteral("R-div"), kBlack, NarrowSansFace()), 50, 50,
+    Panel* refDivider = Place(addPanel(detector, "Picture9", kLightGrey), 70, 2040, 375, 375);
+    Place(addLabel(refDivider, "Label9", QStringLiteral("R-div"), kBlack, NarrowSansFace()), 50, 50,
           325, 255);
-    Panel* vcoDivider = place(addPanel(detector, "Picture10", kLightGrey), 550, 2040, 375, 375);
-    place(addLabel(vcoDivider, "Label10", QStringLiteral("N-div"), kBlack, NarrowSansFace()), 50,
+    Panel* vcoDivider = Place(addPanel(detector, "Picture10", kLightGrey), 550, 2040, 375, 375);
+    Place(addLabel(vcoDivider, "Label10", QStringLiteral("N-div"), kBlack, NarrowSansFace()), 50,
           50, 325, 255);
 
-    Panel* oscillator = place(addPanel(diagram, "Picture6", kDarkGrey), 50, 2880, 615, 375);
-    place(addLabel(oscillator, "Label6", QStringLiteral("TCXO"), kLightGrey,
+    Panel* oscillator = Place(addPanel(diagram, "Picture6", kDarkGrey), 50, 2880, 615, 375);
+    Place(addLabel(oscillator, "Label6", QStringLiteral("TCXO"), kLightGrey,
                    SansFace(8.25, Weight::Bold), kTopCentre),
           0, 60, 615, 255);
 
     // The VCO.
-    Panel* vco = place(addPanel(diagram, "Picture5"), 5500, 120, 1280, 2535);
-    place(addLabel(vco, "Label11", QStringLiteral("Freq_start (MHz)"), kDarkRed), 0, 120, 1280,
+    Panel* vco = Place(addPanel(diagram, "Picture5"), 5500, 120, 1280, 2535);
+    Place(addLabel(vco, "Label11", QStringLiteral("Freq_start (MHz)"), kDarkRed), 0, 120, 1280,
           255);
-    m_vcoStartFreq = place(addInputBox(vco, "Text8"), 120, 360, 975, 315);
-    place(addLabel(vco, "Label12", QStringLiteral("Freq_stop (MHz)"), kDarkRed), 0, 840, 1280, 255);
-    m_vcoStopFreq = place(addInputBox(vco, "Text9"), 120, 1080, 975, 315);
-    place(addLabel(vco, "Label13", QStringLiteral("Kvco (MHz/V)"), kDarkRed), 0, 1680, 1280, 255);
-    m_vcoGain = place(addInputBox(vco, "Text10"), 120, 1920, 975, 315);
+    m_vcoStartFreq = Place(addInputBox(vco, "Text8"), 120, 360, 975, 315);
+    Place(addLabel(vco, "Label12", QStringLiteral("Freq_stop (MHz)"), kDarkRed), 0, 840, 1280, 255);
+    m_vcoStopFreq = Place(addInputBox(vco, "Text9"), 120, 1080, 975, 315);
+    Place(addLabel(vco, "Label13", QStringLiteral("Kvco (MHz/V)"), kDarkRed), 0, 1680, 1280, 255);
+    m_vcoGain = Place(addInputBox(vco, "Text10"), 120, 1920, 975, 315);
 
     // Condensed, so that the caption ends clear of the list that overlaps its last pixel.
-    place(addLabel(diagram, "Label63", QStringLiteral("Phase-Freq Detector Type"), kPaleGreen,
+    Place(addLabel(diagram, "Label63", QStringLiteral("Phase-Freq Detector Type"), kPaleGreen,
                    CondensedSansFace()),
           1920, 3000, 1935, 255);
-    m_detectorType = place(
+    m_detectorType = Place(
         addList(diagram, "Combo2",
                 {"EXOR: -pi/2 <--> +pi/2", "JK-FF:  -pi <------> +pi", "PFD:  -2pi <-----> +2pi"}),
         3840, 2955, 1935, 315);
     SetBoxColour(m_detectorType, kLightGrey);
     SetTextColour(m_detectorType, kBlack);
-    place(addLabel(diagram, "Label60", QStringLiteral("Fout"), kPaleGreen), 6790, 240, 375, 255);
+    Place(addLabel(diagram, "Label60", QStringLiteral("Fout"), kPaleGreen), 6790, 240, 375, 255);
 
     BuildFilterDrawings(diagram);
 }
 
 void Form1::BuildFilterDrawings(Panel* diagram) {
-    Panel* second = place(addPanel(diagram, "Picture20"), 1150, 120, 4320, 2535);
+    Panel* second = Place(addPanel(diagram, "Picture20"), 1150, 120, 4320, 2535);
     m_secondOrderDrawing = second;
     second->addLine(QStringLiteral("Line36"), 0, 360, 4680, 360, 2);
     second->addLine(QStringLiteral("Line37"), 1020, 360, 1020, 1440, 2);
@@ -344,23 +344,23 @@ void Form1::BuildFilterDrawings(Panel* diagram) {
     second->addLine(QStringLiteral("Line39"), 2940, 360, 2940, 2280, 2);
     second->addLine(QStringLiteral("Line40"), 2760, 2280, 3120, 2280, 2);
 
-    Panel* c1 = place(addPanel(second, "Picture21", kDarkGrey), 840, 600, 375, 615);
-    place(addName(c1, "Label69", QStringLiteral("C1"), kTopLeft), 50, 120, 255, 255);
-    place(addDrawingResultBox(second, "Text29"), 1250, 840, 650, 285);
-    place(addUnit(second, "Label72", QStringLiteral("nF")), 1920, 840, 255, 255);
+    Panel* c1 = Place(addPanel(second, "Picture21", kDarkGrey), 840, 600, 375, 615);
+    Place(addName(c1, "Label69", QStringLiteral("C1"), kTopLeft), 50, 120, 255, 255);
+    Place(addDrawingResultBox(second, "Text29"), 1250, 840, 650, 285);
+    Place(addUnit(second, "Label72", QStringLiteral("nF")), 1920, 840, 255, 255);
 
-    Panel* c2 = place(addPanel(second, "Picture22", kDarkGrey), 2760, 600, 375, 615);
-    place(addName(c2, "Label70", QStringLiteral("C2"), kTopLeft), 50, 120, 255, 255);
-    place(addDrawingResultBox(second, "Text30"), 3170, 720, 650, 285);
-    place(addUnit(second, "Label73", QStringLiteral("nF")), 3840, 720, 255, 255);
+    Panel* c2 = Place(addPanel(second, "Picture22", kDarkGrey), 2760, 600, 375, 615);
+    Place(addName(c2, "Label70", QStringLiteral("C2"), kTopLeft), 50, 120, 255, 255);
+    Place(addDrawingResultBox(second, "Text30"), 3170, 720, 650, 285);
+    Place(addUnit(second, "Label73", QStringLiteral("nF")), 3840, 720, 255, 255);
 
-    Panel* r2 = place(addPanel(second, "Picture23", kDarkGrey), 2760, 1440, 375, 615);
-    place(addName(r2, "Label71", QStringLiteral("R2"), kTopLeft), 50, 120, 255, 255);
-    place(addDrawingResultBox(second, "Text31"), 3170, 1680, 650, 285);
-    place(addUnit(second, "Label74", QStringLiteral("k")), 3840, 1680, 120, 255);
-    place(addOhm(second, "Label75"), 3960, 1680, 195, 255);
+    Panel* r2 = Place(addPanel(second, "Picture23", kDarkGrey), 2760, 1440, 375, 615);
+    Place(addName(r2, "Label71", QStringLiteral("R2"), kTopLeft), 50, 120, 255, 255);
+    Place(addDrawingResultBox(second, "Text31"), 3170, 1680, 650, 285);
+    Place(addUnit(second, "Label74", QStringLiteral("k")), 3840, 1680, 120, 255);
+    Place(addOhm(second, "Label75"), 3960, 1680, 195, 255);
 
-    Panel* third = place(addPanel(diagram, "Picture4", kLightGrey), 1160, 120, 4320, 2535);
+    Panel* third = Place(addPanel(diagram, "Picture4", kLightGrey), 1160, 120, 4320, 2535);
     m_thirdOrderDrawing = third;
     third->addLine(QStringLiteral("Line1"), 0, 360, 4320, 360, 3);
     third->addLine(QStringLiteral("Line4"), 240, 360, 240, 1560, 3);
@@ -370,37 +370,37 @@ void Form1::BuildFilterDrawings(Panel* diagram) {
     third->addLine(QStringLiteral("Line2"), 3240, 360, 3240, 1560, 3);
     third->addLine(QStringLiteral("Line16"), 3090, 1560, 3360, 1560, 3);
 
-    Panel* c1Third = place(addPanel(third, "Picture13", kDarkGrey), 120, 720, 315, 615);
-    place(addName(c1Third, "Label5", QStringLiteral("C1"), kTopCentre), 0, 200, 255, 255);
-    place(addDrawingResultBox(third, "Text3"), 480, 960, 630, 255);
-    place(addUnit(third, "Label39", QStringLiteral("nF")), 1140, 960, 255, 255);
+    Panel* c1Third = Place(addPanel(third, "Picture13", kDarkGrey), 120, 720, 315, 615);
+    Place(addName(c1Third, "Label5", QStringLiteral("C1"), kTopCentre), 0, 200, 255, 255);
+    Place(addDrawingResultBox(third, "Text3"), 480, 960, 630, 255);
+    Place(addUnit(third, "Label39", QStringLiteral("nF")), 1140, 960, 255, 255);
 
-    Panel* c2Third = place(addPanel(third, "Picture14", kDarkGrey), 1440, 600, 315, 615);
-    place(addName(c2Third, "Label3", QStringLiteral("C2"), kTopCentre), 0, 200, 255, 255);
-    place(addDrawingResultBox(third, "Text4"), 1750, 960, 660, 255);
-    place(addUnit(third, "Label40", QStringLiteral("nF")), 2500, 960, 255, 255);
+    Panel* c2Third = Place(addPanel(third, "Picture14", kDarkGrey), 1440, 600, 315, 615);
+    Place(addName(c2Third, "Label3", QStringLiteral("C2"), kTopCentre), 0, 200, 255, 255);
+    Place(addDrawingResultBox(third, "Text4"), 1750, 960, 660, 255);
+    Place(addUnit(third, "Label40", QStringLiteral("nF")), 2500, 960, 255, 255);
 
-    Panel* r2Third = place(addPanel(third, "Picture15", kDarkGrey), 1440, 1440, 315, 615);
-    place(addName(r2Third, "Label4", QStringLiteral("R2"), kTopCentre), 0, 200, 255, 255);
-    place(addDrawingResultBox(third, "Text5"), 1800, 1800, 600, 255);
-    place(addUnit(third, "Label41", QStringLiteral("k")), 2450, 1800, 120, 255);
-    place(addOhm(third, "Label42"), 2570, 1800, 195, 255);
+    Panel* r2Third = Place(addPanel(third, "Picture15", kDarkGrey), 1440, 1440, 315, 615);
+    Place(addName(r2Third, "Label4", QStringLiteral("R2"), kTopCentre), 0, 200, 255, 255);
+    Place(addDrawingResultBox(third, "Text5"), 1800, 1800, 600, 255);
+    Place(addUnit(third, "Label41", QStringLiteral("k")), 2450, 1800, 120, 255);
+    Place(addOhm(third, "Label42"), 2570, 1800, 195, 255);
 
     // R3 lies in the rail.
-    Panel* r3 = place(addPanel(third, "Picture16", kDarkGrey), 2160, 240, 615, 315);
-    place(addName(r3, "Label1", QStringLiteral("R3"), kTopCentre), 120, 45, 255, 255);
-    place(addDrawingResultBox(third, "Text6"), 2040, 600, 735, 225);
-    place(addUnit(third, "Label43", QStringLiteral("k")), 2805, 600, 120, 255);
-    place(addOhm(third, "Label44"), 2925, 600, 195, 255);
+    Panel* r3 = Place(addPanel(third, "Picture16", kDarkGrey), 2160, 240, 615, 315);
+    Place(addName(r3, "Label1", QStringLiteral("R3"), kTopCentre), 120, 45, 255, 255);
+    Place(addDrawingResultBox(third, "Text6"), 2040, 600, 735, 225);
+    Place(addUnit(third, "Label43", QStringLiteral("k")), 2805, 600, 120, 255);
+    Place(addOhm(third, "Label44"), 2925, 600, 195, 255);
 
-    Panel* c3 = place(addPanel(third, "Picture17", kDarkGrey), 3120, 720, 315, 615);
-    place(addName(c3, "Label2", QStringLiteral("C3"), kTopCentre), 0, 200, 255, 255);
-    place(addDrawingResultBox(third, "Text7"), 3480, 960, 525, 255);
-    place(addUnit(third, "Label45", QStringLiteral("nF")), 4060, 960, 255, 255);
+    Panel* c3 = Place(addPanel(third, "Picture17", kDarkGrey), 3120, 720, 315, 615);
+    Place(addName(c3, "Label2", QStringLiteral("C3"), kTopCentre), 0, 200, 255, 255);
+    Place(addDrawingResultBox(third, "Text7"), 3480, 960, 525, 255);
+    Place(addUnit(third, "Label45", QStringLiteral("nF")), 4060, 960, 255, 255);
 }
 
 void Form1::BuildLoopPanel(QWidget* client) {
-    Panel* loop = place(addPanel(client, "Picture11", kTeal), 7440, 4080, 7215, 1335);
+    Panel* loop = Place(addPanel(client, "Picture11", kTeal), 7440, 4080, 7215, 1335);
     // The captions' runs of blanks leave room for their symbol labels; the condensed face puts
     // the gaps where the symbols stand. The mode buttons use it too, so that their captions
     // begin clear of the indicators lying on the buttons' left ends.
@@ -408,69 +408,69 @@ void Form1::BuildLoopPanel(QWidget* client) {
     const QFont unit = SansFace(8.25, Weight::Bold);
 
     // Left column: results and the bandwidth.
-    place(addLabel(loop, "Label16", QStringLiteral("Natural Res. Freq.,        ="), kBlue, caption),
+    Place(addLabel(loop, "Label16", QStringLiteral("Natural Res. Freq.,        ="), kBlue, caption),
           0, 120, 1815, 255);
-    place(addSymbol(loop, "Label49", QStringLiteral("\u03C9"), kBlue, 9.75), 1365, 105, 135, 255);
-    place(addLabel(loop, "Label50", QStringLiteral("N"), kBlue), 1530, 210, 135, 255);
-    place(addLoopResultBox(loop, "Text13"), 1800, 120, 615, 285);
-    place(addLabel(loop, "Label53", QStringLiteral("kHz"), kBlue, unit), 2445, 165, 375, 255);
+    Place(addSymbol(loop, "Label49", QStringLiteral("\u03C9"), kBlue, 9.75), 1365, 105, 135, 255);
+    Place(addLabel(loop, "Label50", QStringLiteral("N"), kBlue), 1530, 210, 135, 255);
+    Place(addLoopResultBox(loop, "Text13"), 1800, 120, 615, 285);
+    Place(addLabel(loop, "Label53", QStringLiteral("kHz"), kBlue, unit), 2445, 165, 375, 255);
 
-    place(
+    Place(
         addLabel(loop, "Label15", QStringLiteral("Phase margin,               ="), kBlue, caption),
         0, 480, 1815, 255);
-    place(addSymbol(loop, "Label47", QStringLiteral("\u03A6"), kBlue), 1320, 480, 135, 255);
-    place(addLabel(loop, "Label48", QStringLiteral("M"), kBlue), 1440, 525, 135, 255);
-    place(addLoopResultBox(loop, "Text12"), 1800, 480, 615, 315);
-    place(addLabel(loop, "Label55", QStringLiteral("deg"), kBlue, unit), 2445, 525, 375, 255);
+    Place(addSymbol(loop, "Label47", QStringLiteral("\u03A6"), kBlue), 1320, 480, 135, 255);
+    Place(addLabel(loop, "Label48", QStringLiteral("M"), kBlue), 1440, 525, 135, 255);
+    Place(addLoopResultBox(loop, "Text12"), 1800, 480, 615, 315);
+    Place(addLabel(loop, "Label55", QStringLiteral("deg"), kBlue, unit), 2445, 525, 375, 255);
 
     m_bandwidthMode =
-        place(addButton(loop, "Command6", QStringLiteral("       -3dB Bandwidth ="), caption), 45,
+        Place(addButton(loop, "Command6", QStringLiteral("       -3dB Bandwidth ="), caption), 45,
               870, 1750, 255);
-    m_bandwidthIndicator = place(addPanel(loop, "Picture34", kGreen), 70, 910, 135, 135);
-    m_bandwidth = place(addBox(loop, "Text11", Qt::AlignHCenter), 1800, 840, 615, 285);
+    m_bandwidthIndicator = Place(addPanel(loop, "Picture34", kGreen), 70, 910, 135, 135);
+    m_bandwidth = Place(addBox(loop, "Text11", Qt::AlignHCenter), 1800, 840, 615, 285);
     ShowAsResult(m_bandwidth);
     m_bandwidthUnit =
-        place(addLabel(loop, "Label54", QStringLiteral("kHz"), kBlue, unit), 2445, 885, 375, 255);
+        Place(addLabel(loop, "Label54", QStringLiteral("kHz"), kBlue, unit), 2445, 885, 375, 255);
 
     // Middle column: inputs and the lock time.
-    place(addLabel(loop, "Label17", QStringLiteral("Frequency Error, F      ="), kDarkRed, caption),
+    Place(addLabel(loop, "Label17", QStringLiteral("Frequency Error, F      ="), kDarkRed, caption),
           2880, 120, 1695, 255);
-    place(addLabel(loop, "Label51", QStringLiteral("tol"), kDarkRed), 4200, 180, 255, 255);
-    m_freqTolerance = place(addInputBox(loop, "Text14"), 4560, 120, 735, 285);
-    place(addLabel(loop, "Label56", QStringLiteral("Hz"), kDarkRed, unit), 5325, 165, 315, 255);
+    Place(addLabel(loop, "Label51", QStringLiteral("tol"), kDarkRed), 4200, 180, 255, 255);
+    m_freqTolerance = Place(addInputBox(loop, "Text14"), 4560, 120, 735, 285);
+    Place(addLabel(loop, "Label56", QStringLiteral("Hz"), kDarkRed, unit), 5325, 165, 315, 255);
 
-    place(addLabel(loop, "Label18", QStringLiteral("Damping Factor,         ="), kDarkRed, caption),
+    Place(addLabel(loop, "Label18", QStringLiteral("Damping Factor,         ="), kDarkRed, caption),
           2880, 480, 1695, 255);
-    place(addSymbol(loop, "Label52", QStringLiteral("\u03B6"), kDarkRed), 4320, 480, 135, 255);
-    m_dampingFactor = place(addInputBox(loop, "Text15"), 4560, 480, 735, 285);
+    Place(addSymbol(loop, "Label52", QStringLiteral("\u03B6"), kDarkRed), 4320, 480, 135, 255);
+    m_dampingFactor = Place(addInputBox(loop, "Text15"), 4560, 480, 735, 285);
 
     m_lockTimeMode =
-        place(addButton(loop, "Command9", QStringLiteral("   Locktime (est), LT ="), caption), 2865,
+        Place(addButton(loop, "Command9", QStringLiteral("   Locktime (est), LT ="), caption), 2865,
               840, 1690, 255);
-    m_lockTimeIndicator = place(addPanel(loop, "Picture31", kGreen), 2910, 920, 135, 135);
-    m_lockTime = place(addBox(loop, "Text16", Qt::AlignHCenter), 4560, 840, 735, 285);
+    m_lockTimeIndicator = Place(addPanel(loop, "Picture31", kGreen), 2910, 920, 135, 135);
+    m_lockTime = Place(addBox(loop, "Text16", Qt::AlignHCenter), 4560, 840, 735, 285);
     ShowAsInput(m_lockTime);
     m_lockTimeUnit =
-        place(addLabel(loop, "Label57", QStringLiteral("ms"), kDarkRed, unit), 5325, 885, 315, 255);
+        Place(addLabel(loop, "Label57", QStringLiteral("ms"), kDarkRed, unit), 5325, 885, 315, 255);
 
     // Right: filter order and "Calculate".
-    m_filterOrder = place(addList(loop, "Combo1", {"2nd-Order Filter", "3rd-Order Filter"}), 5640,
+    m_filterOrder = Place(addList(loop, "Combo1", {"2nd-Order Filter", "3rd-Order Filter"}), 5640,
                           120, 1455, 315);
     SetTextColour(m_filterOrder, kDarkRed);
-    m_calculate = place(
+    m_calculate = Place(
         addButton(loop, "Command1", QStringLiteral("Calculate"), SansFace(9.75, Weight::Bold)),
         5640, 600, 1455, 495);
 }
 
 void Form1::BuildInstructionsPanel(QWidget* client) {
-    m_instructions = place(addPanel(client, "Picture35", kLightGrey), 7440, 5520, 7215, 2295);
+    m_instructions = Place(addPanel(client, "Picture35", kLightGrey), 7440, 5520, 7215, 2295);
     Panel* panel = m_instructions;
     const QFont heading = SansFace(8.25, Weight::Bold, Slant::Italic);
     const QFont body = SansFace(9.75);
 
-    place(addLabel(panel, "Label120", QStringLiteral("How to use..."), kMaroon, heading), 480, 120,
+    Place(addLabel(panel, "Label120", QStringLiteral("How to use..."), kMaroon, heading), 480, 120,
           1455, 255);
-    place(addLabel(panel, "Label117",
+    Place(addLabel(panel, "Label117",
                    QStringLiteral("** Select the \"red\" text parameter(s) for editing\n"
                                   "** Select the -3dB Bandwidth or the Locktime to start the "
                                   "calculation\n"
@@ -478,10 +478,10 @@ void Form1::BuildInstructionsPanel(QWidget* client) {
                                   "the filter."),
                    kBlue, body),
           720, 360, 6255, 735);
-    place(addLabel(panel, "Label118", QStringLiteral("Disclaimer"), kMaroon, heading), 480, 1080,
+    Place(addLabel(panel, "Label118", QStringLiteral("Disclaimer"), kMaroon, heading), 480, 1080,
           1095, 255);
     QLabel* disclaimer =
-        place(addLabel(panel, "Label119",
+        Place(addLabel(panel, "Label119",
                        QStringLiteral("This software is for engineering purpose only. Orvanta "
                                       "accepts no liability whatsoever arising as a result of the "
                                       "use of this software."),
@@ -489,13 +489,13 @@ void Form1::BuildInstructionsPanel(QWidget* client) {
               720, 1320, 4455, 735);
     disclaimer->setWordWrap(true);
 
-    m_agreeFrame = place(addPanel(panel, "Picture26"), 5640, 1440, 1095, 615);
+    m_agreeFrame = Place(addPanel(panel, "Picture26"), 5640, 1440, 1095, 615);
     m_agree =
-        place(addButton(panel, "Command8", QStringLiteral("Agree"), SansFace(8.25, Weight::Bold)),
+        Place(addButton(panel, "Command8", QStringLiteral("Agree"), SansFace(8.25, Weight::Bold)),
               5760, 1560, 855, 375);
 
     // The component-selection panel shares the instructions' place; nothing shows it.
-    m_componentPanel = place(addPanel(client, "Picture12", kLightGrey), 7440, 5520, 7215, 2295);
+    m_componentPanel = Place(addPanel(client, "Picture12", kLightGrey), 7440, 5520, 7215, 2295);
 }
 
 void Form1::SetTabOrder() {

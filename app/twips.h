@@ -28,7 +28,7 @@ inline QLine TwipsLine(int x1, int y1, int x2, int y2) {
 }
 
 /// Puts `widget` at (left, top) with the given size, all in twips relative to its container.
-template <class Widget> Widget* place(Widget* widget, int left, int top, int width, int height) {
+template <class Widget> Widget* Place(Widget* widget, int left, int top, int width, int height) {
     widget->setGeometry(TwipsRect(left, top, width, height));
     return widget;
 }

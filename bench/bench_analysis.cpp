@@ -32,7 +32,7 @@ struct DefaultLoop {
 
 DefaultLoop defaultLoop(const char* filterOrder) {
     DefaultLoop loop;
-    Calculate(bench::defaultRequest(filterOrder), loop.design);
+    Calculate(bench::DefaultRequest(filterOrder), loop.design);
     loop.parts = std::string_view(filterOrder) == kThird ? ThirdOrderParts(loop.design)
                                                          : SecondOrderParts(loop.design);
     loop.gains = GainsOf(loop.design);

@@ -20,7 +20,7 @@ namespace {
 
 marrowick::CalculatedDesign calculated(const char* filterOrder) {
     marrowick::CalculatedDesign d;
-    marrowick::Calculate(marrowick::bench::defaultRequest(filterOrder), d.design);
+    marrowick::Calculate(marrowick::bench::DefaultRequest(filterOrder), d.design);
     d.thirdOrder = std::string(filterOrder) == marrowick::kThirdOrderFilter;
     d.phaseFrequencyDetector = true;
     d.filterOrder = filterOrder;
@@ -41,26 +41,26 @@ void refresh(benchmark::State& state, const char* filterOrder) {
     }
 }
 
-void BM_RefreshSecondOrder(benchmark::State& state) {
+void refreshSecondOrder(benchmark::State& state) {
     refresh(state, "2nd-Order Filter");
 }
-void BM_RefreshThirdOrder(benchmark::State& state) {
+void refreshThirdOrder(benchmark::State& state) {
     refresh(state, "3rd-Order Filter");
 }
 // Parts and figures, and the open-loop chart, the busiest.
-BENCHMARK(BM_RefreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(refreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(refreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 /// What a refresh computes before Qt draws anything: the analysis, then each chart's samples.
-void BM_AnalyseDesign(benchmark::State& state) {
+void analyseDesign(benchmark::State& state) {
     const marrowick::CalculatedDesign d = calculated("3rd-Order Filter");
     for (auto _ : state)
         benchmark::DoNotOptimize(
             marrowick::analysis::AnalyseDesign(d.design, true, true, {}).report.fitted.settles);
 }
-BENCHMARK(BM_AnalyseDesign)->Unit(benchmark::kMicrosecond);
+BENCHMARK(analyseDesign)->Unit(benchmark::kMicrosecond);
 
-void BM_ChartSamples(benchmark::State& state) {
+void chartSamples(benchmark::State& state) {
     const marrowick::CalculatedDesign d = calculated("3rd-Order Filter");
     const auto analysis = marrowick::analysis::AnalyseDesign(d.design, true, true, {});
     const auto kind = marrowick::charts::ChartKind(state.range(0));
@@ -69,10 +69,10 @@ void BM_ChartSamples(benchmark::State& state) {
             marrowick::charts::LoopChart(kind, d.design, d.filterOrder, analysis).curves.size());
 }
 // Open loop, closed loop, lock.
-BENCHMARK(BM_ChartSamples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(chartSamples)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 /// "Calculate" pressed in the main window, the Analysis window never opened.
-void BM_CalculateWithAnalysisClosed(benchmark::State& state) {
+void calculateWithAnalysisClosed(benchmark::State& state) {
     marrowick::Form1 form;
     form.show();
     form.findChild<QPushButton*>(QStringLiteral("Command8"))->click();
@@ -81,7 +81,7 @@ void BM_CalculateWithAnalysisClosed(benchmark::State& state) {
     for (auto _ : state)
         calculate->click();
 }
-BENCHMARK(BM_CalculateWithAnalysisClosed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(calculateWithAnalysisClosed)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -7,7 +7,7 @@
 namespace {
 
 void calculate(benchmark::State& state, const char* filterOrder) {
-    const auto request = marrowick::bench::defaultRequest(filterOrder);
+    const auto request = marrowick::bench::DefaultRequest(filterOrder);
     marrowick::LoopDesign design;
     for (auto _ : state)
         benchmark::DoNotOptimize(marrowick::Calculate(request, design));

@@ -15,7 +15,7 @@ using namespace marrowick::analysis;
 
 SimulationLoop defaultLoop(const char* filterOrder) {
     LoopDesign design;
-    Calculate(bench::defaultRequest(filterOrder), design);
+    Calculate(bench::DefaultRequest(filterOrder), design);
     const bool third = std::string_view(filterOrder) == "3rd-Order Filter";
     return SimulationLoopOf(design, third ? ThirdOrderParts(design) : SecondOrderParts(design));
 }

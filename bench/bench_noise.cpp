@@ -26,7 +26,7 @@ struct DefaultLoop {
 
 DefaultLoop defaultLoop(const char* filterOrder) {
     DefaultLoop d;
-    Calculate(bench::defaultRequest(filterOrder), d.design);
+    Calculate(bench::DefaultRequest(filterOrder), d.design);
     d.thirdOrder = std::string_view(filterOrder) == kThird;
     d.loop = NoiseLoopOf(d.design,
                          d.thirdOrder ? ThirdOrderParts(d.design) : SecondOrderParts(d.design));

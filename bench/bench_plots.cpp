@@ -50,7 +50,7 @@ public:
 
 marrowick::LoopDesign defaultDesign() {
     marrowick::LoopDesign design;
-    marrowick::Calculate(marrowick::bench::defaultRequest(), design);
+    marrowick::Calculate(marrowick::bench::DefaultRequest(), design);
     return design;
 }
 

@@ -20,7 +20,7 @@ struct DefaultLoop {
 
 DefaultLoop defaultThirdOrder() {
     DefaultLoop loop;
-    Calculate(bench::defaultRequest("3rd-Order Filter"), loop.design);
+    Calculate(bench::DefaultRequest("3rd-Order Filter"), loop.design);
     loop.open = OpenLoop(LadderOf(ThirdOrderParts(loop.design)), GainsOf(loop.design));
     return loop;
 }

@@ -5,7 +5,7 @@
 
 namespace marrowick::bench {
 
-inline CalculateRequest defaultRequest(const char* filterOrder = "2nd-Order Filter") {
+inline CalculateRequest DefaultRequest(const char* filterOrder = "2nd-Order Filter") {
     CalculateRequest request = DefaultInputs();
     request.mode = DesignMode::FromLockTime;
     request.filterOrder = filterOrder;

@@ -3,6 +3,7 @@
 // the tool and its samples as CSV.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +45,13 @@ struct ChartMark {
 
 struct ChartData {
     ChartKind kind = ChartKind::OpenLoop;
-    std::string id;                    ///< "open-loop-real", ...: the tool's names
-    std::string title;                 ///< "Open-loop gain and phase", ...
-    std::string xTitle, xColumn;       ///< "Frequency (Hz)", "frequency_hz"
-    std::string yTitle[2], yColumn[2]; ///< per value axis; the second may be empty
+    std::string id;                             ///< "open-loop-real", ...: the tool's names
+    std::string title;                          ///< "Open-loop gain and phase", ...
+    std::string xTitle, xColumn;                ///< "Frequency (Hz)", "frequency_hz"
+    std::array<std::string, 2> yTitle, yColumn; ///< per value axis; the second may be empty
     bool logX = false;
-    double xMin = 0, xMax = 1;              ///< the span on view at first
-    std::optional<double> yMin[2], yMax[2]; ///< a range to show at first, where not all
+    double xMin = 0, xMax = 1;                       ///< the span on view at first
+    std::array<std::optional<double>, 2> yMin, yMax; ///< a range to show at first, where not all
     std::vector<ChartCurve> curves;
     std::vector<ChartMark> verticals, horizontals;
 };

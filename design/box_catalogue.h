@@ -65,16 +65,16 @@ struct InputBox {
 };
 
 namespace detail {
-constexpr double asTyped(double value) {
+constexpr double AsTyped(double value) {
     return value;
 }
-constexpr double kiloToBase(double value) {
+constexpr double KiloToBase(double value) {
     return value * 1000;
 }
-constexpr double megaToBase(double value) {
+constexpr double MegaToBase(double value) {
     return value * 1000000;
 }
-constexpr double milliToBase(double value) {
+constexpr double MilliToBase(double value) {
     return value / 1000;
 }
 } // namespace detail
@@ -83,44 +83,44 @@ constexpr double milliToBase(double value) {
 /// scale. The conversions keep their arithmetic (a division by 1000 is not a product by 0.001).
 inline constexpr std::array kInputBoxes{
     InputBox{boxes::kDampingFactor, BoxRole::Parameter, &CalculateRequest::dampingFactor,
-             &LoopDesign::DampingFactor, detail::asTyped, "0.707", "Define Damping Factor Value!",
+             &LoopDesign::DampingFactor, detail::AsTyped, "0.707", "Define Damping Factor Value!",
              "Damping Factor Must Be > 0", "damping", "damping factor", ""},
     InputBox{boxes::kFreqTolerance, BoxRole::Parameter, &CalculateRequest::freqTolerance,
-             &LoopDesign::FreqTolerance, detail::asTyped, "1000",
+             &LoopDesign::FreqTolerance, detail::AsTyped, "1000",
              "Define The Frequency Error at Defined LockTime!",
              "Frequency Error Value Should Not Be 0", "tolerance-hz",
              "frequency error allowed at the lock time", "Hz"},
     InputBox{boxes::kChargePump, BoxRole::Parameter, &CalculateRequest::chargePump,
-             &LoopDesign::ChargePumpCurrent, detail::asTyped, "2500",
+             &LoopDesign::ChargePumpCurrent, detail::AsTyped, "2500",
              "Define The Charge-Pump Current Value, Icp!",
              "Charge-Pump Current Value, Icp, Can Not Be 0", "icp-ua", "charge-pump current", "uA"},
     InputBox{boxes::kRefFreq, BoxRole::Parameter, &CalculateRequest::refFreq, &LoopDesign::RefFreq,
-             detail::kiloToBase, "1000", "Define The Reference Frequency Value, Fref!",
+             detail::KiloToBase, "1000", "Define The Reference Frequency Value, Fref!",
              "Reference Frequency Value, Fref, Can Not Be 0", "fref-khz", "reference frequency",
              "kHz"},
     InputBox{boxes::kVcoStartFreq, BoxRole::Parameter, &CalculateRequest::vcoStartFreq,
-             &LoopDesign::VcoStartFreq, detail::megaToBase, "2400",
+             &LoopDesign::VcoStartFreq, detail::MegaToBase, "2400",
              "Define The VCO Start Frequency Value, Freq_start!",
              "Start Frequency Value, Freq_start, Can Not Be 0", "fstart-mhz", "VCO start frequency",
              "MHz"},
     InputBox{boxes::kVcoStopFreq, BoxRole::Parameter, &CalculateRequest::vcoStopFreq,
-             &LoopDesign::VcoStopFreq, detail::megaToBase, "2500",
+             &LoopDesign::VcoStopFreq, detail::MegaToBase, "2500",
              "Define The VCO Stop Frequency Value, Freq_stop!",
              "Stop Frequency Value, Freq_stop, Can Not Be 0", "fstop-mhz", "VCO stop frequency",
              "MHz"},
     InputBox{boxes::kVcoGain, BoxRole::Parameter, &CalculateRequest::vcoGain, &LoopDesign::VcoGain,
-             detail::megaToBase, "115", "Define The VCO Sensitivity, Kvco!",
+             detail::MegaToBase, "115", "Define The VCO Sensitivity, Kvco!",
              "VCO Sensitivity Value, Kvco, Can Not Be 0", "kvco-mhz-per-v", "VCO sensitivity",
              "MHz/V"},
     InputBox{boxes::kLockTime, BoxRole::GivenQuantity, &CalculateRequest::lockTime,
-             &LoopDesign::LockTime, detail::milliToBase, "0.13762", "Define The LockTime Value!",
+             &LoopDesign::LockTime, detail::MilliToBase, "0.13762", "Define The LockTime Value!",
              "LockTime Value Can Not Be 0", "lock-time-ms", "lock time given", "ms"},
     InputBox{boxes::kBandwidth, BoxRole::GivenQuantity, &CalculateRequest::bandwidth,
-             &LoopDesign::Bandwidth3dB, detail::kiloToBase, "32.65",
+             &LoopDesign::Bandwidth3dB, detail::KiloToBase, "32.65",
              "Define The Loop BandWidth Value!", "Loop Bandwidth Value Can Not Be 0",
              "bandwidth-khz", "closed-loop -3 dB bandwidth given", "kHz"},
     InputBox{boxes::kTimeScale, BoxRole::PlotSetting, nullptr, &LoopDesign::TimeScale,
-             detail::asTyped, "0.5", "Define The Time Scale Value!", "Time Scale Must Be > 0",
+             detail::AsTyped, "0.5", "Define The Time Scale Value!", "Time Scale Must Be > 0",
              "time-scale-ms", "time scale of the settling plot", "ms"},
 };
 

@@ -51,7 +51,7 @@ QJsonObject cataloguedOf(const analysis::AnalysisInputs& inputs, InputGroup grou
 void addAnalysis(QJsonObject& object, const analysis::AnalysisInputs& inputs, bool simulate) {
     using namespace settings_keys;
     object.insert(kSeries,
-                  inputs.series ? qText(ESeriesName(*inputs.series)) : QStringLiteral("exact"));
+                  inputs.series ? QText(ESeriesName(*inputs.series)) : QStringLiteral("exact"));
     QJsonObject fit;
     for (const auto& [part, value] : inputs.fit)
         fit.insert(QString::fromStdString(part), value);
@@ -81,7 +81,7 @@ QByteArray DesignFileText(const DesignInput& design) {
         if ((box.name == boxes::kLockTime && mode == DesignMode::FromBandwidth) ||
             (box.name == boxes::kBandwidth && mode == DesignMode::FromLockTime))
             continue;
-        object.insert(qText(box.option), QString::fromStdString(InputText(design, box)));
+        object.insert(QText(box.option), QString::fromStdString(InputText(design, box)));
     }
     object.insert(kOrderOption, orderKey(design.request.filterOrder));
     object.insert(kDetectorOption, detectorKey(design.request.detectorType));

@@ -44,7 +44,7 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
     QStringList known{kDetectorOption, kOrderOption, kNameOption};
     known << MarginKeys();
     for (const InputBox& box : kInputBoxes)
-        known << qText(box.option);
+        known << QText(box.option);
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (!known.contains(it.key())) {
             error = QStringLiteral("unknown design value \"%1\"").arg(it.key());
@@ -53,7 +53,7 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
     }
 
     for (const InputBox& box : kInputBoxes)
-        if (const QString option = qText(box.option); values.contains(option))
+        if (const QString option = QText(box.option); values.contains(option))
             InputText(input, box) = values.value(option).toStdString();
 
     const auto order = orderOf(values, input.request.filterOrder, error);
@@ -74,8 +74,8 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
     else
         input.analysis.margin = margin->inputs;
 
-    const QString lockTimeOption = qText(InputBoxNamed(boxes::kLockTime).option);
-    const QString bandwidthOption = qText(InputBoxNamed(boxes::kBandwidth).option);
+    const QString lockTimeOption = QText(InputBoxNamed(boxes::kLockTime).option);
+    const QString bandwidthOption = QText(InputBoxNamed(boxes::kBandwidth).option);
     const bool bandwidth = values.contains(bandwidthOption);
     const bool lockTime = values.contains(lockTimeOption) || (margin->byMargin && !bandwidth);
     if (lockTime == bandwidth) {
@@ -101,7 +101,7 @@ std::optional<DesignInput> DesignInputFrom(const QMap<QString, QString>& values,
 
 QString OptionForBox(std::string_view box) {
     if (const InputBox* input = FindInputBox(box))
-        return QStringLiteral("--") + qText(input->option);
+        return QStringLiteral("--") + QText(input->option);
     return {};
 }
 

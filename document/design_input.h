@@ -51,7 +51,7 @@ QString OptionForBox(std::string_view box);
 QString ProblemText(const InputProblem& problem);
 
 /// `text` as a QString; the catalogue's texts are UTF-8.
-inline QString qText(std::string_view text) {
+inline QString QText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -29,7 +29,7 @@ QString number(const std::optional<double>& value) {
 
 /// "Charge-pump current" from the catalogue's "charge-pump current".
 QString capitalised(std::string_view text) {
-    QString name = qText(text);
+    QString name = QText(text);
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     return name;
@@ -60,8 +60,8 @@ private:
 /// The box as the input rows show it: its quantity, its text, its unit.
 void addBox(Section& section, const DesignReport& report, std::string_view box) {
     const InputBox& input = InputBoxNamed(box);
-    section.add(capitalised(input.quantity), qText(InputText(report.input, input)),
-                qText(input.unit));
+    section.add(capitalised(input.quantity), QText(InputText(report.input, input)),
+                QText(input.unit));
 }
 
 /// The margin design's inputs: what it was asked for.
@@ -85,7 +85,7 @@ void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
     for (const std::string_view box : {boxes::kChargePump, boxes::kRefFreq, boxes::kVcoStartFreq,
                                        boxes::kVcoStopFreq, boxes::kVcoGain})
         addBox(section, report, box);
-    section.add(QStringLiteral("Phase detector"), qText(request.detectorType));
+    section.add(QStringLiteral("Phase detector"), QText(request.detectorType));
     addBox(section, report, boxes::kFreqTolerance);
     addBox(section, report, boxes::kDampingFactor);
     if (const auto& margin = report.input.byMargin) {
@@ -95,7 +95,7 @@ void addInputs(QList<ResultRow>& rows, const DesignReport& report) {
                     QStringLiteral("by margin (crossover and phase margin)"));
         addMarginInputs(section, *margin);
     } else {
-        section.add(QStringLiteral("Filter order"), qText(request.filterOrder));
+        section.add(QStringLiteral("Filter order"), QText(request.filterOrder));
     }
     section.add(QStringLiteral("Design mode"), request.mode == DesignMode::FromBandwidth
                                                    ? QStringLiteral("bandwidth given")
@@ -145,11 +145,11 @@ void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
     Section section(rows, QStringLiteral("Analysis inputs"));
     const analysis::AnalysisInputs& inputs = report.input.analysis;
     section.add(QStringLiteral("Series"),
-                inputs.series ? qText(ESeriesName(*inputs.series)) : QStringLiteral("exact"));
+                inputs.series ? QText(ESeriesName(*inputs.series)) : QStringLiteral("exact"));
     if (inputs.fit.empty())
         section.add(QStringLiteral("Fitted parts"), kNone);
     for (const auto& [part, value] : inputs.fit)
-        section.add(QStringLiteral("Fitted %1").arg(qText(part)), value,
+        section.add(QStringLiteral("Fitted %1").arg(QText(part)), value,
                     part.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm"));
     for (const InputGroup group :
          {InputGroup::Tolerances, InputGroup::MonteCarlo, InputGroup::Entry, InputGroup::Noise})
@@ -355,7 +355,7 @@ void addNoise(QList<ResultRow>& rows, const DesignReport& report) {
     section.add(QStringLiteral("Integrated phase error"), noise.total.rmsPhaseErrorDeg, degrees);
     section.add(QStringLiteral("Jitter"), noise.total.rmsJitterFs, fs);
     for (const NoiseFigures::Source& source : noise.sources) {
-        const QString title = qText(analysis::NoiseSourceTitle(source.source));
+        const QString title = QText(analysis::NoiseSourceTitle(source.source));
         section.add(QStringLiteral("Integrated phase error, %1").arg(title),
                     source.integrated.rmsPhaseErrorDeg, degrees);
         section.add(QStringLiteral("Jitter, %1").arg(title), source.integrated.rmsJitterFs, fs);
@@ -523,7 +523,7 @@ QList<ResultRow> ResultRows(const DesignReport& report, InputNamer name) {
         return rows;
     }
     const QString seriesName =
-        report.series ? qText(ESeriesName(*report.series)) : QStringLiteral("series");
+        report.series ? QText(ESeriesName(*report.series)) : QStringLiteral("series");
     addParts(rows, *report.analysis, seriesName);
     if (report.margin)
         addMarginDesign(rows, *report.margin);

@@ -18,13 +18,13 @@ inline constexpr Colour kOverpaintLightGrey = 0xC0C0C0;
 inline constexpr Colour kAxisDarkBlue = 0xC00000;
 
 /// The three components of a 0x00BBGGRR colour.
-constexpr std::uint8_t redOf(Colour c) {
+constexpr std::uint8_t RedOf(Colour c) {
     return std::uint8_t(c & 0xFF);
 }
-constexpr std::uint8_t greenOf(Colour c) {
+constexpr std::uint8_t GreenOf(Colour c) {
     return std::uint8_t((c >> 8) & 0xFF);
 }
-constexpr std::uint8_t blueOf(Colour c) {
+constexpr std::uint8_t BlueOf(Colour c) {
     return std::uint8_t((c >> 16) & 0xFF);
 }
 

@@ -81,7 +81,7 @@ QImageSurface::QImageSurface(QImage& image, QRgb background, QRgb foreground)
 }
 
 QRgb QImageSurface::toRgb(Colour colour) {
-    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+    return qRgb(RedOf(colour), GreenOf(colour), BlueOf(colour));
 }
 
 void QImageSurface::setUserCoordinates(const UserCoordinates& coordinates) {

@@ -236,7 +236,7 @@ QJsonObject noiseJson(const NoiseFigures& noise,
     QJsonObject object = integratedJson(noise.total);
     QJsonObject sources;
     for (const NoiseFigures::Source& source : noise.sources)
-        sources.insert(qText(analysis::NoiseSourceKey(source.source)),
+        sources.insert(QText(analysis::NoiseSourceKey(source.source)),
                        integratedJson(source.integrated));
     object.insert("by_source", sources);
     QJsonArray spurs;
@@ -384,7 +384,7 @@ TableWriter::TableWriter(const TableShape& shape)
     QStringList boxNames{QString(), QString(), QString()};
     for (const auto& column : kLoopColumns) {
         names << QString::fromLatin1(column.header);
-        boxNames << qText(column.box);
+        boxNames << QText(column.box);
     }
     // One series names its columns; designs rounded to several show them all.
     QStringList seriesNames;
@@ -396,9 +396,9 @@ TableWriter::TableWriter(const TableShape& shape)
             continue;
         QStringList boxes;
         if (m_anySecond && !component.secondOrderBox.empty())
-            boxes << qText(component.secondOrderBox);
+            boxes << QText(component.secondOrderBox);
         if (m_anyThird && !component.thirdOrderBox.empty())
-            boxes << qText(component.thirdOrderBox);
+            boxes << QText(component.thirdOrderBox);
         names << QStringLiteral("%1 %2").arg(component.name, component.unit);
         boxNames << boxes.join('|');
         if (m_anySeries) {
@@ -557,10 +557,10 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     const bool pfd = report.phaseFrequencyDetector();
     QJsonObject inputs;
     for (const InputBox& box : kInputBoxes)
-        inputs.insert(qText(box.option), QString::fromStdString(InputText(report.input, box)));
+        inputs.insert(QText(box.option), QString::fromStdString(InputText(report.input, box)));
     inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
     inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
-    inputs.insert("given", qText(GivenQuantityBox(request.mode).option));
+    inputs.insert("given", QText(GivenQuantityBox(request.mode).option));
     if (report.input.byMargin) {
         inputs.insert(margin_keys::kMethod, QStringLiteral("margin"));
         inputs.insert("margin", marginInputsJson(*report.input.byMargin));

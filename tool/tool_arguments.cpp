@@ -94,15 +94,15 @@ ToolExit badInput(const QString& text) {
 /// The option for `box`: "frequency error allowed at the lock time, Hz [Text14]"; a given
 /// quantity names the other one as the alternative.
 QCommandLineOption boxOption(const InputBox& box) {
-    QString description = qText(box.quantity);
+    QString description = QText(box.quantity);
     if (!box.unit.empty())
-        description += QStringLiteral(", ") + qText(box.unit);
+        description += QStringLiteral(", ") + QText(box.unit);
     if (box.role == BoxRole::GivenQuantity) {
         const InputBox& other =
             InputBoxNamed(box.name == boxes::kLockTime ? boxes::kBandwidth : boxes::kLockTime);
-        description += QStringLiteral(" (or --%1)").arg(qText(other.option));
+        description += QStringLiteral(" (or --%1)").arg(QText(other.option));
     }
-    return {qText(box.option), QStringLiteral("%1 [%2]").arg(description, qText(box.name)),
+    return {QText(box.option), QStringLiteral("%1 [%2]").arg(description, QText(box.name)),
             QStringLiteral("value")};
 }
 

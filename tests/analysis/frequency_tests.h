@@ -8,13 +8,13 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeNetworkAnalysisTest();
-std::unique_ptr<QObject> makeFrequencyFiguresTest();
+std::unique_ptr<QObject> MakeNetworkAnalysisTest();
+std::unique_ptr<QObject> MakeFrequencyFiguresTest();
 
-inline std::vector<std::unique_ptr<QObject>> frequencyTests() {
+inline std::vector<std::unique_ptr<QObject>> FrequencyTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeNetworkAnalysisTest());
-    tests.push_back(makeFrequencyFiguresTest());
+    tests.push_back(MakeNetworkAnalysisTest());
+    tests.push_back(MakeFrequencyFiguresTest());
     return tests;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 BuiltLoopRequest defaultRequest(const char* filterOrder = "3rd-Order Filter") {
     BuiltLoopRequest request;
-    Calculate(testing::defaultRequest(DesignMode::FromLockTime, filterOrder), request.design);
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, filterOrder), request.design);
     request.phaseFrequencyDetector = true;
     request.exact = std::string_view(filterOrder) == kThirdOrderFilter
                         ? ThirdOrderParts(request.design)
@@ -108,7 +108,7 @@ private slots:
         LoopDesign design;
         const std::string order = filterOrder.toStdString();
         Calculate(
-            testing::withEdits(testing::defaultRequest(DesignMode::FromLockTime, order.c_str()),
+            testing::WithEdits(testing::DefaultRequest(DesignMode::FromLockTime, order.c_str()),
                                {"Text15=" + zeta}),
             design);
         const FilterParts parts =

@@ -29,7 +29,7 @@ struct Designed {
 
 Designed designed(const char* filterOrder) {
     Designed d;
-    d.outcome = Calculate(testing::defaultRequest(DesignMode::FromLockTime, filterOrder), d.design);
+    d.outcome = Calculate(testing::DefaultRequest(DesignMode::FromLockTime, filterOrder), d.design);
     d.thirdOrder = std::string_view(filterOrder) == kThirdOrderFilter;
     return d;
 }

@@ -33,7 +33,7 @@ struct Fitted {
 /// The default third-order design with a fourth-order margin design of its own gains fitted.
 Fitted fourthOrderFitted() {
     Fitted f;
-    Calculate(testing::defaultRequest(DesignMode::FromLockTime, kThirdOrderFilter.data()),
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, kThirdOrderFilter.data()),
               f.design);
     f.margin = std::get<MarginDesign>(
         DesignByMargin({kCrossoverHz, kMarginDeg, 1.024, 0.6, 0.4, 4}, GainsOf(f.design)));

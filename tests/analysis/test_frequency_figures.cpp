@@ -132,7 +132,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeFrequencyFiguresTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeFrequencyFiguresTest() {
     return std::make_unique<FrequencyFiguresTest>();
 }
 

@@ -30,7 +30,7 @@ struct Designed {
 
 Designed designed(bool thirdOrder) {
     Designed d;
-    Calculate(testing::defaultRequest(DesignMode::FromLockTime, thirdOrder
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, thirdOrder
                                                                     ? kThirdOrderFilter.data()
                                                                     : kSecondOrderFilter.data()),
               d.design);

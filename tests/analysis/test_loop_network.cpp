@@ -26,7 +26,7 @@ bool closeTo(Complex a, Complex b, double relative) {
 
 LoopDesign defaultDesign(const char* filterOrder) {
     LoopDesign design;
-    Calculate(testing::defaultRequest(DesignMode::FromLockTime, filterOrder), design);
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, filterOrder), design);
     return design;
 }
 

@@ -37,7 +37,7 @@ LoopDesign designFor(const QStringList& edits, const char* filterOrder = kSecond
                      DesignMode mode = DesignMode::FromLockTime) {
     LoopDesign design;
     const auto outcome =
-        marrowick::Calculate(withEdits(defaultRequest(mode, filterOrder), edits), design);
+        marrowick::Calculate(WithEdits(DefaultRequest(mode, filterOrder), edits), design);
     Q_ASSERT(!outcome.problem);
     return design;
 }
@@ -186,7 +186,7 @@ std::optional<double> lastFallThrough(Measure measure, const std::vector<double>
 }
 
 /// Valid, positive parts only: the cases compared are all of that kind. C1 is scaled to 1.
-std::optional<LoopAnalysis> AnalyseLoop(FilterParts parts, LoopGains gains) {
+std::optional<LoopAnalysis> analyseLoop(FilterParts parts, LoopGains gains) {
     const double scale = parts.c1;
     parts.c1 = 1;
     parts.c2 /= scale;
@@ -483,7 +483,7 @@ private slots:
         parts.r2 /= scale;
         parts.r3 /= scale;
         gains.detectorGain *= scale;
-        const auto expected = previous::AnalyseLoop(parts, gains);
+        const auto expected = previous::analyseLoop(parts, gains);
         const auto analysis = marrowick::AnalyseLoop(parts, gains);
         QVERIFY(expected && analysis);
         MARROWICK_COMPARE_CLOSE(analysis->crossoverHz, expected->crossoverHz, 1e-12);
@@ -620,7 +620,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeNetworkAnalysisTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeNetworkAnalysisTest() {
     return std::make_unique<NetworkAnalysisTest>();
 }
 

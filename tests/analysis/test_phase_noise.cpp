@@ -35,7 +35,7 @@ struct Designed {
 Designed designed(bool thirdOrder) {
     Designed d;
     d.thirdOrder = thirdOrder;
-    Calculate(testing::defaultRequest(DesignMode::FromLockTime, thirdOrder
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, thirdOrder
                                                                     ? kThirdOrderFilter.data()
                                                                     : kSecondOrderFilter.data()),
               d.design);

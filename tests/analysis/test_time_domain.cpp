@@ -33,7 +33,7 @@ struct Designed {
 Designed designed(DesignMode mode, const QString& filterOrder, const QStringList& edits) {
     Designed d;
     const std::string order = filterOrder.toStdString();
-    Calculate(testing::withEdits(testing::defaultRequest(mode, order.c_str()), edits), d.design);
+    Calculate(testing::WithEdits(testing::DefaultRequest(mode, order.c_str()), edits), d.design);
     d.ladder =
         LadderOf(order.front() == '3' ? ThirdOrderParts(d.design) : SecondOrderParts(d.design));
     d.gains = GainsOf(d.design);

@@ -8,21 +8,21 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeLayoutTest();
-std::unique_ptr<QObject> makeStatesTest();
-std::unique_ptr<QObject> makeCalculateTest();
-std::unique_ptr<QObject> makePlotButtonsTest();
-std::unique_ptr<QObject> makeMenuTest();
-std::unique_ptr<QObject> makePlotFigureTest();
+std::unique_ptr<QObject> MakeLayoutTest();
+std::unique_ptr<QObject> MakeStatesTest();
+std::unique_ptr<QObject> MakeCalculateTest();
+std::unique_ptr<QObject> MakePlotButtonsTest();
+std::unique_ptr<QObject> MakeMenuTest();
+std::unique_ptr<QObject> MakePlotFigureTest();
 
-inline std::vector<std::unique_ptr<QObject>> windowTests() {
+inline std::vector<std::unique_ptr<QObject>> WindowTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeLayoutTest());
-    tests.push_back(makeStatesTest());
-    tests.push_back(makeCalculateTest());
-    tests.push_back(makePlotButtonsTest());
-    tests.push_back(makeMenuTest());
-    tests.push_back(makePlotFigureTest());
+    tests.push_back(MakeLayoutTest());
+    tests.push_back(MakeStatesTest());
+    tests.push_back(MakeCalculateTest());
+    tests.push_back(MakePlotButtonsTest());
+    tests.push_back(MakeMenuTest());
+    tests.push_back(MakePlotFigureTest());
     return tests;
 }
 

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     QLocale::setDefault(QLocale::c());
     int failures = 0;
-    for (auto& test : marrowick::testing::windowTests())
+    for (auto& test : marrowick::testing::WindowTests())
         failures += QTest::qExec(test.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

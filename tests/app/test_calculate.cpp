@@ -265,7 +265,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeCalculateTest() {
+std::unique_ptr<QObject> MakeCalculateTest() {
     return std::make_unique<CalculateTest>();
 }
 

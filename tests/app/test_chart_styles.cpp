@@ -35,7 +35,7 @@ constexpr const char* kFilterOrder = "3rd-Order Filter";
 
 /// The default third-order design, analysed with every chart's source data.
 struct Analysed {
-    CalculateRequest request = defaultRequest(DesignMode::FromLockTime, kFilterOrder);
+    CalculateRequest request = DefaultRequest(DesignMode::FromLockTime, kFilterOrder);
     LoopDesign design;
     analysis::DesignAnalysis analysis;
     analysis::NoiseInputs noiseInputs;

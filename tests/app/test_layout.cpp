@@ -212,7 +212,7 @@ private slots:
         QFETCH(QColor, colour);
         FIND_CHILD(panel, QWidget, container);
         const QImage image = panel->grab().toImage();
-        QCOMPARE(colourAt(image, pixel), colour);
+        QCOMPARE(ColourAt(image, pixel), colour);
     }
 
     void stackingOrder_data() {
@@ -533,7 +533,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeLayoutTest() {
+std::unique_ptr<QObject> MakeLayoutTest() {
     return std::make_unique<LayoutTest>();
 }
 

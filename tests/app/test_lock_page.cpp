@@ -53,7 +53,7 @@ struct Designed {
 
 Designed designed(const QStringList& edits) {
     Designed d;
-    const CalculateRequest request = withEdits(defaultRequest(), edits);
+    const CalculateRequest request = WithEdits(DefaultRequest(), edits);
     Calculate(request, d.design);
     d.analysis = analysis::AnalyseDesign(d.design, request.filterOrder == kThirdOrderFilter,
                                          request.detectorType == kPfdDetector, {});

@@ -101,9 +101,9 @@ private slots:
         // What the pane shows where the panel was must be the plot, as drawn with no panel.
         CLICK("Command2", "Command4");
         const QImage drawnInTheOpen = pane->grab().toImage();
-        QCOMPARE(partOf(shown, beneath), partOf(drawnInTheOpen, beneath));
+        QCOMPARE(PartOf(shown, beneath), PartOf(drawnInTheOpen, beneath));
         int plotted = 0;
-        const QImage area = partOf(drawnInTheOpen, beneath);
+        const QImage area = PartOf(drawnInTheOpen, beneath);
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x)
                 plotted += area.pixelColor(x, y) == kBlue ? 1 : 0;
@@ -165,7 +165,7 @@ private slots:
             QPointF point;
             QColor colour;
         };
-        const QColor aboutSpot = aboutOpen ? kLightGrey : colourAt(before, {125, 290});
+        const QColor aboutSpot = aboutOpen ? kLightGrey : ColourAt(before, {125, 290});
         QVERIFY2(aboutOpen || aboutSpot != kLightGrey, "the pane beneath the panel is grey");
         const Spot spots[] = {
             {"plot area, between the pane and the buttons", {250.5, 388.5}, kTeal},
@@ -174,7 +174,7 @@ private slots:
             {"the About panel's corner, or the pane beneath it", {125.5, 290.5}, aboutSpot},
         };
         for (const Spot& spot : spots) {
-            QCOMPARE(colourAt(before, spot.point.toPoint()), spot.colour);
+            QCOMPARE(ColourAt(before, spot.point.toPoint()), spot.colour);
             const QColor onPaper = page.pixelColor(onPage(printer, client->size(), spot.point));
             QVERIFY2(closeTo(onPaper, spot.colour),
                      qPrintable(
@@ -207,7 +207,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeMenuTest() {
+std::unique_ptr<QObject> MakeMenuTest() {
     return std::make_unique<MenuTest>();
 }
 

@@ -52,7 +52,7 @@ struct Designed {
 
 Designed designed(const QStringList& edits) {
     Designed d;
-    const CalculateRequest request = withEdits(defaultRequest(), edits);
+    const CalculateRequest request = WithEdits(DefaultRequest(), edits);
     Calculate(request, d.design);
     d.thirdOrder = request.filterOrder == kThirdOrderFilter;
     d.detectorType = request.detectorType;

@@ -196,7 +196,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makePlotButtonsTest() {
+std::unique_ptr<QObject> MakePlotButtonsTest() {
     return std::make_unique<PlotButtonsTest>();
 }
 

@@ -77,7 +77,7 @@ private slots:
         // The record the window's Calculate leaves, as the plot button reads it.
         const std::string filterOrder = order.toStdString();
         LoopDesign design;
-        Calculate(defaultRequest(DesignMode::FromLockTime, filterOrder.c_str()), design);
+        Calculate(DefaultRequest(DesignMode::FromLockTime, filterOrder.c_str()), design);
         if (PlotKind(kind) == PlotKind::SettlingPlot)
             QVERIFY(!CheckTimeScale(timeScale.toStdString(), design));
         QImage figure =
@@ -91,7 +91,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makePlotFigureTest() {
+std::unique_ptr<QObject> MakePlotFigureTest() {
     return std::make_unique<PlotFigureTest>();
 }
 

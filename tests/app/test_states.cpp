@@ -331,7 +331,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeStatesTest() {
+std::unique_ptr<QObject> MakeStatesTest() {
     return std::make_unique<StatesTest>();
 }
 

@@ -8,13 +8,13 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeChartTicksTest();
-std::unique_ptr<QObject> makeChartStyleTest();
+std::unique_ptr<QObject> MakeChartTicksTest();
+std::unique_ptr<QObject> MakeChartStyleTest();
 
-inline std::vector<std::unique_ptr<QObject>> chartsTests() {
+inline std::vector<std::unique_ptr<QObject>> ChartsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeChartTicksTest());
-    tests.push_back(makeChartStyleTest());
+    tests.push_back(MakeChartTicksTest());
+    tests.push_back(MakeChartStyleTest());
     return tests;
 }
 

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
-    for (auto& test : marrowick::testing::chartsTests())
+    for (auto& test : marrowick::testing::ChartsTests())
         failures += QTest::qExec(test.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -133,7 +133,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeChartStyleTest() {
+std::unique_ptr<QObject> MakeChartStyleTest() {
     return std::make_unique<ChartStyleTest>();
 }
 

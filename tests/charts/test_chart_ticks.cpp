@@ -104,7 +104,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeChartTicksTest() {
+std::unique_ptr<QObject> MakeChartTicksTest() {
     return std::make_unique<ChartTicksTest>();
 }
 

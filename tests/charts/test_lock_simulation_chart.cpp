@@ -32,7 +32,7 @@ struct Analysed {
 const Analysed& defaultDesign() {
     static const Analysed analysed = [] {
         Analysed a;
-        const CalculateOutcome outcome = Calculate(testing::defaultRequest(), a.design);
+        const CalculateOutcome outcome = Calculate(testing::DefaultRequest(), a.design);
         Q_ASSERT(!outcome.problem);
         a.analysis = AnalyseDesign(a.design, false, true, {});
         return a;

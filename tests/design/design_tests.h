@@ -8,19 +8,19 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeReadBoxNumberTest();
-std::unique_ptr<QObject> makeFormatResultTest();
-std::unique_ptr<QObject> makeCheckChainTest();
-std::unique_ptr<QObject> makeSynthesisTest();
-std::unique_ptr<QObject> makeStandardValuesTest();
+std::unique_ptr<QObject> MakeReadBoxNumberTest();
+std::unique_ptr<QObject> MakeFormatResultTest();
+std::unique_ptr<QObject> MakeCheckChainTest();
+std::unique_ptr<QObject> MakeSynthesisTest();
+std::unique_ptr<QObject> MakeStandardValuesTest();
 
-inline std::vector<std::unique_ptr<QObject>> designTests() {
+inline std::vector<std::unique_ptr<QObject>> DesignTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeReadBoxNumberTest());
-    tests.push_back(makeFormatResultTest());
-    tests.push_back(makeCheckChainTest());
-    tests.push_back(makeSynthesisTest());
-    tests.push_back(makeStandardValuesTest());
+    tests.push_back(MakeReadBoxNumberTest());
+    tests.push_back(MakeFormatResultTest());
+    tests.push_back(MakeCheckChainTest());
+    tests.push_back(MakeSynthesisTest());
+    tests.push_back(MakeStandardValuesTest());
     return tests;
 }
 

@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int failures = 0;
-    for (auto& test : marrowick::testing::designTests())
+    for (auto& test : marrowick::testing::DesignTests())
         failures += QTest::qExec(test.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -121,7 +121,7 @@ private slots:
 
         marrowick::LoopDesign design;
         const auto outcome =
-            marrowick::Calculate(withEdits(defaultRequest(DesignMode(mode)), edits), design);
+            marrowick::Calculate(WithEdits(DefaultRequest(DesignMode(mode)), edits), design);
         QVERIFY(outcome.problem.has_value());
         QCOMPARE(QString::fromStdString(outcome.problem->box), box);
         QCOMPARE(QString::fromStdString(outcome.problem->message), message);
@@ -139,7 +139,7 @@ private slots:
     void passesLimitValues() {
         QFETCH(QStringList, edits);
         marrowick::LoopDesign design;
-        const auto outcome = marrowick::Calculate(withEdits(defaultRequest(), edits), design);
+        const auto outcome = marrowick::Calculate(WithEdits(DefaultRequest(), edits), design);
         QVERIFY2(!outcome.problem, outcome.problem ? outcome.problem->message.c_str() : "");
         QCOMPARE(outcome.results.size(), std::size_t(6));
     }
@@ -148,7 +148,7 @@ private slots:
         // The chain itself accepts it; only the guard before the lock-time relation refuses it.
         marrowick::LoopDesign design;
         const auto outcome =
-            marrowick::Calculate(withEdits(defaultRequest(), {"Text14=-1000"}), design);
+            marrowick::Calculate(WithEdits(DefaultRequest(), {"Text14=-1000"}), design);
         QVERIFY(outcome.plotsEnabled);
         QCOMPARE(design.FreqTolerance, -1000.0);
         QCOMPARE(outcome.problem->box, std::string("Text14"));
@@ -156,7 +156,7 @@ private slots:
 
     void storesScaledValuesBeforeTesting() {
         marrowick::LoopDesign design;
-        marrowick::Calculate(defaultRequest(), design);
+        marrowick::Calculate(DefaultRequest(), design);
         QCOMPARE(design.DampingFactor, 0.707);
         QCOMPARE(design.FreqTolerance, 1000.0);
         QCOMPARE(design.ChargePumpCurrent, 2500.0);
@@ -167,29 +167,29 @@ private slots:
         QCOMPARE(design.LockTime, 0.13762 / 1000);
 
         // The failing box's own value is stored too, and nothing after it.
-        marrowick::Calculate(withEdits(defaultRequest(), {"Text15=1", "Text14=5"}), design);
+        marrowick::Calculate(WithEdits(DefaultRequest(), {"Text15=1", "Text14=5"}), design);
         QCOMPARE(design.DampingFactor, 1.0);
         QCOMPARE(design.FreqTolerance, 1000.0);
 
-        marrowick::Calculate(withEdits(defaultRequest(DesignMode::FromBandwidth), {"Text11=0"}),
+        marrowick::Calculate(WithEdits(DefaultRequest(DesignMode::FromBandwidth), {"Text11=0"}),
                              design);
         QCOMPARE(design.Bandwidth3dB, 0.0);
     }
 
     void failureUndoesNothing() {
         marrowick::LoopDesign design;
-        marrowick::Calculate(defaultRequest(), design);
+        marrowick::Calculate(DefaultRequest(), design);
         const double naturalFreq = design.NaturalFreq;
         const double c1 = design.SecondC1;
 
         // A later chain step fails: earlier steps have stored their new values.
-        marrowick::Calculate(withEdits(defaultRequest(), {"Text2=500", "Text10="}), design);
+        marrowick::Calculate(WithEdits(DefaultRequest(), {"Text2=500", "Text10="}), design);
         QCOMPARE(design.RefFreq, 5e5);
         QCOMPARE(design.VcoGain, 0.0);
         QCOMPARE(design.NaturalFreq, naturalFreq);
 
         // The given-quantity check fails: ratio and jump are new, the synthesis is not.
-        marrowick::Calculate(withEdits(defaultRequest(), {"Text8=2300", "Text16=0"}), design);
+        marrowick::Calculate(WithEdits(DefaultRequest(), {"Text8=2300", "Text16=0"}), design);
         QCOMPARE(design.DivideRatio, 2500.0);
         QCOMPARE(design.FreqStep, 2e8);
         QCOMPARE(design.LockTime, 0.0);
@@ -239,7 +239,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeCheckChainTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeCheckChainTest() {
     return std::make_unique<CheckChainTest>();
 }
 

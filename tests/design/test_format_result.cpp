@@ -108,7 +108,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeFormatResultTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeFormatResultTest() {
     return std::make_unique<FormatResultTest>();
 }
 

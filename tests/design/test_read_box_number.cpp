@@ -55,7 +55,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeReadBoxNumberTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeReadBoxNumberTest() {
     return std::make_unique<ReadBoxNumberTest>();
 }
 

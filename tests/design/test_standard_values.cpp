@@ -169,7 +169,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeStandardValuesTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeStandardValuesTest() {
     return std::make_unique<StandardValuesTest>();
 }
 

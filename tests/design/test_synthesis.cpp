@@ -75,7 +75,7 @@ private slots:
         QFETCH(QString, detector);
         QFETCH(QStringList, expected);
 
-        auto request = defaultRequest(DesignMode(mode), qPrintable(filterOrder));
+        auto request = DefaultRequest(DesignMode(mode), qPrintable(filterOrder));
         request.detectorType = detector.toStdString();
         LoopDesign design;
         const auto outcome = marrowick::Calculate(request, design);
@@ -88,7 +88,7 @@ private slots:
 
     void secondOrderFields() {
         LoopDesign design;
-        marrowick::Calculate(defaultRequest(), design);
+        marrowick::Calculate(DefaultRequest(), design);
         QCOMPARE(design.DivideRatio, 2500.0);
         QCOMPARE(design.FreqStep, 1e8);
         MARROWICK_COMPARE_CLOSE(design.DetectorGain, 3.97886e-4, 1e-5);
@@ -101,7 +101,7 @@ private slots:
 
     void thirdOrderFields() {
         LoopDesign design;
-        marrowick::Calculate(defaultRequest(DesignMode::FromLockTime, kThird), design);
+        marrowick::Calculate(DefaultRequest(DesignMode::FromLockTime, kThird), design);
         MARROWICK_COMPARE_CLOSE(design.NaturalFreq, 123820.04, 1e-7);
         MARROWICK_COMPARE_CLOSE(design.PoleRatio, 5.52141, 1e-5);
         MARROWICK_COMPARE_CLOSE(design.ThirdT1, 2.03549e-6, 1e-5);
@@ -143,7 +143,7 @@ private slots:
         QFETCH(double, bandwidth);
         LoopDesign design;
         const auto outcome = marrowick::Calculate(
-            withEdits(defaultRequest(DesignMode(mode), qPrintable(filterOrder)), edits), design);
+            WithEdits(DefaultRequest(DesignMode(mode), qPrintable(filterOrder)), edits), design);
         QVERIFY(!outcome.problem);
         MARROWICK_COMPARE_CLOSE(design.NaturalFreq, naturalFreq, 1e-12);
         MARROWICK_COMPARE_CLOSE(design.Bandwidth3dB, bandwidth, 1e-12);
@@ -182,14 +182,14 @@ private slots:
         QFETCH(QString, margin);
         LoopDesign design;
         const auto outcome = marrowick::Calculate(
-            withEdits(defaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)), edits),
+            WithEdits(DefaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)), edits),
             design);
-        QCOMPARE(resultFor(outcome, "Text12"), margin);
+        QCOMPARE(ResultFor(outcome, "Text12"), margin);
     }
 
     void secondOrderCapacitorRatio() {
         LoopDesign design;
-        marrowick::Calculate(withEdits(defaultRequest(), {"Text15=0.5"}), design);
+        marrowick::Calculate(WithEdits(DefaultRequest(), {"Text15=0.5"}), design);
         MARROWICK_COMPARE_CLOSE(design.SecondC2, 3 * design.SecondC1, 1e-15);
     }
 
@@ -202,10 +202,10 @@ private slots:
         // The bandwidth computed from a lock time gives that lock time back.
         QFETCH(QString, filterOrder);
         LoopDesign design;
-        marrowick::Calculate(defaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)),
+        marrowick::Calculate(DefaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)),
                              design);
         const double lockTime = design.LockTime;
-        auto request = defaultRequest(DesignMode::FromBandwidth, qPrintable(filterOrder));
+        auto request = DefaultRequest(DesignMode::FromBandwidth, qPrintable(filterOrder));
         request.bandwidth = QString::number(design.Bandwidth3dB / 1000, 'g', 17).toStdString();
         LoopDesign inverse;
         marrowick::Calculate(request, inverse);
@@ -223,7 +223,7 @@ private slots:
         QFETCH(int, drawing);
         LoopDesign design;
         const auto outcome = marrowick::Calculate(
-            withEdits(defaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)),
+            WithEdits(DefaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)),
                       {"Text16="}),
             design);
         QCOMPARE(int(outcome.drawing), drawing);
@@ -235,7 +235,7 @@ private slots:
     void unmatchedFilterOrderEndsAfterTheChain() {
         LoopDesign design;
         const auto outcome =
-            marrowick::Calculate(withEdits(defaultRequest(), {"Combo1=4th-Order Filter"}), design);
+            marrowick::Calculate(WithEdits(DefaultRequest(), {"Combo1=4th-Order Filter"}), design);
         QVERIFY(outcome.plotsEnabled);
         QVERIFY(!outcome.problem);
         QVERIFY(outcome.results.empty());
@@ -245,10 +245,10 @@ private slots:
 
     void unmatchedDetectorReusesTheLastGain() {
         LoopDesign design;
-        marrowick::Calculate(defaultRequest(), design);
+        marrowick::Calculate(DefaultRequest(), design);
         const auto outcome =
-            marrowick::Calculate(withEdits(defaultRequest(), {"Combo2=PFD"}), design);
-        QCOMPARE(resultFor(outcome, "Text29"), QString("3.107"));
+            marrowick::Calculate(WithEdits(DefaultRequest(), {"Combo2=PFD"}), design);
+        QCOMPARE(ResultFor(outcome, "Text29"), QString("3.107"));
         MARROWICK_COMPARE_CLOSE(design.DetectorGain, 3.97886e-4, 1e-5);
     }
 
@@ -270,7 +270,7 @@ private slots:
         QFETCH(QStringList, edits);
         LoopDesign design;
         const auto outcome = marrowick::Calculate(
-            withEdits(defaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)), edits),
+            WithEdits(DefaultRequest(DesignMode::FromLockTime, qPrintable(filterOrder)), edits),
             design);
         QVERIFY(outcome.problem.has_value());
         QCOMPARE(outcome.problem->box, std::string());
@@ -286,17 +286,17 @@ private slots:
         // A logarithm argument above 1: (2e8 / 1e8) * 2 * 0.293 > 1.
         LoopDesign design;
         const auto outcome =
-            marrowick::Calculate(withEdits(defaultRequest(), {"Text14=200000000"}), design);
+            marrowick::Calculate(WithEdits(DefaultRequest(), {"Text14=200000000"}), design);
         QVERIFY(!outcome.problem);
         QVERIFY(design.NaturalFreq < 0);
-        QVERIFY(resultFor(outcome, "Text13").startsWith('-'));
-        QVERIFY(resultFor(outcome, "Text11").startsWith('-'));
+        QVERIFY(ResultFor(outcome, "Text13").startsWith('-'));
+        QVERIFY(ResultFor(outcome, "Text11").startsWith('-'));
     }
 };
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeSynthesisTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeSynthesisTest() {
     return std::make_unique<SynthesisTest>();
 }
 

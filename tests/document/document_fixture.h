@@ -25,7 +25,7 @@ namespace marrowick::testing {
 /// The design of `values` ("lock-time-ms=0.13762", "order=3") with the analysis keys of
 /// `settings`, a JSON object's text (empty for none); empty, with `error` set, where either is
 /// refused.
-inline std::optional<document::DesignInput> inputOf(const QStringList& values,
+inline std::optional<document::DesignInput> InputOf(const QStringList& values,
                                                     const QByteArray& settings, QString& error) {
     QMap<QString, QString> map;
     for (const QString& value : values)
@@ -68,7 +68,7 @@ public:
         for (const auto& [kept, report] : m_reports)
             if (kept == key)
                 return report.get();
-        const auto input = inputOf(values, settings, error);
+        const auto input = InputOf(values, settings, error);
         if (!input)
             return nullptr;
         m_reports.emplace_back(key, std::make_unique<document::DesignReport>(document::RunDesign(
@@ -86,17 +86,17 @@ private:
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define RUN_DESIGN(var, ...)                                                                       \
     QString var##Error;                                                                            \
-    const document::DesignReport* var = reports().of(var##Error, __VA_ARGS__);                     \
+    const document::DesignReport* var = Reports().of(var##Error, __VA_ARGS__);                     \
     QVERIFY2(var, qPrintable(var##Error));                                                         \
     QVERIFY2(document::ProblemOf(*var).isEmpty(), qPrintable(document::ProblemOf(*var)));          \
     QVERIFY(var->analysis)
 // NOLINTEND(bugprone-macro-parentheses)
 
 /// The one process-wide cache the tests share.
-ReportCache& reports();
+ReportCache& Reports();
 
 /// The value of the row `name` of `section`; empty where there is no such row.
-inline std::optional<QString> rowValue(const QList<document::ResultRow>& rows,
+inline std::optional<QString> RowValue(const QList<document::ResultRow>& rows,
                                        const QString& section, const QString& name) {
     for (const document::ResultRow& row : rows)
         if (row.section == section && row.name == name)

@@ -11,15 +11,15 @@
 
 namespace marrowick::testing {
 
-ReportCache& reports() {
+ReportCache& Reports() {
     static ReportCache cache;
     return cache;
 }
 
-std::unique_ptr<QObject> makeRunDesignTest();
-std::unique_ptr<QObject> makeResultRowsTest();
-std::unique_ptr<QObject> makeDesignFileTest();
-std::unique_ptr<QObject> makeQuantityTextTest();
+std::unique_ptr<QObject> MakeRunDesignTest();
+std::unique_ptr<QObject> MakeResultRowsTest();
+std::unique_ptr<QObject> MakeDesignFileTest();
+std::unique_ptr<QObject> MakeQuantityTextTest();
 
 } // namespace marrowick::testing
 
@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale::c());
     using namespace marrowick::testing;
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeRunDesignTest());
-    tests.push_back(makeResultRowsTest());
-    tests.push_back(makeDesignFileTest());
-    tests.push_back(makeQuantityTextTest());
+    tests.push_back(MakeRunDesignTest());
+    tests.push_back(MakeResultRowsTest());
+    tests.push_back(MakeDesignFileTest());
+    tests.push_back(MakeQuantityTextTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

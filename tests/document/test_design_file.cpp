@@ -32,7 +32,7 @@ QStringList differences(const DesignInput& a, const DesignInput& b) {
     check(a.name == b.name, "name");
     for (const InputBox& box : kInputBoxes)
         if (document::InputText(a, box) != document::InputText(b, box))
-            differ << document::qText(box.name);
+            differ << document::QText(box.name);
     check(a.request.mode == b.request.mode, "mode");
     check(a.request.filterOrder == b.request.filterOrder, "filter order");
     check(a.request.detectorType == b.request.detectorType, "detector");
@@ -141,7 +141,7 @@ private slots:
     void writtenAndOpenedIsTheSameDesign() {
         QFETCH(InputEdit, edit);
         QString error;
-        auto design = inputOf(kLockTime, {}, error);
+        auto design = InputOf(kLockTime, {}, error);
         QVERIFY2(design, qPrintable(error));
         edit(*design);
         const QByteArray text = document::DesignFileText(*design);
@@ -242,7 +242,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeDesignFileTest() {
+std::unique_ptr<QObject> MakeDesignFileTest() {
     return std::make_unique<DesignFileTest>();
 }
 

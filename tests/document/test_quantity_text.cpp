@@ -158,7 +158,7 @@ private slots:
 };
 
 namespace marrowick::testing {
-std::unique_ptr<QObject> makeQuantityTextTest() {
+std::unique_ptr<QObject> MakeQuantityTextTest() {
     return std::make_unique<TestQuantityText>();
 }
 } // namespace marrowick::testing

@@ -63,7 +63,7 @@ private slots:
         QFETCH(QByteArray, settings);
         QFETCH(QStringList, sections);
         QString error;
-        const auto input = inputOf(values, settings, error);
+        const auto input = InputOf(values, settings, error);
         QVERIFY2(input, qPrintable(error));
         const DesignReport report = document::RunDesign(*input);
         const QList<ResultRow> rows = document::ResultRows(report);
@@ -73,7 +73,7 @@ private slots:
             QVERIFY2(!row.name.isEmpty() && !row.value.isEmpty(),
                      qPrintable(row.section + " / " + row.name));
         if (!document::ProblemOf(report).isEmpty())
-            QCOMPARE(rowValue(rows, "Results", "Problem"),
+            QCOMPARE(RowValue(rows, "Results", "Problem"),
                      QStringLiteral("Damping Factor Must Be > 0 (Text15 --damping)"));
     }
 
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, value);
         RUN_DESIGN(report, values, settings);
-        const auto shown = rowValue(document::ResultRows(*report), section, name);
+        const auto shown = RowValue(document::ResultRows(*report), section, name);
         if (value.isEmpty())
             QVERIFY2(!shown, qPrintable(shown.value_or(QString())));
         else
@@ -252,7 +252,7 @@ private slots:
 
     void tabTextIsOneLineARow() {
         QString error;
-        auto input = inputOf(kThirdOrder, {}, error);
+        auto input = InputOf(kThirdOrder, {}, error);
         QVERIFY2(input, qPrintable(error));
         input->name = "two\tlines\nof a name";
         const QList<ResultRow> rows = document::ResultRows(document::RunDesign(*input));
@@ -273,7 +273,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeResultRowsTest() {
+std::unique_ptr<QObject> MakeResultRowsTest() {
     return std::make_unique<ResultRowsTest>();
 }
 

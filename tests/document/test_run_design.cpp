@@ -206,7 +206,7 @@ private slots:
         const QByteArray e24 = R"({"series": "E24"})";
         RUN_DESIGN(plain, values, e24);
         QString error;
-        auto input = inputOf(values, e24, error);
+        auto input = InputOf(values, e24, error);
         QVERIFY2(input, qPrintable(error));
         const auto parts = document::ReadFitList(fit, error);
         QVERIFY2(parts, qPrintable(error));
@@ -267,7 +267,7 @@ private slots:
         // The same run once more, not the cached one.
         QString error;
         const auto input =
-            inputOf(kThirdOrder, R"({"monte_carlo": {"trials": 300, "seed": 5}})", error);
+            InputOf(kThirdOrder, R"({"monte_carlo": {"trials": 300, "seed": 5}})", error);
         QVERIFY2(input, qPrintable(error));
         const DesignReport again = document::RunDesign(*input);
         RUN_DESIGN(other, kThirdOrder, R"({"monte_carlo": {"trials": 300, "seed": 6}})");
@@ -357,7 +357,7 @@ private slots:
         QStringList names;
         double jitterSquares = 0, phaseSquares = 0;
         for (const auto& source : noise.sources) {
-            names << document::qText(analysis::NoiseSourceKey(source.source));
+            names << document::QText(analysis::NoiseSourceKey(source.source));
             QVERIFY2(consistent(source.integrated), qPrintable(names.back()));
             jitterSquares += std::pow(source.integrated.rmsJitterFs, 2);
             phaseSquares += std::pow(source.integrated.rmsPhaseErrorDeg, 2);
@@ -438,7 +438,7 @@ private slots:
             const double want = int(each.source) == source ? ratio * before : before;
             QVERIFY2(std::fabs(after - want) <= 1e-9 * before,
                      qPrintable(QStringLiteral("%1: %2, want %3")
-                                    .arg(document::qText(analysis::NoiseSourceKey(each.source)))
+                                    .arg(document::QText(analysis::NoiseSourceKey(each.source)))
                                     .arg(after)
                                     .arg(want)));
         }
@@ -575,7 +575,7 @@ private slots:
         // simulated jump, the tolerance run and the sweep redone by margin.
         QStringList sources;
         for (const auto& source : report->noise->sources)
-            sources << document::qText(analysis::NoiseSourceKey(source.source));
+            sources << document::QText(analysis::NoiseSourceKey(source.source));
         for (const QString& part : names)
             if (part.startsWith('R'))
                 QVERIFY2(sources.contains(part), qPrintable(part));
@@ -643,7 +643,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeRunDesignTest() {
+std::unique_ptr<QObject> MakeRunDesignTest() {
     return std::make_unique<RunDesignTest>();
 }
 

@@ -8,21 +8,21 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeFrequencyGridTest();
-std::unique_ptr<QObject> makeClosedLoopPlotTest();
-std::unique_ptr<QObject> makeSettlingPlotTest();
-std::unique_ptr<QObject> makeOpenLoopPlotTest();
-std::unique_ptr<QObject> makeVectorMathTest();
-std::unique_ptr<QObject> makePlotCsvTest();
+std::unique_ptr<QObject> MakeFrequencyGridTest();
+std::unique_ptr<QObject> MakeClosedLoopPlotTest();
+std::unique_ptr<QObject> MakeSettlingPlotTest();
+std::unique_ptr<QObject> MakeOpenLoopPlotTest();
+std::unique_ptr<QObject> MakeVectorMathTest();
+std::unique_ptr<QObject> MakePlotCsvTest();
 
-inline std::vector<std::unique_ptr<QObject>> plotsTests() {
+inline std::vector<std::unique_ptr<QObject>> PlotsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeFrequencyGridTest());
-    tests.push_back(makeClosedLoopPlotTest());
-    tests.push_back(makeSettlingPlotTest());
-    tests.push_back(makeOpenLoopPlotTest());
-    tests.push_back(makeVectorMathTest());
-    tests.push_back(makePlotCsvTest());
+    tests.push_back(MakeFrequencyGridTest());
+    tests.push_back(MakeClosedLoopPlotTest());
+    tests.push_back(MakeSettlingPlotTest());
+    tests.push_back(MakeOpenLoopPlotTest());
+    tests.push_back(MakeVectorMathTest());
+    tests.push_back(MakePlotCsvTest());
     return tests;
 }
 

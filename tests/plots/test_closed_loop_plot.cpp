@@ -157,7 +157,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeClosedLoopPlotTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeClosedLoopPlotTest() {
     return std::make_unique<ClosedLoopPlotTest>();
 }
 

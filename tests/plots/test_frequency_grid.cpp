@@ -174,7 +174,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeFrequencyGridTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeFrequencyGridTest() {
     return std::make_unique<FrequencyGridTest>();
 }
 

@@ -103,8 +103,8 @@ private slots:
 
     void ordersShareTheGainAndDifferInPhase() {
         LoopDesign design;
-        Calculate(defaultRequest(DesignMode::FromLockTime, "3rd-Order Filter"), design);
-        Calculate(defaultRequest(DesignMode::FromLockTime, "2nd-Order Filter"), design);
+        Calculate(DefaultRequest(DesignMode::FromLockTime, "3rd-Order Filter"), design);
+        Calculate(DefaultRequest(DesignMode::FromLockTime, "2nd-Order Filter"), design);
         RecordingSurface second, third;
         DrawOpenLoopGainAndPhase(second, design, "2nd-Order Filter");
         DrawOpenLoopGainAndPhase(third, design, "3rd-Order Filter");
@@ -139,7 +139,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeOpenLoopPlotTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeOpenLoopPlotTest() {
     return std::make_unique<OpenLoopPlotTest>();
 }
 

@@ -33,7 +33,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makePlotCsvTest() {
+std::unique_ptr<QObject> MakePlotCsvTest() {
     return std::make_unique<PlotCsvTest>();
 }
 

@@ -22,7 +22,7 @@ namespace {
 /// The default design, calculated as the window does.
 LoopDesign defaultDesign(const char* filterOrder = "2nd-Order Filter") {
     LoopDesign design;
-    Calculate(defaultRequest(DesignMode::FromLockTime, filterOrder), design);
+    Calculate(DefaultRequest(DesignMode::FromLockTime, filterOrder), design);
     return design;
 }
 
@@ -268,7 +268,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeSettlingPlotTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeSettlingPlotTest() {
     return std::make_unique<SettlingPlotTest>();
 }
 

@@ -90,7 +90,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> marrowick::testing::makeVectorMathTest() {
+std::unique_ptr<QObject> marrowick::testing::MakeVectorMathTest() {
     return std::make_unique<VectorMathTest>();
 }
 

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale::c());
     int failures = 0;
-    for (auto& test : marrowick::testing::renderTests())
+    for (auto& test : marrowick::testing::RenderTests())
         failures += QTest::qExec(test.get(), argc, argv);
     return failures == 0 ? 0 : 1;
 }

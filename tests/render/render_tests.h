@@ -8,15 +8,15 @@
 
 namespace marrowick::testing {
 
-std::unique_ptr<QObject> makeQImageSurfaceTest();
-std::unique_ptr<QObject> makeChartPictureTest();
-std::unique_ptr<QObject> makeLabelledPaneTest();
+std::unique_ptr<QObject> MakeQImageSurfaceTest();
+std::unique_ptr<QObject> MakeChartPictureTest();
+std::unique_ptr<QObject> MakeLabelledPaneTest();
 
-inline std::vector<std::unique_ptr<QObject>> renderTests() {
+inline std::vector<std::unique_ptr<QObject>> RenderTests() {
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeQImageSurfaceTest());
-    tests.push_back(makeChartPictureTest());
-    tests.push_back(makeLabelledPaneTest());
+    tests.push_back(MakeQImageSurfaceTest());
+    tests.push_back(MakeChartPictureTest());
+    tests.push_back(MakeLabelledPaneTest());
     return tests;
 }
 

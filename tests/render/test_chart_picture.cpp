@@ -293,7 +293,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeChartPictureTest() {
+std::unique_ptr<QObject> MakeChartPictureTest() {
     return std::make_unique<ChartPictureTest>();
 }
 

@@ -164,7 +164,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeLabelledPaneTest() {
+std::unique_ptr<QObject> MakeLabelledPaneTest() {
     return std::make_unique<LabelledPaneTest>();
 }
 

@@ -61,7 +61,7 @@ private:
 /// The default design with `edits` to its boxes, calculated in `mode`.
 LoopDesign designWith(DesignMode mode, const char* filterOrder, const QStringList& edits) {
     LoopDesign design;
-    Calculate(withEdits(defaultRequest(mode, filterOrder), edits), design);
+    Calculate(WithEdits(DefaultRequest(mode, filterOrder), edits), design);
     return design;
 }
 
@@ -298,7 +298,7 @@ private slots:
         QFETCH(double, timeScale);
         QFETCH(double, naturalFreq);
         LoopDesign design;
-        Calculate(defaultRequest(), design);
+        Calculate(DefaultRequest(), design);
         design.TimeScale = timeScale;
         if (naturalFreq > 0)
             design.NaturalFreq = naturalFreq;
@@ -315,7 +315,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeQImageSurfaceTest() {
+std::unique_ptr<QObject> MakeQImageSurfaceTest() {
     return std::make_unique<QImageSurfaceTest>();
 }
 

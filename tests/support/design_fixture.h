@@ -10,7 +10,7 @@
 
 namespace marrowick::testing {
 
-inline CalculateRequest defaultRequest(DesignMode mode = DesignMode::FromLockTime,
+inline CalculateRequest DefaultRequest(DesignMode mode = DesignMode::FromLockTime,
                                        const char* filterOrder = "2nd-Order Filter") {
     CalculateRequest request = DefaultInputs();
     request.mode = mode;
@@ -19,7 +19,7 @@ inline CalculateRequest defaultRequest(DesignMode mode = DesignMode::FromLockTim
 }
 
 /// Sets the text of the request's box or list named like the window's ("Text15", "Combo1").
-inline void setBox(CalculateRequest& request, const QString& box, const QString& text) {
+inline void SetBox(CalculateRequest& request, const QString& box, const QString& text) {
     std::string* target = nullptr;
     if (box == "Combo1")
         target = &request.filterOrder;
@@ -32,16 +32,16 @@ inline void setBox(CalculateRequest& request, const QString& box, const QString&
 }
 
 /// A list of "Box=text" edits, applied in order; "Box=" empties a box.
-inline CalculateRequest withEdits(CalculateRequest request, const QStringList& edits) {
+inline CalculateRequest WithEdits(CalculateRequest request, const QStringList& edits) {
     for (const QString& edit : edits) {
         const auto split = edit.indexOf('=');
-        setBox(request, edit.left(split), edit.mid(split + 1));
+        SetBox(request, edit.left(split), edit.mid(split + 1));
     }
     return request;
 }
 
 /// The text the outcome writes into `box`, or a null string when it writes none.
-inline QString resultFor(const CalculateOutcome& outcome, const char* box) {
+inline QString ResultFor(const CalculateOutcome& outcome, const char* box) {
     for (const BoxText& entry : outcome.results)
         if (entry.box == box)
             return QString::fromStdString(entry.text);

@@ -38,12 +38,12 @@ namespace marrowick::testing {
 
 /// The colour a grabbed image shows at `point`, given in the widget's own (device-independent)
 /// pixels, so that pixel checks hold on a scaled screen too.
-inline QColor colourAt(const QImage& grabbed, QPoint point) {
+inline QColor ColourAt(const QImage& grabbed, QPoint point) {
     return grabbed.pixelColor(point * grabbed.devicePixelRatio());
 }
 
 /// The part of a grabbed image under `rect`, given in device-independent pixels.
-inline QImage partOf(const QImage& grabbed, const QRect& rect) {
+inline QImage PartOf(const QImage& grabbed, const QRect& rect) {
     const double ratio = grabbed.devicePixelRatio();
     return grabbed.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
 }

@@ -9,17 +9,17 @@
 #include <vector>
 
 namespace marrowick::testing {
-std::unique_ptr<QObject> makeToolInputTest();
-std::unique_ptr<QObject> makeToolExportTest();
-std::unique_ptr<QObject> makeToolOutputTest();
-std::unique_ptr<QObject> makeToolJobsTest();
-std::unique_ptr<QObject> makeToolBuiltLoopTest();
-std::unique_ptr<QObject> makeToolJsonTest();
-std::unique_ptr<QObject> makeToolNoiseTest();
-std::unique_ptr<QObject> makeToolSimulationTest();
-std::unique_ptr<QObject> makeToolReportTest();
-std::unique_ptr<QObject> makeToolMarginTest();
-std::unique_ptr<QObject> makeToolCatalogueTest();
+std::unique_ptr<QObject> MakeToolInputTest();
+std::unique_ptr<QObject> MakeToolExportTest();
+std::unique_ptr<QObject> MakeToolOutputTest();
+std::unique_ptr<QObject> MakeToolJobsTest();
+std::unique_ptr<QObject> MakeToolBuiltLoopTest();
+std::unique_ptr<QObject> MakeToolJsonTest();
+std::unique_ptr<QObject> MakeToolNoiseTest();
+std::unique_ptr<QObject> MakeToolSimulationTest();
+std::unique_ptr<QObject> MakeToolReportTest();
+std::unique_ptr<QObject> MakeToolMarginTest();
+std::unique_ptr<QObject> MakeToolCatalogueTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -28,17 +28,17 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale::c());
     using namespace marrowick::testing;
     std::vector<std::unique_ptr<QObject>> tests;
-    tests.push_back(makeToolInputTest());
-    tests.push_back(makeToolExportTest());
-    tests.push_back(makeToolOutputTest());
-    tests.push_back(makeToolJobsTest());
-    tests.push_back(makeToolBuiltLoopTest());
-    tests.push_back(makeToolJsonTest());
-    tests.push_back(makeToolNoiseTest());
-    tests.push_back(makeToolSimulationTest());
-    tests.push_back(makeToolReportTest());
-    tests.push_back(makeToolMarginTest());
-    tests.push_back(makeToolCatalogueTest());
+    tests.push_back(MakeToolInputTest());
+    tests.push_back(MakeToolExportTest());
+    tests.push_back(MakeToolOutputTest());
+    tests.push_back(MakeToolJobsTest());
+    tests.push_back(MakeToolBuiltLoopTest());
+    tests.push_back(MakeToolJsonTest());
+    tests.push_back(MakeToolNoiseTest());
+    tests.push_back(MakeToolSimulationTest());
+    tests.push_back(MakeToolReportTest());
+    tests.push_back(MakeToolMarginTest());
+    tests.push_back(MakeToolCatalogueTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

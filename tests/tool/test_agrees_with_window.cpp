@@ -199,13 +199,13 @@ private slots:
             if (box.role == BoxRole::GivenQuantity &&
                 box.name != GivenQuantityBox(report.input.request.mode).name)
                 continue;
-            const QString quantity = document::qText(box.quantity);
+            const QString quantity = document::QText(box.quantity);
             const auto row = std::find_if(rows.begin(), rows.end(), [&](const ResultRow& r) {
                 return r.section == "Inputs" && r.name.compare(quantity, Qt::CaseInsensitive) == 0;
             });
             QVERIFY2(row != rows.end(), qPrintable(quantity));
-            QCOMPARE(row->value, textOf(document::qText(box.name)));
-            QCOMPARE(row->unit, document::qText(box.unit));
+            QCOMPARE(row->value, textOf(document::QText(box.name)));
+            QCOMPARE(row->unit, document::QText(box.unit));
         }
         QCOMPARE(rowEndingWith(rows, "Inputs", "Phase detector")->value, textOf("Combo2"));
         QCOMPARE(rowEndingWith(rows, "Inputs", "Filter order")->value, textOf("Combo1"));

@@ -273,7 +273,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolBuiltLoopTest() {
+std::unique_ptr<QObject> MakeToolBuiltLoopTest() {
     return std::make_unique<ToolBuiltLoopTest>();
 }
 

@@ -183,7 +183,9 @@ private slots:
         // The result rows, under the row's name in the analysis inputs.
         const auto rows =
             document::ResultRows(document::RunDesign(*read, document::MonteCarloRun::Never));
-        for (const auto& [name, number] : expectedRows(row, value)) {
+        for (const auto& expectedRow : expectedRows(row, value)) {
+            const QString& name = expectedRow.first;
+            const QString& number = expectedRow.second;
             const bool shown = std::ranges::any_of(rows, [&](const document::ResultRow& r) {
                 return r.section == QLatin1String("Analysis inputs") && r.name.startsWith(name) &&
                        r.value == number && r.unit == QLatin1String(row.unit);
@@ -237,7 +239,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolCatalogueTest() {
+std::unique_ptr<QObject> MakeToolCatalogueTest() {
     return std::make_unique<CatalogueTest>();
 }
 

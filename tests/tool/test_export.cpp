@@ -77,7 +77,7 @@ private slots:
         // The same design drawn onto a surface that keeps what reaches it.
         const char* filterOrder = order == "3" ? "3rd-Order Filter" : "2nd-Order Filter";
         LoopDesign design;
-        Calculate(defaultRequest(DesignMode::FromLockTime, filterOrder), design);
+        Calculate(DefaultRequest(DesignMode::FromLockTime, filterOrder), design);
         RecordingSurface surface;
         QList<QPair<int, Colour>> columns; // CSV column -> the colour its points are drawn in
         if (kind == "closed-loop") {
@@ -277,7 +277,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolExportTest() {
+std::unique_ptr<QObject> MakeToolExportTest() {
     return std::make_unique<ToolExportTest>();
 }
 

@@ -437,7 +437,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolInputTest() {
+std::unique_ptr<QObject> MakeToolInputTest() {
     return std::make_unique<ToolInputTest>();
 }
 

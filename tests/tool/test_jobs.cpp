@@ -210,7 +210,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolJobsTest() {
+std::unique_ptr<QObject> MakeToolJobsTest() {
     return std::make_unique<ToolJobsTest>();
 }
 

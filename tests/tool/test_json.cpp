@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(json.contains("rounded"), report.series.has_value());
         if (report.series) {
             QCOMPARE(json["rounded"]["series"].toString(),
-                     document::qText(ESeriesName(*report.series)));
+                     document::QText(ESeriesName(*report.series)));
             QCOMPARE(loopDifference(json["rounded"].toObject(), report.rounded.loop,
                                     report.rounded.figures, pfd),
                      QString());
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(noise["rms_jitter_fs"], expected(report.noise->total.rmsJitterFs));
         QStringList sources;
         for (const auto& source : report.noise->sources) {
-            const QString key = document::qText(analysis::NoiseSourceKey(source.source));
+            const QString key = document::QText(analysis::NoiseSourceKey(source.source));
             sources << key;
             QCOMPARE(noise["by_source"][key]["rms_jitter_fs"],
                      expected(source.integrated.rmsJitterFs));
@@ -202,7 +202,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolJsonTest() {
+std::unique_ptr<QObject> MakeToolJsonTest() {
     return std::make_unique<ToolJsonTest>();
 }
 

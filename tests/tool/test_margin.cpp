@@ -144,7 +144,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolMarginTest() {
+std::unique_ptr<QObject> MakeToolMarginTest() {
     return std::make_unique<ToolMarginTest>();
 }
 

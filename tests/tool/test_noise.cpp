@@ -266,7 +266,7 @@ private slots:
         // The picture is the chart of the fitted loop's noise, worked out here from the design.
         const bool third = arguments.contains("3");
         LoopDesign design;
-        QVERIFY(!Calculate(defaultRequest(DesignMode::FromLockTime,
+        QVERIFY(!Calculate(DefaultRequest(DesignMode::FromLockTime,
                                           third ? "3rd-Order Filter" : "2nd-Order Filter"),
                            design)
                      .problem);
@@ -335,7 +335,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolNoiseTest() {
+std::unique_ptr<QObject> MakeToolNoiseTest() {
     return std::make_unique<ToolNoiseTest>();
 }
 

@@ -293,7 +293,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolOutputTest() {
+std::unique_ptr<QObject> MakeToolOutputTest() {
     return std::make_unique<ToolOutputTest>();
 }
 

@@ -284,7 +284,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolReportTest() {
+std::unique_ptr<QObject> MakeToolReportTest() {
     return std::make_unique<ToolReportTest>();
 }
 

@@ -381,7 +381,7 @@ private slots:
         // The picture is the chart of the fitted loop's simulated jump, worked out here.
         LoopDesign design;
         const char* order = third ? "3rd-Order Filter" : "2nd-Order Filter";
-        QVERIFY(!Calculate(defaultRequest(DesignMode::FromLockTime, order), design).problem);
+        QVERIFY(!Calculate(DefaultRequest(DesignMode::FromLockTime, order), design).problem);
         const analysis::DesignAnalysis analysed = analysis::AnalyseDesign(design, third, true, {});
         const analysis::LockSimulation jump =
             analysis::SimulateLock(analysis::SimulationLoopOf(design, analysed.fitted), {});
@@ -428,7 +428,7 @@ private slots:
 
 } // namespace
 
-std::unique_ptr<QObject> makeToolSimulationTest() {
+std::unique_ptr<QObject> MakeToolSimulationTest() {
     return std::make_unique<ToolSimulationTest>();
 }
 
