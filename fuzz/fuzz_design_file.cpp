@@ -94,7 +94,7 @@ QJsonObject writtenEntry(const DesignInput& input) {
 
 void checkValuesTaken(const QJsonObject& entry, const DesignInput& input) {
     for (const InputBox& box : kInputBoxes) {
-        const QJsonValue value = entry.value(qText(box.option));
+        const QJsonValue value = entry.value(QText(box.option));
         const std::string& text = InputText(input, box);
         if (value.isDouble()) {
             const double read = ReadBoxNumber(text);

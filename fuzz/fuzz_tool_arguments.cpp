@@ -37,7 +37,7 @@ const QStringList& toolWords() {
                          "--detector",  "--order", "closed-loop", "settling", "open-loop",
                          "/dev/stdout", "E24",     "--png="};
         for (const InputBox& box : kInputBoxes)
-            list << QStringLiteral("--") + qText(box.option);
+            list << QStringLiteral("--") + QText(box.option);
         list << QStringLiteral("--jobs"); // last, so the seeds' bytes keep their words
         // One byte below 0x1E, but not NUL, names each.
         FUZZ_CHECK(list.size() < 0x1E);
@@ -121,7 +121,7 @@ bool isDesignOption(const QString& name) {
     if (name == QLatin1String(kDetectorOption) || name == QLatin1String(kOrderOption))
         return true;
     return std::ranges::any_of(kInputBoxes,
-                               [&](const InputBox& box) { return name == qText(box.option); });
+                               [&](const InputBox& box) { return name == QText(box.option); });
 }
 
 /// Whether an argument could have given the option `name` ("--name", "--name=..." or an
