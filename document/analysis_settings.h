@@ -1,10 +1,10 @@
 // What the analysis of the loop as built takes beyond the design, as a design file or the
-// tool's command line gives it: the series, the parts
-// fitted, the tolerances, the tolerance run, the margin threshold, the VCO's gain at the band
-// ends, the noise sources and the lock simulation's options. The command line gives them for
-// every design, and a design file's entry may give its own: each value an entry gives is taken
-// over the command line's, value by value (one part of "fit", one field of "tolerances", "noise"
-// or "simulation"), and a value neither gives is the analysis's default.
+// tool's command line gives it: the series, the parts fitted, and the catalogue's inputs (the
+// tolerances, the tolerance run, the margin threshold, the VCO's gain at the band ends, the noise
+// sources and the lock simulation's options). The command line gives them for every design, and a
+// design file's entry may give its own: each value an entry gives is taken over the command
+// line's, value by value (one part of "fit", one field of "tolerances", "noise" or
+// "simulation"), and a value neither gives is the analysis's default.
 #pragma once
 
 #include "analysis/analysis_inputs.h"
