@@ -1,6 +1,7 @@
 // The Analysis window refreshed after a Calculate, as a user sees it: the analysis of the design,
 // the tables, the three charts rebuilt and the page on view painted; and Calculate in the main
-// window with the Analysis window closed, which must cost what it did before.
+// window with the Analysis window closed, which must cost what it did before; and Copy Results of
+// a design the window has analysed.
 #include "analysis/design_analysis.h"
 #include "app/analysis_window.h"
 #include "app/form1.h"
@@ -9,8 +10,11 @@
 #include "design/calculate.h"
 #include "design/constants.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +86,26 @@ void calculateWithAnalysisClosed(benchmark::State& state) {
         calculate->click();
 }
 BENCHMARK(calculateWithAnalysisClosed)->Unit(benchmark::kMicrosecond);
+
+/// Design > Copy Results with the Analysis window open on the default third-order design and
+/// the Tolerances page at a million boards, not run: after the first copy, the window holds the
+/// analysis and the copy only writes it out.
+void copyResults(benchmark::State& state) {
+    marrowick::Form1 form;
+    form.show();
+    form.findChild<QPushButton*>(QStringLiteral("Command8"))->click();
+    form.findChild<QPushButton*>(QStringLiteral("Command9"))->click();
+    form.findChild<QComboBox*>(QStringLiteral("Combo1"))
+        ->setCurrentText(QString::fromLatin1(marrowick::kThirdOrderFilter));
+    form.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    form.findChild<QAction*>(QStringLiteral("Analysis"))->trigger();
+    form.findChild<QSpinBox*>(QStringLiteral("toleranceTrials"))->setValue(1000000);
+    QAction* copy = form.findChild<QAction*>(QStringLiteral("designCopyResults"));
+    copy->trigger();
+    for (auto _ : state)
+        copy->trigger();
+}
+BENCHMARK(copyResults)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
