@@ -13,6 +13,7 @@
 #include "document/design_file.h"
 #include "document/design_file_writer.h"
 #include "document/result_rows.h"
+#include "document/whole_file.h"
 #include "plots/plot_csv.h"
 #include "plots/plot_samples.h"
 #include "render/labelled_pane.h"
@@ -34,7 +35,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace marrowick {
@@ -60,12 +60,7 @@ QString shownName(const QString& path) {
 
 /// Writes `bytes` beside `path` and puts them in its place: a failed write leaves the old file.
 bool writeFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return document::WriteWholeFile(path, bytes, error);
 }
 
 QByteArray pngOf(const QImage& image) {

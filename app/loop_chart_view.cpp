@@ -5,8 +5,10 @@
 #include "charts/chart_style.h"
 #include "charts/chart_ticks.h"
 #include "document/quantity_text.h"
+#include "document/whole_file.h"
 #include "render/chart_pen.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
@@ -22,7 +24,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -474,19 +475,17 @@ void LoopChartView::ShowValueAt(QPointF position) {
 }
 
 bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& error) const {
+    // Each form is made in memory, then written whole: a failed write leaves the old file.
     if (format == ChartFormat::Csv) {
-        QSaveFile file(path);
         const std::string csv = m_csvWriter ? m_csvWriter() : charts::ChartCsv(m_data);
-        if (file.open(QIODevice::WriteOnly) &&
-            file.write(csv.data(), qint64(csv.size())) == qint64(csv.size()) && file.commit())
-            return true;
-        error = file.errorString();
-        return false;
+        return document::WriteWholeFile(path, QByteArray::fromStdString(csv), error);
     }
     const QSize size = m_view->size();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     if (format == ChartFormat::Svg) {
         QSvgGenerator svg;
-        svg.setFileName(path);
+        svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(QString::fromStdString(m_data.title));
@@ -496,7 +495,11 @@ bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& e
             return false;
         }
         m_view->render(&painter);
-        return painter.end();
+        if (!painter.end()) {
+            error = tr("The SVG file can't be written.");
+            return false;
+        }
+        return document::WriteWholeFile(path, bytes, error);
     }
     QImage image(size * kExportScale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(kExportScale);
@@ -506,10 +509,12 @@ bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& e
         painter.setRenderHint(QPainter::Antialiasing);
         m_view->render(&painter);
     }
-    if (image.save(path, "PNG"))
-        return true;
-    error = tr("The PNG file can't be written.");
-    return false;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        error = tr("The PNG file can't be written.");
+        return false;
+    }
+    return document::WriteWholeFile(path, bytes, error);
 }
 
 void LoopChartView::AskAndExport(ChartFormat format) {

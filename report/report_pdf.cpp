@@ -5,6 +5,7 @@
 #include "design/input_checks.h"
 #include "document/quantity_text.h"
 #include "document/result_rows.h"
+#include "document/whole_file.h"
 #include "render/chart_picture.h"
 #include "render/labelled_pane.h"
 #include "report/plot_export.h"
@@ -16,7 +17,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -455,9 +455,9 @@ bool WriteReportPdf(const DesignReport& report, const ReportOptions& options, co
     const auto pdf = ReportPdf(report, options, error);
     if (!pdf)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*pdf) != pdf->size() || !file.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QString why;
+    if (!WriteWholeFile(path, *pdf, why)) {
+        error = QStringLiteral("cannot write %1: %2").arg(path, why);
         return false;
     }
     return true;

@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -36,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace marrowick::testing {
 
@@ -159,6 +162,11 @@ class DesignFileTest : public WindowFixture {
         design(false, {"Combo1=3rd-Order Filter"});
         find<QAction>("Analysis")->trigger();
         return window()->analysisWindow();
+    }
+
+    static QByteArray readAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
     }
 
     void writeFile(const QString& name, const QByteArray& text) {
@@ -365,6 +373,51 @@ private slots:
         const auto kept = document::ParseSingleDesign(*text, error);
         QVERIFY2(kept, qPrintable(error));
         QCOMPARE(QString::fromStdString(kept->request.dampingFactor), fileDamping);
+    }
+
+    /// Save, Export Plot and "Save" at the close question onto a real tmpfs filled to the brim:
+    /// each says why and leaves the old file byte for byte.
+    void aFullDiskLosesNoFile() {
+        if (geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir mountPoint;
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=256k"), QStringLiteral("tmpfs"),
+                               mountPoint.path()}) != 0)
+            QSKIP("this machine does not let a tmpfs be mounted");
+        const auto unmount =
+            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
+        const QString file = mountPoint.filePath(QStringLiteral("full.marrowick.json"));
+        const QString picture = mountPoint.filePath(QStringLiteral("open.png"));
+        design(false, {"Text15=0.6"});
+        CLICK("Command4");
+        QVERIFY(window()->SaveDesignFile(file));
+        QVERIFY(window()->ExportPlot(picture));
+        const QByteArray savedDesign = readAll(file);
+        const QByteArray savedPicture = readAll(picture);
+        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(4096, 'f')) > 0) {
+        }
+
+        ModalCatcher catcher;
+        EDIT({"Text15=0.55"});
+        QVERIFY(!window()->SaveDesignFile(file));
+        QTRY_COMPARE(catcher.caught().size(), 1);
+        QVERIFY2(catcher.caught()[0].text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(catcher.caught()[0].text));
+        QVERIFY(!window()->ExportPlot(picture));
+        QTRY_COMPARE(catcher.caught().size(), 2);
+        QVERIFY2(catcher.caught()[1].text.contains(QStringLiteral("No space left on device")),
+                 qPrintable(catcher.caught()[1].text));
+        // "Save" at the close question: the save fails, so the window stays open.
+        answerNextQuestion(QMessageBox::Save);
+        QVERIFY(!window()->close());
+        QTRY_COMPARE(catcher.caught().size(), 3);
+        QCOMPARE(readAll(file), savedDesign);
+        QCOMPARE(readAll(picture), savedPicture);
+        QVERIFY(window()->designModified());
     }
 
     void closingWithoutAFileAsksNothing() {

@@ -20,6 +20,7 @@ std::unique_ptr<QObject> MakeRunDesignTest();
 std::unique_ptr<QObject> MakeResultRowsTest();
 std::unique_ptr<QObject> MakeDesignFileTest();
 std::unique_ptr<QObject> MakeQuantityTextTest();
+std::unique_ptr<QObject> MakeWholeFileTest();
 
 } // namespace marrowick::testing
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeResultRowsTest());
     tests.push_back(MakeDesignFileTest());
     tests.push_back(MakeQuantityTextTest());
+    tests.push_back(MakeWholeFileTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);
