@@ -95,8 +95,8 @@ private slots:
                                QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) !=
             0)
             QSKIP("this machine does not let a tmpfs be mounted");
-        const auto unmount = qScopeGuard(
-            [&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+        const auto unmount =
+            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
         const QString path = mountPoint + QStringLiteral("/design.marrowick.json");
         QString error;
         QVERIFY(document::WriteWholeFile(path, kOld, error));
