@@ -1,16 +1,43 @@
 #include "analysis/design_checks.h"
 
+#include "design/plain_number.h"
+
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace marrowick::analysis {
 
 namespace {
 
-std::string formatted(const char* pattern, double a, double b = 0) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
+/// `pattern` with its first and second number (%g, or %.Nf with N decimals) written as `a` and
+/// `b` are, in the C locale's digits whatever the program's locale.
+std::string formatted(std::string pattern, double a, double b = 0) {
+    std::size_t from = 0;
+    for (const double value : {a, b}) {
+        const std::size_t at = pattern.find('%', from);
+        if (at == std::string::npos)
+            break;
+        std::size_t end = at + 1;
+        int decimals = -1;
+        if (pattern.compare(end, 1, ".") == 0) {
+            decimals = pattern[end + 1] - '0';
+            end += 2;
+        }
+        const bool fixed = pattern[end] == 'f';
+        std::string text;
+        if (fixed) {
+            std::array<char, 400> digits{};
+            const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                               std::chars_format::fixed, decimals);
+            text.assign(digits.data(), written.ptr);
+        } else {
+            text = PlainNumber(value);
+        }
+        pattern.replace(at, end + 1 - at, text);
+        from = at + text.size();
+    }
+    return pattern;
 }
 
 bool isCapacitor(const NamedPart& part) {

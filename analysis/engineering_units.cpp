@@ -1,10 +1,11 @@
 #include "analysis/engineering_units.h"
 
+#include "design/plain_number.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace marrowick::analysis {
@@ -94,19 +95,19 @@ std::optional<double> ReadEngineering(std::string_view text) {
 }
 
 std::string FormatEngineering(double value, int digits) {
-    if (value == 0 || !std::isfinite(value)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", value);
-        return text;
-    }
+    if (value == 0 || !std::isfinite(value))
+        return PlainNumber(value);
     int exponent = std::clamp(int(std::floor(std::log10(std::fabs(value)) / 3)) * 3, -15, 9);
-    char text[64];
+    std::string text;
+    double shown = 0;
     const auto render = [&] {
-        std::snprintf(text, sizeof text, "%.*g", digits, value / std::pow(10.0, exponent));
+        const double scaled = value / std::pow(10.0, exponent);
+        text = PlainNumber(scaled, digits);
+        std::from_chars(text.data(), text.data() + text.size(), shown);
     };
     render();
     // Rounding may carry into the next prefix: 999.7k to three digits is 1000k, so 1M.
-    if (std::fabs(std::strtod(text, nullptr)) >= 1000 && exponent < 9) {
+    if (std::fabs(shown) >= 1000 && exponent < 9) {
         exponent += 3;
         render();
     }

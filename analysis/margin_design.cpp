@@ -14,9 +14,10 @@
 // (the third order without R4 and C4), which the parts are solved from.
 #include "analysis/margin_design.h"
 
+#include "design/plain_number.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -32,9 +33,7 @@ bool positiveFinite(double value) {
 }
 
 std::string numberText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return PlainNumber(value);
 }
 
 /// The x where a decreasing f crosses 0 between `low` and `high` (f(low) > 0 > f(high)), bisected

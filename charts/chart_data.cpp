@@ -1,8 +1,9 @@
 // The charts' names in the tool and their samples as CSV.
 #include "charts/chart_data.h"
 
+#include "design/plain_number.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace marrowick::charts {
 
@@ -11,9 +12,7 @@ namespace {
 std::string number(double value) {
     if (!std::isfinite(value))
         return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    return PlainNumber(value, 17);
 }
 
 /// A CSV field: quoted where it holds a comma or a quote.

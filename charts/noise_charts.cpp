@@ -1,8 +1,9 @@
 #include "charts/noise_charts.h"
 
+#include "design/plain_number.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace marrowick::charts {
@@ -44,9 +45,7 @@ ChartCurve levelCurve(std::string name, CurveSource source, const std::vector<do
 std::string number(double value) {
     if (!std::isfinite(value))
         return {};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    return PlainNumber(value, 17);
 }
 
 } // namespace

@@ -10,11 +10,13 @@ namespace marrowick::testing {
 
 std::unique_ptr<QObject> MakeChartTicksTest();
 std::unique_ptr<QObject> MakeChartStyleTest();
+std::unique_ptr<QObject> MakeLocaleNumbersTest();
 
 inline std::vector<std::unique_ptr<QObject>> ChartsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(MakeChartTicksTest());
     tests.push_back(MakeChartStyleTest());
+    tests.push_back(MakeLocaleNumbersTest());
     return tests;
 }
 
