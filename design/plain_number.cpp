@@ -8,9 +8,8 @@ namespace marrowick {
 
 std::string PlainNumber(double value, int precision) {
     std::array<char, 64> text{};
-    const auto written =
-        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general,
-                      precision);
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::general, precision);
     return std::string(text.data(), written.ptr);
 }
 
