@@ -58,11 +58,6 @@ QString shownName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-/// Writes `bytes` beside `path` and puts them in its place: a failed write leaves the old file.
-bool writeFile(const QString& path, const QByteArray& bytes, QString& error) {
-    return document::WriteWholeFile(path, bytes, error);
-}
-
 QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -302,7 +297,7 @@ bool DesignDocument::SaveDesignFile(const QString& path) {
     const QByteArray text = document::DesignFileText(m_window.CurrentDesignInput());
     // Written beside the file and put in its place at once: a failed save leaves the old file.
     QString error;
-    if (!writeFile(path, text, error)) {
+    if (!document::WriteWholeFile(path, text, error)) {
         ShowDesignMessage(tr("The design file %1 can't be saved: %2.")
                               .arg(QDir::toNativeSeparators(path), error));
         return false;
@@ -406,7 +401,7 @@ bool DesignDocument::ExportPlot(const QString& path, int scale) {
         return false;
     }
     QString error;
-    if (!writeFile(path, bytes, error)) {
+    if (!document::WriteWholeFile(path, bytes, error)) {
         ShowDesignMessage(
             tr("The plot can't be exported to %1: %2.").arg(QDir::toNativeSeparators(path), error));
         return false;
@@ -504,7 +499,7 @@ bool DesignDocument::WriteDesignReport(const QString& path, report::ReportPage p
     if (outcome->cancelled || !now || document::DesignFileText(*now) != key)
         return false;
     QString error = outcome->error;
-    if (!outcome->pdf || !writeFile(path, *outcome->pdf, error)) {
+    if (!outcome->pdf || !document::WriteWholeFile(path, *outcome->pdf, error)) {
         progress.hide();
         ShowDesignMessage(tr("The design report can't be written to %1: %2.")
                               .arg(QDir::toNativeSeparators(path), error));

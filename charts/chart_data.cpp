@@ -9,12 +9,6 @@ namespace marrowick::charts {
 
 namespace {
 
-std::string number(double value) {
-    if (!std::isfinite(value))
-        return {};
-    return PlainNumber(value, 17);
-}
-
 /// A CSV field: quoted where it holds a comma or a quote.
 std::string field(const std::string& text) {
     if (text.find_first_of(",\"") == std::string::npos)
@@ -29,6 +23,10 @@ std::string field(const std::string& text) {
 }
 
 } // namespace
+
+std::string CsvNumber(double value) {
+    return std::isfinite(value) ? PlainNumber(value, 17) : std::string();
+}
 
 std::optional<ChartKind> ChartKindNamed(std::string_view id) {
     for (const ChartKind kind :
@@ -72,11 +70,11 @@ std::string ChartCsv(const ChartData& chart) {
     };
     for (const ChartCurve& curve : chart.curves)
         for (std::size_t i = 0; i < curve.x.size(); ++i)
-            row(curve.name, number(curve.x[i]), curve.axis, number(curve.y[i]));
+            row(curve.name, CsvNumber(curve.x[i]), curve.axis, CsvNumber(curve.y[i]));
     for (const ChartMark& mark : chart.verticals)
-        row("mark: " + mark.name, number(mark.at), 0, {});
+        row("mark: " + mark.name, CsvNumber(mark.at), 0, {});
     for (const ChartMark& mark : chart.horizontals)
-        row("mark: " + mark.name, {}, 0, number(mark.at));
+        row("mark: " + mark.name, {}, 0, CsvNumber(mark.at));
     return csv;
 }
 

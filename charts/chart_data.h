@@ -66,4 +66,8 @@ std::string_view ChartId(ChartKind kind);
 /// then the marks, named "mark: <name>", a vertical one with its x, a horizontal one with its y.
 std::string ChartCsv(const ChartData& chart);
 
+/// A CSV cell of a value: 17 significant digits in the C locale, which read back exactly; empty
+/// where the value is not finite.
+std::string CsvNumber(double value);
+
 } // namespace marrowick::charts

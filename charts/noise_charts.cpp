@@ -1,7 +1,5 @@
 #include "charts/noise_charts.h"
 
-#include "design/plain_number.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,12 +38,6 @@ ChartCurve levelCurve(std::string name, CurveSource source, const std::vector<do
             curve.y.push_back(levels[i]);
         }
     return curve;
-}
-
-std::string number(double value) {
-    if (!std::isfinite(value))
-        return {};
-    return PlainNumber(value, 17);
 }
 
 } // namespace
@@ -124,10 +116,10 @@ std::string PhaseNoiseCsv(const NoiseAnalysis& noise) {
         csv += ',' + std::string(NoiseSourceKey(part.source));
     csv += ",total\n";
     for (std::size_t i = 0; i < noise.offsetsHz.size(); ++i) {
-        csv += number(noise.offsetsHz[i]);
+        csv += CsvNumber(noise.offsetsHz[i]);
         for (const NoiseContribution& part : noise.contributions)
-            csv += ',' + number(part.dbcHz[i]);
-        csv += ',' + number(noise.totalDbcHz[i]) + '\n';
+            csv += ',' + CsvNumber(part.dbcHz[i]);
+        csv += ',' + CsvNumber(noise.totalDbcHz[i]) + '\n';
     }
     return csv;
 }
