@@ -10,6 +10,7 @@
 #include "document/design_file_writer.h"
 #include "document/design_report.h"
 #include "report/report_pdf.h"
+#include "tests/support/full_filesystem.h"
 #include "tests/support/modal_catcher.h"
 #include "tests/support/window_fixture.h"
 
@@ -29,7 +30,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -37,8 +37,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <unistd.h>
 
 namespace marrowick::testing {
 
@@ -380,28 +378,18 @@ private slots:
     /// Save, Export Plot and "Save" at the close question onto a real tmpfs filled to the brim:
     /// each says why and leaves the old file byte for byte.
     void aFullDiskLosesNoFile() {
-        if (geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root");
-        QTemporaryDir mountPoint;
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=256k"), QStringLiteral("tmpfs"),
-                               mountPoint.path()}) != 0)
-            QSKIP("this machine does not let a tmpfs be mounted");
-        const auto unmount =
-            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint.path()}); });
-        const QString file = mountPoint.filePath(QStringLiteral("full.marrowick.json"));
-        const QString picture = mountPoint.filePath(QStringLiteral("open.png"));
+        FullFilesystem full(256);
+        if (*full.skipReason())
+            QSKIP(full.skipReason());
+        const QString file = full.filePath(QStringLiteral("full.marrowick.json"));
+        const QString picture = full.filePath(QStringLiteral("open.png"));
         design(false, {"Text15=0.6"});
         CLICK("Command4");
         QVERIFY(window()->SaveDesignFile(file));
         QVERIFY(window()->ExportPlot(picture));
         const QByteArray savedDesign = readAll(file);
         const QByteArray savedPicture = readAll(picture);
-        QFile filler(mountPoint.filePath(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (filler.write(QByteArray(4096, 'f')) > 0) {
-        }
+        QVERIFY(full.Fill());
 
         EDIT({"Text15=0.55"});
         {

@@ -2,16 +2,14 @@
 // file byte for byte, whether the failure comes at the write or at the flush that commit would
 // pass by; on a real full filesystem too, where one can be mounted.
 #include "document/whole_file.h"
+#include "tests/support/full_filesystem.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <unistd.h>
 
 namespace marrowick::testing {
 
@@ -86,24 +84,13 @@ private slots:
     /// A real tmpfs, filled to the brim: Qt's own commit would report success here and leave an
     /// empty file.
     void aRealFullFilesystemLeavesTheOldFile() {
-        if (geteuid() != 0)
-            QSKIP("mounting a small tmpfs needs root");
-        QTemporaryDir dir;
-        const QString mountPoint = dir.path();
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint}) !=
-            0)
-            QSKIP("this machine does not let a tmpfs be mounted");
-        const auto unmount =
-            qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
-        const QString path = mountPoint + QStringLiteral("/design.marrowick.json");
+        FullFilesystem full(64);
+        if (*full.skipReason())
+            QSKIP(full.skipReason());
+        const QString path = full.filePath(QStringLiteral("design.marrowick.json"));
         QString error;
         QVERIFY(document::WriteWholeFile(path, kOld, error));
-        QFile filler(mountPoint + QStringLiteral("/filler"));
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (filler.write(QByteArray(4096, 'f')) > 0) {
-        }
+        QVERIFY(full.Fill());
         QVERIFY(!document::WriteWholeFile(path, QByteArray(2000, 'n'), error));
         QCOMPARE(error, QStringLiteral("No space left on device"));
         QCOMPARE(contentOf(path), kOld);

@@ -1,6 +1,7 @@
 // Where the tool meets files, streams and the terminal: nothing already there is destroyed, every
 // write error is reported with its real reason, several exports are all or nothing, and user text
 // never reaches the terminal raw.
+#include "tests/support/full_filesystem.h"
 #include "tool_run.h"
 
 #include <QDir>
@@ -157,6 +158,46 @@ private slots:
         QCOMPARE(run.status, 1);
         const QString message = "cannot write to standard output: " + reason;
         QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    }
+
+    /// On a real full filesystem (where /dev/full fails the first write, this fails at the flush
+    /// or the rename): the reason is said and the earlier file stays byte for byte.
+    void aFullFilesystemLeavesEveryFile_data() {
+        QTest::addColumn<QStringList>("output"); // FILE stands for the file on the full filesystem
+        QTest::newRow("picture") << QStringList{"--png", "open-loop", "FILE"};
+        QTest::newRow("samples") << QStringList{"--csv", "closed-loop", "FILE"};
+        QTest::newRow("report") << QStringList{"--report", "FILE"};
+        QTest::newRow("standard output") << QStringList{"--json"};
+    }
+    void aFullFilesystemLeavesEveryFile() {
+        QFETCH(QStringList, output);
+        FullFilesystem full(1024);
+        if (*full.skipReason())
+            QSKIP(full.skipReason());
+        const QString path = full.filePath(QStringLiteral("out"));
+        ToolStart start;
+        const bool toStandardOutput = !output.contains(QStringLiteral("FILE"));
+        if (toStandardOutput)
+            start.standardOutputFile = path;
+        output.replaceInStrings(QStringLiteral("FILE"), path);
+        QByteArray earlier;
+        if (!toStandardOutput) { // standard output's file is emptied by its redirection anyway
+            const ToolRun first = RunDesignTool(kDesign + output, start);
+            QVERIFY2(first.status == 0, first.err.constData());
+            earlier = contentOf(path);
+            QVERIFY(!earlier.isEmpty());
+        }
+        QVERIFY(full.Fill());
+
+        const ToolRun run =
+            RunDesignTool(QStringList{"--lock-time-ms", "0.2", "--damping", "0.6"} + output, start);
+        QCOMPARE(run.status, 1);
+        const QString message = toStandardOutput ? QStringLiteral("cannot write to standard output")
+                                                 : QStringLiteral("cannot write %1").arg(path);
+        QVERIFY2(run.err.contains((message + ": No space left on device").toUtf8()),
+                 run.err.constData());
+        if (!toStandardOutput)
+            QCOMPARE(contentOf(path), earlier);
     }
 
     void exportsAreAllOrNothing() {
