@@ -262,6 +262,10 @@ private slots:
             << 3 << QList<QPointF>{{2e6, -140}, {2e7, -156}, {5e7, -158}, {6e7, -159}};
         QTest::newRow("semicolons and units, one row")
             << "3 MHz; -151" << 4 << QList<QPointF>{{3e6, -151}};
+        // The cells show these as 1.5k and 12.5k, which the page reads back on the next edit.
+        QTest::newRow("fractions of a prefix")
+            << "1.5k\t-80.5\n12.5k\t-106.25\n"
+            << 0 << QList<QPointF>{{1.5e3, -80.5}, {1.25e4, -106.25}};
     }
 
     void pasteFillsAProfile() {
@@ -293,6 +297,13 @@ private slots:
         MARROWICK_COMPARE_CLOSE(
             integratedOf(*page->noise(), NoiseSource::Vco).rmsJitterFs,
             integratedOf(expectedNoise({}, page->inputs()), NoiseSource::Vco).rmsJitterFs, 1e-12);
+
+        // An edit of the levels reads every cell again, the offsets as the cells show them.
+        shiftLevels(QStringLiteral("noiseVcoTable"), -1.0);
+        for (analysis::NoisePoint& point : expected)
+            point.dbcHz -= 1.0;
+        QCOMPARE(page->inputs().vco, expected);
+        QVERIFY(page->noise());
     }
 
     void rowsAddAndRemove() {
@@ -456,14 +467,15 @@ private slots:
         NoiseInputs inputs = page->inputs();
         inputs.fomDbcHz -= 10;
         inputs.fomFlickerDbcHz -= 10;
-        inputs.referenceHz = 10e6;
-        inputs.vco = {{1e4, -100}, {1e6, -140}};
+        inputs.referenceHz = 12.5e6;
+        inputs.vco = {{1.5e3, -100}, {1e6, -140}};
         window()->analysisWindow()->SetNoiseInputs(inputs);
         QCOMPARE(page->inputs(), inputs);
         QVERIFY(window()->analysisWindow()->inputs().noise == inputs);
         QCOMPARE(box(QStringLiteral("noiseFom"))->text(), QString::number(inputs.fomDbcHz));
-        QCOMPARE(box(QStringLiteral("noiseReferenceHz"))->text(), QStringLiteral("10M"));
+        QCOMPARE(box(QStringLiteral("noiseReferenceHz"))->text(), QStringLiteral("12.5M"));
         QCOMPARE(table("noiseVcoTable")->rowCount(), 2);
+        QCOMPARE(table("noiseVcoTable")->item(0, 0)->text(), QStringLiteral("1.5k"));
         QCOMPARE(table("noiseVcoTable")->item(1, 0)->text(), QStringLiteral("1M"));
         MARROWICK_COMPARE_CLOSE(integratedOf(*page->noise(), NoiseSource::Chip).rmsJitterFs,
                                 chip / std::sqrt(10.0), 1e-9);
@@ -471,6 +483,11 @@ private slots:
         CLICK("Command1");
         QCOMPARE(page->inputs(), inputs);
         compareFigures(expectedNoise({}, inputs));
+        // The next edit reads every box and cell again as the page wrote them.
+        typeInto(box(QStringLiteral("noiseTemperature")), QStringLiteral("300"));
+        inputs.temperatureK = 300;
+        QCOMPARE(page->inputs(), inputs);
+        QVERIFY(page->noise());
     }
 };
 
