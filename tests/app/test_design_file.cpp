@@ -379,7 +379,7 @@ private slots:
     /// each says why and leaves the old file byte for byte.
     void aFullDiskLosesNoFile() {
         FullFilesystem full(256);
-        if (*full.skipReason())
+        if (!full.mounted())
             QSKIP(full.skipReason());
         const QString file = full.filePath(QStringLiteral("full.marrowick.json"));
         const QString picture = full.filePath(QStringLiteral("open.png"));

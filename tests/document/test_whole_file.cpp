@@ -85,7 +85,7 @@ private slots:
     /// empty file.
     void aRealFullFilesystemLeavesTheOldFile() {
         FullFilesystem full(64);
-        if (*full.skipReason())
+        if (!full.mounted())
             QSKIP(full.skipReason());
         const QString path = full.filePath(QStringLiteral("design.marrowick.json"));
         QString error;

@@ -37,13 +37,14 @@ public:
     FullFilesystem(const FullFilesystem&) = delete;
     FullFilesystem& operator=(const FullFilesystem&) = delete;
 
-    /// Empty where the filesystem is mounted.
+    bool mounted() const { return m_mounted; }
+    /// Why it is not mounted.
     const char* skipReason() const { return m_skipReason; }
     QString filePath(const QString& name) const { return m_folder.filePath(name); }
 
     /// Takes every block that is left, one unbuffered write at a time. False if nothing could be
     /// written at all (the filesystem was full already, or the filler cannot be made).
-    bool Fill() {
+    bool Fill() const {
         QFile filler(filePath(QStringLiteral("filler")));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return false;

@@ -172,7 +172,7 @@ private slots:
     void aFullFilesystemLeavesEveryFile() {
         QFETCH(QStringList, output);
         FullFilesystem full(1024);
-        if (*full.skipReason())
+        if (!full.mounted())
             QSKIP(full.skipReason());
         const QString path = full.filePath(QStringLiteral("out"));
         ToolStart start;
