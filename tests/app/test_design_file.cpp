@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -527,7 +528,7 @@ private slots:
                  QStringLiteral("not run"));
 
         // Another input is another design: its runs are not made yet.
-        find<QSpinBox>("toleranceSeed")->setValue(8);
+        find<QDoubleSpinBox>("toleranceSeed")->setValue(8);
         find<QAction>("designCopyResults")->trigger();
         QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
     }
