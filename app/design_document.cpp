@@ -50,10 +50,6 @@ const QString kDesignSuffix = QStringLiteral(".marrowick.json");
 constexpr int kReportSteps = 1000;
 constexpr int kRunSteps = 900;
 
-QStringList recentFiles() {
-    return QSettings().value(settings::kRecentFiles).toStringList();
-}
-
 /// The name a path shows in the menu and the titles.
 QString shownName(const QString& path) {
     return QFileInfo(path).fileName();
@@ -79,7 +75,8 @@ struct ReportOutcome {
 DesignDocument::DesignDocument(DesignWindow& window, QWidget* dialogParent)
     : QObject(dialogParent)
     , m_window(window)
-    , m_dialogParent(dialogParent) {}
+    , m_dialogParent(dialogParent)
+    , m_recentFiles(QSettings().value(settings::kRecentFiles).toStringList()) {}
 
 DesignDocument::~DesignDocument() = default;
 
@@ -208,7 +205,7 @@ void DesignDocument::ShowDesignMessage(const QString& text) {
 
 void DesignDocument::RememberRecentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList files = recentFiles();
+    QStringList& files = m_recentFiles;
     files.removeAll(absolute);
     files.prepend(absolute);
     while (files.size() > settings::kMostRecentFiles)
@@ -234,7 +231,7 @@ void DesignDocument::SettingsNotWritten() {
 
 void DesignDocument::FillRecentMenu() {
     m_recentMenu->clear();
-    const QStringList files = recentFiles();
+    const QStringList& files = m_recentFiles;
     for (int i = 0; i < files.size(); ++i) {
         // The number is the key that picks the file from the open menu.
         QAction* action = m_recentMenu->addAction(

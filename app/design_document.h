@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -160,6 +161,9 @@ private:
     QMenu* m_recentMenu = nullptr;
 
     QString m_designFile;
+    /// The recent files, most recent first: as the settings kept them, and as this run adds
+    /// to them where the settings cannot be written.
+    QStringList m_recentFiles;
     /// The design as last opened or saved, to tell unsaved changes by: the main window's part as
     /// its file's text (small), and the Analysis window's inputs, compared by value.
     QByteArray m_savedWindowText;
