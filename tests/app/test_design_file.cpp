@@ -800,7 +800,7 @@ private slots:
                 const int pipe = ::open(QFile::encodeName(special).constData(),
                                         O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (pipe >= 0) {
-                    (void)!::write(pipe, "x", 1);
+                    [[maybe_unused]] const ssize_t written = ::write(pipe, "x", 1);
                     ::close(pipe);
                     return;
                 }
