@@ -30,6 +30,8 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     m_status = NoteLabel("analysisStatus", this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("analysisTabs"));
+    // Before any other connection: whoever hears of an edit sees it counted.
+    connect(this, &AnalysisWindow::inputsEdited, this, [this] { ++m_inputsGeneration; });
 
     m_parts = new PartsPage;
     m_parts->setObjectName(QStringLiteral("partsPage"));
@@ -130,6 +132,7 @@ LoopChartView* AnalysisWindow::chartView(charts::ChartKind kind) const {
 void AnalysisWindow::Follow(const std::optional<CalculatedDesign>& design) {
     m_design = design;
     m_inputs.fit.clear();
+    ++m_inputsGeneration;
     if (!m_design) {
         ShowNoDesign();
         return;
@@ -257,12 +260,14 @@ void AnalysisWindow::BandGainEdited() {
 
 void AnalysisWindow::SetNoiseInputs(const analysis::NoiseInputs& noise) {
     m_inputs.noise = noise;
+    ++m_inputsGeneration;
     m_noise->SetInputs(noise);
     m_margin->SetNoiseInputs(noise);
 }
 
 void AnalysisWindow::SetSimulationOptions(const analysis::SimulationOptions& options) {
     m_inputs.simulation = options;
+    ++m_inputsGeneration;
     m_lock->SetOptions(options);
 }
 
@@ -282,6 +287,7 @@ analysis::AnalysisInputs AnalysisWindow::CurrentInputs() const {
 
 void AnalysisWindow::SetInputs(const analysis::AnalysisInputs& inputs) {
     m_inputs = inputs;
+    ++m_inputsGeneration;
     // The boxes show the inputs without each counting as an edit.
     m_settingInputs = true;
     m_parts->SetSeries(inputs.series);

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 
 class QLabel;
@@ -59,6 +60,9 @@ public:
     analysis::AnalysisInputs CurrentInputs() const;
     /// Shows and takes every input (a design file's), and analyses the design with them.
     void SetInputs(const analysis::AnalysisInputs& inputs);
+    /// Counts the changes to the inputs, edits and settings alike: the inputs are the same
+    /// while it is, so what was worked out from them need not be worked out again.
+    std::uint64_t inputsGeneration() const { return m_inputsGeneration; }
     /// The title: "Loop Analysis", after the design file's name and, with unsaved changes, its
     /// mark where there is a file.
     void SetDesignTitle(const QString& fileName, bool modified);
@@ -83,6 +87,7 @@ private:
     void MarginThresholdChanged(double degrees);
 
     analysis::AnalysisInputs m_inputs;
+    std::uint64_t m_inputsGeneration = 0;
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
     bool m_stale = false;         ///< a design came while the window was hidden

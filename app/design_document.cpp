@@ -12,6 +12,7 @@
 #include "design/constants.h"
 #include "document/design_file.h"
 #include "document/design_file_writer.h"
+#include "document/file_kind.h"
 #include "document/result_rows.h"
 #include "document/whole_file.h"
 #include "plots/plot_csv.h"
@@ -49,10 +50,6 @@ const QString kDesignSuffix = QStringLiteral(".marrowick.json");
 constexpr int kReportSteps = 1000;
 constexpr int kRunSteps = 900;
 
-QStringList recentFiles() {
-    return QSettings().value(settings::kRecentFiles).toStringList();
-}
-
 /// The name a path shows in the menu and the titles.
 QString shownName(const QString& path) {
     return QFileInfo(path).fileName();
@@ -78,7 +75,8 @@ struct ReportOutcome {
 DesignDocument::DesignDocument(DesignWindow& window, QWidget* dialogParent)
     : QObject(dialogParent)
     , m_window(window)
-    , m_dialogParent(dialogParent) {}
+    , m_dialogParent(dialogParent)
+    , m_recentFiles(QSettings().value(settings::kRecentFiles).toStringList()) {}
 
 DesignDocument::~DesignDocument() = default;
 
@@ -117,6 +115,10 @@ void DesignDocument::BuildMenu(QMenuBar* bar) {
     FillRecentMenu();
 }
 
+void DesignDocument::WindowLoaded() {
+    m_startingDesign = m_window.WindowDesignInput();
+}
+
 void DesignDocument::DesignEdited() {
     UpdateDesignState();
 }
@@ -137,15 +139,45 @@ void DesignDocument::AnalysisWindowMade(AnalysisWindow* analysis) {
     LockPage* lock = analysis->lockPage();
     connect(lock, &LockPage::runStarted, this, &DesignDocument::LockRunStarted);
     connect(lock, &LockPage::finished, this, &DesignDocument::LockRunFinished);
+    m_startingInputs = analysis->CurrentInputs();
+    m_comparedGeneration.reset();
     UpdateDesignState();
 }
 
 // The file, its mark and the recent files.
 
+// The mark is worked out at every key typed: the main window's part of the design is a few
+// dozen values, written out; the Analysis window's inputs (a noise profile may have hundreds of
+// thousands of points) are compared by value, and only once they have changed.
+
+void DesignDocument::KeepAsSaved(const document::DesignInput& design) {
+    document::DesignInput windowPart = design;
+    windowPart.analysis = document::DesignInput().analysis;
+    m_savedWindowText = document::DesignFileText(windowPart);
+    m_savedInputs = design.analysis;
+    m_comparedGeneration.reset();
+}
+
+analysis::AnalysisInputs DesignDocument::CurrentAnalysisInputs() const {
+    const AnalysisWindow* analysis = m_window.analysisWindow();
+    return analysis ? analysis->CurrentInputs() : document::DesignInput().analysis;
+}
+
+bool DesignDocument::AnalysisInputsModified() const {
+    const AnalysisWindow* analysis = m_window.analysisWindow();
+    const std::uint64_t generation = analysis ? analysis->inputsGeneration() : 0;
+    if (m_comparedGeneration != generation) {
+        m_inputsModified = !document::SameFileInputs(CurrentAnalysisInputs(), m_savedInputs);
+        m_comparedGeneration = generation;
+    }
+    return m_inputsModified;
+}
+
 bool DesignDocument::designModified() const {
     if (m_designFile.isEmpty() || m_pendingDesign)
         return false;
-    return document::DesignFileText(m_window.CurrentDesignInput()) != m_savedText;
+    return document::DesignFileText(m_window.WindowDesignInput()) != m_savedWindowText ||
+           AnalysisInputsModified();
 }
 
 void DesignDocument::UpdateDesignState() {
@@ -173,18 +205,33 @@ void DesignDocument::ShowDesignMessage(const QString& text) {
 
 void DesignDocument::RememberRecentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QStringList files = recentFiles();
+    QStringList& files = m_recentFiles;
     files.removeAll(absolute);
     files.prepend(absolute);
     while (files.size() > settings::kMostRecentFiles)
         files.removeLast();
-    QSettings().setValue(settings::kRecentFiles, files);
+    if (!settings::Store(settings::kRecentFiles, files))
+        SettingsNotWritten();
     FillRecentMenu();
+}
+
+void DesignDocument::RememberFolder(const QString& file) {
+    if (!settings::RememberFolder(file))
+        SettingsNotWritten();
+}
+
+void DesignDocument::SettingsNotWritten() {
+    if (m_settingsProblemSaid)
+        return;
+    m_settingsProblemSaid = true;
+    qWarning("%s", qPrintable(tr("Marrowick can't write its settings to %1: the recent files and "
+                                 "the last folder are kept for this run only.")
+                                  .arg(QDir::toNativeSeparators(QSettings().fileName()))));
 }
 
 void DesignDocument::FillRecentMenu() {
     m_recentMenu->clear();
-    const QStringList files = recentFiles();
+    const QStringList& files = m_recentFiles;
     for (int i = 0; i < files.size(); ++i) {
         // The number is the key that picks the file from the open menu.
         QAction* action = m_recentMenu->addAction(
@@ -192,7 +239,7 @@ void DesignDocument::FillRecentMenu() {
         action->setToolTip(files[i]);
         action->setData(files[i]);
         connect(action, &QAction::triggered, this, [this, file = files[i]] {
-            if (AgreeToDiscardChanges())
+            if (AgreeToReplaceDesign())
                 OpenDesignFile(file);
         });
     }
@@ -217,8 +264,36 @@ bool DesignDocument::AgreeToDiscardChanges() {
     }
 }
 
+bool DesignDocument::AgreeToReplaceDesign() {
+    if (!m_designFile.isEmpty())
+        return AgreeToDiscardChanges();
+    if (m_pendingDesign)
+        return true;
+    // Choosing a mode is not typing a design: the starting one is compared in the mode chosen.
+    const document::DesignInput current = m_window.WindowDesignInput();
+    document::DesignInput starting = m_startingDesign;
+    starting.request.mode = current.request.mode;
+    const bool typed =
+        document::DesignFileText(current) != document::DesignFileText(starting) ||
+        (m_startingInputs && !document::SameFileInputs(CurrentAnalysisInputs(), *m_startingInputs));
+    if (!typed)
+        return true;
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(),
+                    tr("The design has unsaved changes. Save them to a design file?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, m_dialogParent);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveAs();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DesignDocument::OpenClicked() {
-    if (!AgreeToDiscardChanges())
+    if (!AgreeToReplaceDesign())
         return;
     const QString path = QFileDialog::getOpenFileName(m_dialogParent, tr("Open Design"),
                                                       settings::StartFolder(), kDesignFilter);
@@ -227,6 +302,13 @@ void DesignDocument::OpenClicked() {
 }
 
 bool DesignDocument::OpenDesignFile(const QString& path) {
+    // Reading a named pipe would wait for its writer, and a device might never end, with the
+    // window unable to answer meanwhile.
+    if (const auto kind = document::SpecialFileKind(path)) {
+        ShowDesignMessage(tr("The design file %1 can't be opened: it is %2, not a file.")
+                              .arg(QDir::toNativeSeparators(path), *kind));
+        return false;
+    }
     QString error;
     const auto text = document::ReadDesignText(path, error);
     auto design = text ? document::ParseSingleDesign(*text, error) : std::nullopt;
@@ -245,12 +327,14 @@ bool DesignDocument::OpenDesignFile(const QString& path) {
     }
     m_designFile = QFileInfo(path).absoluteFilePath();
     RememberRecentFile(m_designFile);
-    settings::RememberFolder(m_designFile);
+    RememberFolder(m_designFile);
     // Before the agreement the window takes no design: it waits for "Agree".
     if (m_window.agreed()) {
         m_pendingDesign.reset();
         m_window.ApplyDesign(*design);
-        m_savedText = document::DesignFileText(m_window.CurrentDesignInput());
+        // The file's design, not the window's after it: a value the window failed to hold
+        // shows as a change.
+        KeepAsSaved(*design);
     } else {
         m_pendingDesign = design;
     }
@@ -264,7 +348,7 @@ void DesignDocument::ApplyPendingDesign() {
     const document::DesignInput design = *m_pendingDesign;
     m_pendingDesign.reset();
     m_window.ApplyDesign(design);
-    m_savedText = document::DesignFileText(m_window.CurrentDesignInput());
+    KeepAsSaved(design);
     UpdateDesignState();
 }
 
@@ -276,16 +360,20 @@ void DesignDocument::SaveClicked() {
 }
 
 void DesignDocument::SaveAsClicked() {
+    SaveAs();
+}
+
+bool DesignDocument::SaveAs() {
     const QString start = m_designFile.isEmpty()
                               ? QDir(settings::StartFolder()).filePath(tr("design") + kDesignSuffix)
                               : m_designFile;
     QString path =
         QFileDialog::getSaveFileName(m_dialogParent, tr("Save Design As"), start, kDesignFilter);
     if (path.isEmpty())
-        return;
+        return false;
     if (!path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
         path += kDesignSuffix;
-    SaveDesignFile(path);
+    return SaveDesignFile(path);
 }
 
 bool DesignDocument::SaveDesignFile(const QString& path) {
@@ -294,7 +382,8 @@ bool DesignDocument::SaveDesignFile(const QString& path) {
                              "the lock time or the bandwidth you give."));
         return false;
     }
-    const QByteArray text = document::DesignFileText(m_window.CurrentDesignInput());
+    const document::DesignInput design = m_window.CurrentDesignInput();
+    const QByteArray text = document::DesignFileText(design);
     // Written beside the file and put in its place at once: a failed save leaves the old file.
     QString error;
     if (!document::WriteWholeFile(path, text, error)) {
@@ -303,9 +392,9 @@ bool DesignDocument::SaveDesignFile(const QString& path) {
         return false;
     }
     m_designFile = QFileInfo(path).absoluteFilePath();
-    m_savedText = text;
+    KeepAsSaved(design);
     RememberRecentFile(m_designFile);
-    settings::RememberFolder(m_designFile);
+    RememberFolder(m_designFile);
     UpdateDesignState();
     return true;
 }
@@ -406,7 +495,7 @@ bool DesignDocument::ExportPlot(const QString& path, int scale) {
             tr("The plot can't be exported to %1: %2.").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    settings::RememberFolder(path);
+    RememberFolder(path);
     return true;
 }
 
@@ -505,7 +594,7 @@ bool DesignDocument::WriteDesignReport(const QString& path, report::ReportPage p
                               .arg(QDir::toNativeSeparators(path), error));
         return false;
     }
-    settings::RememberFolder(path);
+    RememberFolder(path);
     return true;
 }
 

@@ -13,7 +13,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -36,6 +38,9 @@ public:
     /// The design as a file would keep it: the boxes now, the lists, the mode and the Analysis
     /// window's inputs.
     virtual document::DesignInput CurrentDesignInput() const = 0;
+    /// The same without the Analysis window's inputs (the defaults in their place): what the
+    /// main window holds, cheap to take at every key.
+    virtual document::DesignInput WindowDesignInput() const = 0;
     /// The last Calculate's complete design as the exports work it through: the boxes as that
     /// Calculate read them, with the Analysis window's inputs now; empty without one.
     virtual std::optional<document::DesignInput> CalculatedDesignInput() const = 0;
@@ -86,6 +91,9 @@ public:
     bool designModified() const;
     /// Asks whether to save unsaved changes; false when the user would rather stay.
     bool AgreeToDiscardChanges();
+    /// Before another design replaces the window's: asks as AgreeToDiscardChanges does, and
+    /// without a file about a design the user typed (one unlike the window's starting one).
+    bool AgreeToReplaceDesign();
 
     /// Copies every input and result of the last Calculate's design, as tab-separated rows,
     /// from what the Analysis window has worked out: the tolerance run and the simulation as
@@ -100,6 +108,8 @@ public:
     /// it could not be written (after a message).
     bool WriteDesignReport(const QString& path, report::ReportPage page);
 
+    /// The window holds the design it starts with, which Open replaces without asking.
+    void WindowLoaded();
     /// The window's edits, which may make the design differ from its file.
     void DesignEdited();
     /// "Agree" was pressed: a design opened before it goes into the window now.
@@ -113,11 +123,23 @@ private:
     void OpenClicked();
     void SaveClicked();
     void SaveAsClicked();
+    /// Asks for a file and saves the design there; false where the user cancels or it fails.
+    bool SaveAs();
     void ExportPlotClicked();
     void DesignReportClicked();
     void ApplyPendingDesign();
+    /// The design opened or saved last, which the unsaved mark compares with.
+    void KeepAsSaved(const document::DesignInput& design);
+    /// The Analysis window's inputs now; the defaults before it is made.
+    analysis::AnalysisInputs CurrentAnalysisInputs() const;
+    /// Whether the Analysis window's inputs differ from the saved ones, compared once per
+    /// change of them.
+    bool AnalysisInputsModified() const;
     void UpdateDesignState();
     void RememberRecentFile(const QString& path);
+    void RememberFolder(const QString& file);
+    /// Says, once, that the settings' file cannot be written.
+    void SettingsNotWritten();
     void FillRecentMenu();
     void ShowDesignMessage(const QString& text);
     std::optional<PlotKind> PlotOnView() const;
@@ -139,8 +161,20 @@ private:
     QMenu* m_recentMenu = nullptr;
 
     QString m_designFile;
-    /// The file's text as last opened or saved, to tell unsaved changes by.
-    QByteArray m_savedText;
+    /// The recent files, most recent first: as the settings kept them, and as this run adds
+    /// to them where the settings cannot be written.
+    QStringList m_recentFiles;
+    /// The design as last opened or saved, to tell unsaved changes by: the main window's part as
+    /// its file's text (small), and the Analysis window's inputs, compared by value.
+    QByteArray m_savedWindowText;
+    analysis::AnalysisInputs m_savedInputs;
+    /// The Analysis window's inputs generation m_inputsModified was found for.
+    mutable std::optional<std::uint64_t> m_comparedGeneration;
+    mutable bool m_inputsModified = false;
+    /// The window's design before the user types: the main window's and the Analysis window's.
+    document::DesignInput m_startingDesign;
+    std::optional<analysis::AnalysisInputs> m_startingInputs;
+    bool m_settingsProblemSaid = false;
     /// A design opened before "Agree", put into the window at the agreement.
     std::optional<document::DesignInput> m_pendingDesign;
     /// Each pane's plot as last drawn.

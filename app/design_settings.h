@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 namespace marrowick::settings {
 
@@ -24,9 +25,19 @@ inline QString StartFolder() {
     return !folder.isEmpty() && QDir(folder).exists() ? folder : QDir::homePath();
 }
 
-/// Remembers the folder of `file`, just opened, saved or exported.
-inline void RememberFolder(const QString& file) {
-    QSettings().setValue(kExportFolder, QFileInfo(file).absolutePath());
+/// Keeps `value` under `key` and writes the settings' file at once; false where it cannot be
+/// written (the value is then kept for this run only).
+inline bool Store(const QString& key, const QVariant& value) {
+    QSettings settings;
+    settings.setValue(key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+/// Remembers the folder of `file`, just opened, saved or exported; false where the settings'
+/// file cannot be written.
+inline bool RememberFolder(const QString& file) {
+    return Store(kExportFolder, QFileInfo(file).absolutePath());
 }
 
 } // namespace marrowick::settings

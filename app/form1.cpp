@@ -81,6 +81,7 @@ void Form1::Load() {
     SetListText(m_detectorType, qText(defaults.detectorType));
     for (const InputBox& box : kInputBoxes)
         Box(box.name)->setText(qText(box.defaultText));
+    m_document->WindowLoaded();
 }
 
 void Form1::CentreOnScreen() {

@@ -70,6 +70,7 @@ public:
     }
 
     // What the document asks of the window.
+    document::DesignInput WindowDesignInput() const override;
     document::DesignInput CurrentDesignInput() const override;
     std::optional<document::DesignInput> CalculatedDesignInput() const override;
     void ApplyDesign(const document::DesignInput& design) override;
@@ -195,6 +196,10 @@ private:
 
     /// The Design menu's document.
     DesignDocument* m_document = nullptr;
+    /// An opened file's name of the design and whether it simulates the jump; the window
+    /// shows neither, and keeps them for the file it saves.
+    QString m_designName;
+    std::optional<bool> m_fileSimulates;
 };
 
 } // namespace marrowick

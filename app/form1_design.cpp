@@ -32,15 +32,22 @@ void Form1::DesignEdited() {
     m_document->DesignEdited();
 }
 
-document::DesignInput Form1::CurrentDesignInput() const {
+document::DesignInput Form1::WindowDesignInput() const {
     document::DesignInput input;
+    input.name = m_designName;
     input.request = BoxRequest();
     input.timeScale = m_timeScale->text().toStdString();
+    // The window simulates the phase-frequency detector's jump on its Lock page; the tool does
+    // so for the typed design's file too, and for an opened file as that file says.
+    input.simulate = m_fileSimulates.value_or(DetectorKindOf(input.request.detectorType) ==
+                                              DetectorKind::PhaseFrequency);
+    return input;
+}
+
+document::DesignInput Form1::CurrentDesignInput() const {
+    document::DesignInput input = WindowDesignInput();
     if (m_analysisWindow)
         input.analysis = m_analysisWindow->CurrentInputs();
-    // The window simulates the phase-frequency detector's jump on its Lock page; the tool does
-    // so for the file's design too.
-    input.simulate = DetectorKindOf(input.request.detectorType) == DetectorKind::PhaseFrequency;
     return input;
 }
 
@@ -48,15 +55,19 @@ std::optional<document::DesignInput> Form1::CalculatedDesignInput() const {
     if (!m_calculated)
         return std::nullopt;
     document::DesignInput input;
+    input.name = m_designName;
     input.request = m_calculatedRequest;
     input.timeScale = m_timeScale->text().toStdString();
     if (m_analysisWindow)
         input.analysis = m_analysisWindow->CurrentInputs();
-    input.simulate = m_calculated->phaseFrequencyDetector;
+    input.simulate = m_fileSimulates.value_or(m_calculated->phaseFrequencyDetector);
     return input;
 }
 
 void Form1::ApplyDesign(const document::DesignInput& design) {
+    // The window has no box for these: they are kept as the file gives them.
+    m_designName = design.name;
+    m_fileSimulates = design.simulate;
     for (const InputBox& box : kInputBoxes)
         if (!box.option.empty())
             Box(box.name)->setText(QString::fromStdString(document::InputText(design, box)));

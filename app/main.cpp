@@ -1,12 +1,15 @@
 // Marrowick: the loop filter calculator's one window. `marrowick FILE` opens a design file in it.
 #include "app/form1.h"
+#include "app/settings_place.h"
 #include "design/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -31,6 +34,14 @@ int main(int argc, char* argv[]) {
     if (files.size() > 1) {
         std::fputs("marrowick opens one design file at a time.\n", stderr);
         return 2;
+    }
+
+    // Without a home the settings live in a folder removed at the end of the run.
+    std::optional<QTemporaryDir> runSettings;
+    if (!marrowick::settings::SettingsHaveAHome()) {
+        runSettings.emplace();
+        std::fprintf(stderr, "%s\n",
+                     qPrintable(marrowick::settings::KeepSettingsForThisRun(runSettings->path())));
     }
 
     marrowick::Form1 window;

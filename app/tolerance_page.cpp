@@ -1,9 +1,11 @@
 #include "app/tolerance_page.h"
 
+#include "app/exact_spin_box.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
 #include "charts/histogram_chart.h"
 #include "charts/loop_charts.h"
+#include "document/analysis_settings.h"
 #include "document/quantity_text.h"
 
 #include <QDoubleSpinBox>
@@ -19,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace marrowick {
 
@@ -27,11 +28,11 @@ namespace {
 
 constexpr std::size_t kHistogramBins = 40;
 
+/// A tolerance as a design file takes it: 0 to 100 %, to any precision (two decimals at least).
 QDoubleSpinBox* percentBox(const char* name, double value, QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
+    auto* box = new ExactSpinBox(2, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(0, 100);
-    box->setDecimals(2);
     box->setSingleStep(0.5);
     box->setSuffix(QStringLiteral(" %"));
     box->setValue(value);
@@ -60,24 +61,27 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_pumpCurrent = percentBox("toleranceIcp", defaults.pumpCurrentPercent, this);
     m_trials = new QSpinBox(this);
     m_trials->setObjectName(QStringLiteral("toleranceTrials"));
-    m_trials->setRange(1, 1000000);
+    // 0, as a design file may give it, is no run.
+    m_trials->setRange(0, int(document::kMostTrials));
     m_trials->setValue(int(analysis::AnalysisInputs{}.monteCarloTrials));
     m_trials->setGroupSeparatorShown(true);
-    m_seed = new QSpinBox(this);
+    // Every seed a design file takes, up to 2^53, which a double holds exactly.
+    m_seed = new QDoubleSpinBox(this);
     m_seed->setObjectName(QStringLiteral("toleranceSeed"));
-    m_seed->setRange(0, std::numeric_limits<int>::max());
-    m_seed->setValue(int(analysis::AnalysisInputs{}.seed));
+    m_seed->setDecimals(0);
+    m_seed->setRange(0, double(document::kLargestSeed));
+    m_seed->setValue(double(analysis::AnalysisInputs{}.seed));
 
-    for (QDoubleSpinBox* box : {m_capacitor, m_resistor, m_vcoGain, m_pumpCurrent})
+    for (QDoubleSpinBox* box : {m_capacitor, m_resistor, m_vcoGain, m_pumpCurrent, m_seed})
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
             if (!m_setting)
                 emit inputsEdited();
         });
-    for (QSpinBox* box : {m_trials, m_seed})
-        connect(box, &QSpinBox::valueChanged, this, [this] {
-            if (!m_setting)
-                emit inputsEdited();
-        });
+    connect(m_trials, &QSpinBox::valueChanged, this, [this] {
+        EnableRun();
+        if (!m_setting)
+            emit inputsEdited();
+    });
 
     auto* inputs = new QGroupBox(tr("Tolerances (each part and gain uniform within)"), this);
     auto* form = new QFormLayout(inputs);
@@ -158,8 +162,8 @@ void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
     m_resistor->setValue(inputs.tolerances.resistorPercent);
     m_vcoGain->setValue(inputs.tolerances.vcoGainPercent);
     m_pumpCurrent->setValue(inputs.tolerances.pumpCurrentPercent);
-    m_trials->setValue(int(std::min<std::size_t>(inputs.monteCarloTrials, 1000000)));
-    m_seed->setValue(int(std::min<std::uint64_t>(inputs.seed, std::numeric_limits<int>::max())));
+    m_trials->setValue(int(std::min(inputs.monteCarloTrials, document::kMostTrials)));
+    m_seed->setValue(double(std::min(inputs.seed, document::kLargestSeed)));
     m_setting = false;
 }
 
@@ -169,7 +173,7 @@ void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,
     m_design = design;
     m_analysis = analysis;
     m_result.reset();
-    m_run->setEnabled(design && analysis);
+    EnableRun();
     m_cancel->setEnabled(false);
     m_progress->setValue(0);
     m_state->setText(design ? tr("Run to see how boards built within these tolerances behave.")
@@ -177,8 +181,12 @@ void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,
     ShowResult();
 }
 
+void TolerancePage::EnableRun() {
+    m_run->setEnabled(m_design && m_analysis && m_trials->value() > 0 && !running());
+}
+
 void TolerancePage::Run() {
-    if (!m_design || !m_analysis || running())
+    if (!m_design || !m_analysis || running() || m_trials->value() == 0)
         return;
     analysis::AnalysisInputs inputs;
     ReadInputs(inputs);
@@ -213,7 +221,7 @@ void TolerancePage::Finish(analysis::MonteCarloResult result) {
     m_result = std::move(result);
     const bool cancelled = m_result->trials < m_asked;
     m_progress->setValue(cancelled ? int(100 * m_result->trials / m_asked) : 100);
-    m_run->setEnabled(true);
+    EnableRun();
     m_cancel->setEnabled(false);
     const QString yield = QString::number(100 * m_result->yield, 'f', 1);
     const QString threshold = QString::number(m_marginThresholdDeg, 'f', 1);

@@ -36,7 +36,8 @@ public:
                    const std::optional<analysis::DesignAnalysis>& analysis);
     /// Reads the page's inputs into `inputs` (tolerances, trials, seed).
     void ReadInputs(analysis::AnalysisInputs& inputs) const;
-    /// Shows `inputs`' tolerances, trials and seed (within the boxes' ranges).
+    /// Shows `inputs`' tolerances, trials and seed: the boxes hold every value a design file
+    /// takes.
     void SetInputs(const analysis::AnalysisInputs& inputs);
     void SetMarginThreshold(double degrees) { m_marginThresholdDeg = degrees; }
 
@@ -54,6 +55,8 @@ signals:
     void inputsEdited();
 
 private:
+    /// "Run" for a design and at least one board, while no run is under way.
+    void EnableRun();
     void ShowProgress();
     void Finish(analysis::MonteCarloResult result);
     void ShowResult();
@@ -63,7 +66,7 @@ private:
     QDoubleSpinBox* m_vcoGain = nullptr;
     QDoubleSpinBox* m_pumpCurrent = nullptr;
     QSpinBox* m_trials = nullptr;
-    QSpinBox* m_seed = nullptr;
+    QDoubleSpinBox* m_seed = nullptr;
     QPushButton* m_run = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace marrowick::document {
@@ -92,6 +93,14 @@ QByteArray DesignFileText(const DesignInput& design) {
     else if (design.analysis.margin)
         AddMarginValues(object, *design.analysis.margin, false);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+bool SameFileInputs(const analysis::AnalysisInputs& a, const analysis::AnalysisInputs& b) {
+    if (a.series != b.series || a.fit != b.fit || a.margin != b.margin)
+        return false;
+    return std::ranges::all_of(AnalysisInputCatalogue(), [&](const AnalysisInputRow& row) {
+        return row.get(a) == row.get(b);
+    });
 }
 
 } // namespace marrowick::document

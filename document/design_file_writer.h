@@ -17,4 +17,9 @@ namespace marrowick::document {
 /// keeps both the lock time and the bandwidth (a file the window only compares, never saves).
 QByteArray DesignFileText(const DesignInput& design);
 
+/// Whether `a` and `b` write the same analysis values into a design file (the series, the fitted
+/// parts, every catalogued input and the margin design): what DesignFileText's texts of two
+/// designs alike but for these would tell, without writing either.
+bool SameFileInputs(const analysis::AnalysisInputs& a, const analysis::AnalysisInputs& b);
+
 } // namespace marrowick::document

@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,6 +39,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace marrowick::testing {
 
@@ -73,6 +84,47 @@ void answerNextQuestion(QMessageBox::StandardButton button) {
     });
     poll->start(10);
 }
+
+/// Answers the file dialogs and the questions that come while it lives: each question with
+/// `answer`, each save dialog with `saveAs` and each open dialog with `open` (or cancels it where
+/// that is empty). Records what was asked, in order: "question" or "open" or "save".
+class DialogAnswerer {
+public:
+    DialogAnswerer(QMessageBox::StandardButton answer, QString saveAs, QString open)
+        : m_answer(answer)
+        , m_saveAs(std::move(saveAs))
+        , m_open(std::move(open)) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(10);
+    }
+    const QStringList& asked() const { return m_asked; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(m_answer)) {
+            m_asked << QStringLiteral("question");
+            box->button(m_answer)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            m_asked << (saving ? QStringLiteral("save") : QStringLiteral("open"));
+            const QString& file = saving ? m_saveAs : m_open;
+            if (file.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(file);
+                // accept() is protected: the dialog's own slot takes the chosen file.
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        }
+    }
+
+    QTimer m_poll;
+    QMessageBox::StandardButton m_answer;
+    QString m_saveAs;
+    QString m_open;
+    QStringList m_asked;
+};
 
 /// The inputs of the analysis every part of the file must keep.
 analysis::AnalysisInputs editedInputs() {
@@ -515,7 +567,7 @@ private slots:
                  QStringLiteral("not run"));
 
         // Another input is another design: its runs are not made yet.
-        find<QSpinBox>("toleranceSeed")->setValue(8);
+        find<QDoubleSpinBox>("toleranceSeed")->setValue(8);
         find<QAction>("designCopyResults")->trigger();
         QCOMPARE(copiedValues().value(yield), QStringLiteral("not run"));
     }
@@ -622,6 +674,257 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("reviewed.marrowick.json")));
         QVERIFY(text.contains(textOf("Text3")));
         QCOMPARE(text, pdfText(fromTool));
+    }
+
+    // Files the window's boxes once rounded or clamped, and values it has no box for: opened
+    // and saved, each is the file the tool's own writer makes of it.
+    void openedFileIsSavedBackAsTheToolWritesIt_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no tolerance run, a seed beyond 32 bits")
+            << QByteArray(R"({"lock-time-ms": "0.2", "monte_carlo": {"trials": 0, )"
+                          R"("seed": 3000000000}})");
+        QTest::newRow("the largest seed, the most trials")
+            << QByteArray(R"({"lock-time-ms": "0.2", "monte_carlo": {"trials": 1000000, )"
+                          R"("seed": 9007199254740992}})");
+        QTest::newRow("tolerances finer than the box's steps")
+            << QByteArray(R"({"lock-time-ms": "0.2", "tolerances": {"c_percent": 5.555, )"
+                          R"("r_percent": 0.001, "kvco_percent": 100, "icp_percent": )"
+                          R"(3.3333333333333335}})");
+        QTest::newRow("a name, the jump not simulated")
+            << QByteArray(R"({"name": "Board 7 synthesizer", "lock-time-ms": "0.2", )"
+                          R"("simulate": false})");
+        QTest::newRow("JK flip-flop simulated, bandwidth given")
+            << QByteArray(R"({"bandwidth-khz": "12", "detector": "jk-ff", "simulate": true, )"
+                          R"("margin-threshold-deg": 95.25})");
+        // Already as the writer makes it: saved back byte for byte.
+        QByteArray canonical;
+        {
+            QString error;
+            auto design = document::ParseSingleDesign(
+                R"({"name": "kept", "lock-time-ms": "0.25", "order": "3", "series": "E96",
+                    "noise": {"temperature_k": 301.15, "band_hz": [123.456, 9876543.21]},
+                    "simulation": {"rails_v": [0.3, 4.7], "v0_v": 1.0000000000000002}})",
+                error);
+            QVERIFY2(design, qPrintable(error));
+            canonical = document::DesignFileText(*design);
+        }
+        QTest::newRow("already the writer's") << canonical;
+    }
+
+    void openedFileIsSavedBackAsTheToolWritesIt() {
+        QFETCH(QByteArray, text);
+        QString error;
+        const auto design = document::ParseSingleDesign(text, error);
+        QVERIFY2(design, qPrintable(error));
+        const QByteArray expected = document::DesignFileText(*design);
+        writeFile(QStringLiteral("unusual.marrowick.json"), text);
+        CLICK("Command8");
+        QVERIFY(window()->OpenDesignFile(path(QStringLiteral("unusual.marrowick.json"))));
+        QVERIFY(!window()->designModified());
+        const QString saved = path(QStringLiteral("saved.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(saved));
+        QCOMPARE(readAll(saved), expected);
+    }
+
+    // The mark is worked out without writing the file, so it must still follow every kind of
+    // change: a box of the main window, a box of an Analysis page, inputs set at once.
+    void unsavedMarkFollowsTheAnalysisInputs() {
+        design(false, {});
+        find<QAction>("Analysis")->trigger();
+        AnalysisWindow* analysis = window()->analysisWindow();
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("marked.marrowick.json"))));
+        auto* capacitors = find<QDoubleSpinBox>("toleranceC");
+        const double saved = capacitors->value();
+        capacitors->setValue(saved + 0.125);
+        QVERIFY(window()->designModified());
+        QVERIFY(analysis->isWindowModified());
+        capacitors->setValue(saved);
+        QVERIFY(!window()->designModified());
+        QVERIFY(!analysis->isWindowModified());
+
+        analysis::NoiseInputs noise = analysis->inputs().noise;
+        const analysis::NoiseInputs savedNoise = noise;
+        noise.temperatureK += 1;
+        analysis->SetNoiseInputs(noise);
+        QVERIFY(window()->designModified());
+        // A main window's key meanwhile keeps the Analysis window's change marked.
+        const QString damping = textOf("Text15");
+        EDIT({"Text15=0.7"});
+        EDIT({"Text15=" + damping});
+        QVERIFY(window()->designModified());
+        analysis->SetNoiseInputs(savedNoise);
+        QVERIFY(!window()->designModified());
+    }
+
+    // Reading a named pipe waits for a writer, on the window's thread. A file of the kind is
+    // refused before it is read; should it be read, a writer comes after 10 s so that the test
+    // fails rather than hangs.
+    void specialFilesAreRefusedUnread_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "a named pipe (FIFO)";
+        QTest::newRow("character device") << "a character device";
+        QTest::newRow("folder") << "a folder";
+    }
+
+    void specialFilesAreRefusedUnread() {
+        QFETCH(QString, kind);
+        QString special = path(QTest::currentDataTag() + QStringLiteral(".marrowick.json"));
+        if (kind.contains(QStringLiteral("pipe")))
+            QCOMPARE(::mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+        else if (kind.contains(QStringLiteral("device")))
+            special = QStringLiteral("/dev/null");
+        else
+            QVERIFY(QDir().mkdir(special));
+        CLICK("Command8");
+        std::mutex mutex;
+        std::condition_variable answered;
+        bool done = false;
+        std::atomic<bool> unblocked = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (answered.wait_for(lock, std::chrono::seconds(10), [&] { return done; }))
+                return;
+            unblocked = true;
+            while (!done) {
+                // Opens once the window waits to read; its text is no design.
+                const int pipe = ::open(QFile::encodeName(special).constData(),
+                                        O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (pipe >= 0) {
+                    [[maybe_unused]] const ssize_t written = ::write(pipe, "x", 1);
+                    ::close(pipe);
+                    return;
+                }
+                answered.wait_for(lock, std::chrono::milliseconds(10));
+            }
+        });
+        bool opened = true;
+        {
+            ModalCatcher catcher;
+            opened = window()->OpenDesignFile(special);
+            QTRY_COMPARE(catcher.caught().size(), 1);
+            {
+                const std::lock_guard lock(mutex);
+                done = true;
+            }
+            answered.notify_all();
+            watchdog.join();
+            const QString text = catcher.caught()[0].text;
+            QVERIFY2(text.contains(QDir::toNativeSeparators(special)) && text.contains(kind),
+                     qPrintable(text));
+        }
+        QVERIFY2(!unblocked, "the window waited to read the named pipe");
+        QVERIFY(!opened);
+        QVERIFY(window()->designFilePath().isEmpty());
+    }
+
+    // Without a file, "Open..." asks the unsaved question about a design the user typed; a mode
+    // chosen and a Calculate alone are nothing to save.
+    void openAsksBeforeReplacingATypedDesign_data() {
+        QTest::addColumn<QStringList>("edits");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QString>("damping");
+        const QStringList typed{"Text15=0.6"};
+        QTest::newRow("typed, cancel")
+            << typed << int(QMessageBox::Cancel) << QStringList{"question"} << "0.6";
+        QTest::newRow("typed, discard")
+            << typed << int(QMessageBox::Discard) << QStringList{"question", "open"} << "0.5";
+        QTest::newRow("typed, save")
+            << typed << int(QMessageBox::Save) << QStringList{"question", "save", "open"} << "0.5";
+        QTest::newRow("nothing typed")
+            << QStringList{} << int(QMessageBox::Cancel) << QStringList{"open"} << "0.5";
+    }
+
+    void openAsksBeforeReplacingATypedDesign() {
+        QFETCH(QStringList, edits);
+        QFETCH(int, answer);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, damping);
+        writeFile(QStringLiteral("other.marrowick.json"),
+                  R"({"lock-time-ms": "0.2", "damping": "0.5"})");
+        design(false, edits);
+        const QString typedDamping = textOf("Text15");
+        const QString savedAs = path(QStringLiteral("typed.marrowick.json"));
+        {
+            DialogAnswerer answerer(QMessageBox::StandardButton(answer), savedAs,
+                                    path(QStringLiteral("other.marrowick.json")));
+            find<QAction>("designOpen")->trigger();
+            QCOMPARE(answerer.asked(), asked);
+        }
+        QCOMPARE(textOf("Text15"), damping);
+        if (asked.contains(QStringLiteral("save"))) {
+            QString error;
+            const auto kept = document::ParseSingleDesign(readAll(savedAs), error);
+            QVERIFY2(kept, qPrintable(error));
+            QCOMPARE(QString::fromStdString(kept->request.dampingFactor), typedDamping);
+        }
+    }
+
+    // Settings that cannot be written are said once; the recent files still serve this run.
+    void unwritableSettingsAreSaidOnce() {
+        const QString original = QSettings().fileName();
+        writeFile(QStringLiteral("not-a-folder"), "a file where the settings' folder would be");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           path(QStringLiteral("not-a-folder/config")));
+        const auto restore = qScopeGuard([] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                               qEnvironmentVariable("XDG_CONFIG_HOME"));
+        });
+        QVERIFY(QSettings().fileName() != original);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    warnings << text;
+            });
+        const auto reinstall = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        design(false, {});
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("a.marrowick.json"))));
+        QVERIFY(window()->SaveDesignFile(path(QStringLiteral("b.marrowick.json"))));
+        const QStringList said = warnings.filter(QStringLiteral("can't write its settings"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QSettings().fileName()), qPrintable(said[0]));
+        QCOMPARE(find<QMenu>("designRecent")->actions().size(), 2);
+    }
+
+    // Without HOME the settings would go to /.config: the program says so and keeps them for
+    // the run elsewhere.
+    void noHomeKeepsTheSettingsForTheRun() {
+        design(false, {});
+        const QString file = path(QStringLiteral("homeless.marrowick.json"));
+        QVERIFY(window()->SaveDesignFile(file));
+        const QString rootConfig = QStringLiteral("/.config/Marrowick/Marrowick.conf");
+        const QByteArray before = readAll(rootConfig);
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("HOME"));
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MARROWICK_PROGRAM), {file});
+        QVERIFY(program.waitForStarted(30000));
+        const auto stop = qScopeGuard([&] {
+            program.kill();
+            program.waitForFinished(30000);
+        });
+        QString said;
+        static const QRegularExpression folder(QStringLiteral("HOME is not set.*\\(in (.*)\\)"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            folder.match(said += QString::fromLocal8Bit(program.readAllStandardError())).hasMatch(),
+            30000);
+        const QString runConfig = QDir(folder.match(said).captured(1))
+                                      .filePath(QStringLiteral("Marrowick/Marrowick.conf"));
+        const auto opened = [&] {
+            QSettings settings(runConfig, QSettings::IniFormat);
+            return settings.value(QStringLiteral("design/recentFiles")).toStringList() ==
+                   QStringList{file};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), 30000);
+        said += QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(said.count(QStringLiteral("HOME is not set")), 1);
+        QCOMPARE(readAll(rootConfig), before);
     }
 
     void programOpensTheFileItIsGiven() {

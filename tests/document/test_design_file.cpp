@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 /// Edits the default design into the one a row writes.
@@ -149,6 +150,33 @@ private slots:
         QVERIFY2(opened, qPrintable(error + "\n" + QString::fromUtf8(text)));
         QCOMPARE(differences(*opened, *design), QStringList());
         QCOMPARE(document::DesignFileText(*opened), text);
+    }
+
+    // The unsaved mark compares the inputs by value in place of writing the file: the two must
+    // agree on every input, and ignore the options a file does not keep.
+    void inputsCompareAsTheirTextDoes_data() {
+        writtenAndOpenedIsTheSameDesign_data();
+        QTest::newRow("the reverse jump, not kept in a file")
+            << InputEdit([](DesignInput& d) { d.analysis.simulation.reverse = true; });
+        QTest::newRow("the period limit, not kept in a file")
+            << InputEdit([](DesignInput& d) { d.analysis.simulation.periodLimit = 5; });
+        QTest::newRow("one point of a profile") << InputEdit([](DesignInput& d) {
+            d.analysis.noise.vco.back().dbcHz =
+                std::nextafter(d.analysis.noise.vco.back().dbcHz, 0);
+        });
+    }
+    void inputsCompareAsTheirTextDoes() {
+        QFETCH(InputEdit, edit);
+        QString error;
+        const auto plain = InputOf(kLockTime, {}, error);
+        QVERIFY2(plain, qPrintable(error));
+        DesignInput edited = *plain;
+        edit(edited);
+        DesignInput plainWithInputs = *plain;
+        plainWithInputs.analysis = edited.analysis;
+        QCOMPARE(document::SameFileInputs(plain->analysis, edited.analysis),
+                 document::DesignFileText(*plain) == document::DesignFileText(plainWithInputs));
+        QVERIFY(document::SameFileInputs(edited.analysis, edited.analysis));
     }
 
     void writerKeepsTheMarginDesign_data() {
