@@ -2,6 +2,7 @@
 
 #include "analysis/ladder_modes.h"
 #include "analysis/loop_network.h"
+#include "design/plain_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::size_t kMostSamples = 8192;
 /// A run stays on for at least this many periods after it locks.
 constexpr std::size_t kLeastLockedPeriods = 20;
+/// How often a run reports its progress and reads its cancel flag, in events as well as in
+/// periods, since a period may hold a great many divider edges: some 1 ms of work.
+constexpr std::size_t kProgressEvents = 65536;
+constexpr std::size_t kCancelEvents = 4096;
 
 /// Keeps an even subset of a long run's samples.
 class Thinned {
@@ -148,31 +153,47 @@ private:
     double m_held;
 };
 
-/// The first t in (0, span] where f(t) crosses zero from its sign at 0, or infinity: samples
-/// the span, then bisects to the last bit.
-template <typename F> double firstCrossing(F f, double span, int samples) {
-    const double start = f(0.0);
-    if (start == 0)
-        return kInfinity;
+/// The first t in (0, span] where `crossed(t)`, it being false at 0, or infinity: samples the
+/// span, then bisects to the last bit.
+template <typename C> double firstWhere(C crossed, double span, int samples) {
     double low = 0;
     for (int k = 1; k <= samples; ++k) {
         const double high = span * k / samples;
-        const double value = f(high);
-        if ((value > 0) != (start > 0) || value == 0) {
+        if (crossed(high)) {
             double a = low, b = high;
             while (b - a > 4 * std::numeric_limits<double>::epsilon() * b && b - a > 1e-18) {
                 const double middle = (a + b) / 2;
-                const double m = f(middle);
-                if ((m > 0) != (start > 0) || m == 0)
-                    b = middle;
-                else
-                    a = middle;
+                (crossed(middle) ? b : a) = middle;
             }
             return b;
         }
         low = high;
     }
     return kInfinity;
+}
+
+/// The first t in (0, span] where f(t) crosses zero from its sign at 0, or infinity (also where
+/// f(0) is 0: see firstPast).
+template <typename F> double firstCrossing(F f, double span, int samples) {
+    const double start = f(0.0);
+    if (start == 0)
+        return kInfinity;
+    return firstWhere(
+        [&](double t) {
+            const double value = f(t);
+            return (value > 0) != (start > 0) || value == 0;
+        },
+        span, samples);
+}
+
+/// The first t in (0, span] where f(t) is above zero, f(0) being at most zero, or infinity.
+template <typename F> double firstPast(F f, double span, int samples) {
+    return firstWhere([&](double t) { return f(t) > 0; }, span, samples);
+}
+
+/// The rounding within which a control voltage counts as at `level`.
+double levelTolerance(double level) {
+    return 1e-12 * (std::fabs(level) + 1);
 }
 
 class Simulator {
@@ -210,9 +231,13 @@ private:
             i -= m_down;
         return i;
     }
-    /// The VCO's frequency at control voltage v, within its range.
+    /// The VCO's frequency at control voltage v, none below 0: a limit of its range while it is
+    /// held there, as its cycles are counted (a range that never holds it changes nothing).
     double frequencyAt(double v) const {
-        return std::clamp(m_loop.startHz + m_loop.vcoGainHzPerV * (v - m_v0), m_lowHz, m_highHz);
+        if (m_vcoClamp != 0)
+            return m_vcoClamp > 0 ? m_highHz : m_lowHz;
+        const double hz = m_loop.startHz + m_loop.vcoGainHzPerV * (v - m_v0);
+        return hz < 0 ? 0 : hz;
     }
     /// The VCO's cycles over [0, t] of `stretch` and its frequency at t.
     std::pair<double, double> cyclesAndRate(const Stretch& stretch, double t,
@@ -265,11 +290,24 @@ private:
             return 0;
         return m_railHeld > 0 ? m_options.railsV->second : m_options.railsV->first;
     }
-    /// Which VCO limit the control voltage v puts it at: +1 high, -1 low, 0 none.
-    int vcoClampAt(double v) const {
-        const double f = m_loop.startHz + m_loop.vcoGainHzPerV * (v - m_v0);
-        return f >= m_highHz ? 1 : f <= m_lowHz ? -1 : 0;
+    /// The control voltage at which the VCO reaches `hz`.
+    double limitVolts(double hz) const {
+        return m_v0 + (hz - m_loop.startHz) / m_loop.vcoGainHzPerV;
     }
+    /// Which VCO limit the control voltage v puts it at: +1 high, -1 low, 0 none (nor at one
+    /// within rounding: a start at a range's end starts free).
+    int vcoClampAt(double v) const {
+        for (const int side : {1, -1}) {
+            const double hz = side > 0 ? m_highHz : m_lowHz;
+            const double level = limitVolts(hz);
+            if (std::isfinite(hz) && (v - level) * side > levelTolerance(level))
+                return side;
+        }
+        return 0;
+    }
+    /// When over (0, span] of `stretch` the VCO reaches its limit of `side` (+1 the upper), free,
+    /// or leaves it, held there; 0 for now, infinity for not within the span.
+    double vcoLimitEventAt(const Stretch& stretch, int side, double span) const;
 
     void startInSteadyState();
     void advance(double dt);
@@ -385,6 +423,30 @@ void Simulator::startInSteadyState() {
     m_vcoClamp = vcoClampAt(controlVoltage());
 }
 
+double Simulator::vcoLimitEventAt(const Stretch& stretch, int side, double span) const {
+    const double level = limitVolts(side > 0 ? m_highHz : m_lowHz);
+    const bool held = m_vcoClamp != 0;
+    // Past the limit (positive) or within it.
+    const auto beyond = [&](double t) {
+        return (stretch.vco(t) - level) * side;
+    };
+    const double start = beyond(0);
+    // On its own side: where the voltage crosses the limit's.
+    if (held ? start > 0 : start < 0)
+        return firstCrossing([&](double t) { return stretch.vco(t) - level; }, span, 4);
+    // Clearly on the other side (the samples missed an excursion): the limit changes now.
+    const double tolerance = levelTolerance(level);
+    if (held ? start < -tolerance : start > tolerance)
+        return 0;
+    // At the limit within rounding: reached (or left) now where the voltage moves out (or in),
+    // else where it is past the limit by more than rounding.
+    const double outward = stretch.vcoSlope() * side;
+    if (held ? outward < 0 : outward > 0)
+        return 0;
+    return firstPast([&](double t) { return (held ? -beyond(t) : beyond(t)) - tolerance; }, span,
+                     4);
+}
+
 void Simulator::advance(double dt) {
     const Stretch stretch(modes(), m_y, m_railHeld != 0 ? 0 : pumpCurrent(), heldVoltage());
     m_scratch.resize(m_y.size());
@@ -450,6 +512,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
     };
     sample();
     edges.add({0, phaseError(m_fromHz / m_loop.referenceHz)});
+    out.reachedVcoLimit = m_vcoClamp != 0;
 
     double lastOutside = 0; // the last divider edge whose counted frequency was outside
     const bool holdsRails = m_options.railsV.has_value();
@@ -467,7 +530,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
         int railSide = 0; // the rail a Rail event reaches
         Event event = Event::Scheduled;
         double next = span;
-        double limitHit = 0; // the VCO limit an event reaches
+        int limitSide = 0; // the VCO limit an event reaches or leaves
         // The stretch's end as it would be without an event: kept if none comes first.
         m_scratch.resize(m_y.size());
         const double cyclesToEnd = cyclesAndRate(stretch, span, m_scratch.data()).first;
@@ -526,20 +589,15 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
         if (limited) {
             // Free, the VCO may reach either limit; at one, it leaves it where the control
             // voltage comes back.
-            const auto limitVolts = [&](double hz) {
-                return m_v0 + (hz - m_loop.startHz) / m_loop.vcoGainHzPerV;
-            };
-            for (const double hz : {m_lowHz, m_highHz}) {
-                if (!std::isfinite(hz) || (m_vcoClamp > 0 && hz != m_highHz) ||
-                    (m_vcoClamp < 0 && hz != m_lowHz))
+            for (const int side : {-1, 1}) {
+                if (!std::isfinite(side > 0 ? m_highHz : m_lowHz) ||
+                    (m_vcoClamp != 0 && m_vcoClamp != side))
                     continue;
-                const double level = limitVolts(hz);
-                const double at =
-                    firstCrossing([&](double t) { return stretch.vco(t) - level; }, next, 4);
+                const double at = vcoLimitEventAt(stretch, side, next);
                 if (at < next) {
                     next = at;
                     event = Event::VcoLimit;
-                    limitHit = hz;
+                    limitSide = side;
                 }
             }
         }
@@ -594,7 +652,8 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
             sample();
             break;
         case Event::VcoLimit:
-            m_vcoClamp = m_vcoClamp != 0 ? 0 : limitHit == m_highHz ? 1 : -1;
+            m_vcoClamp = m_vcoClamp != 0 ? 0 : limitSide;
+            out.reachedVcoLimit = out.reachedVcoLimit || m_vcoClamp != 0;
             sample();
             break;
         case Event::Scheduled:
@@ -634,6 +693,16 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
         }
         if (m_releases == releases)
             m_releasedFrom = 0;
+        ++out.events;
+        if (!(out.locked || out.cancelled || out.limitReached)) {
+            if (progress && out.events % kProgressEvents == 0)
+                progress(m_edges);
+            if (cancel && out.events % kCancelEvents == 0 &&
+                cancel->load(std::memory_order_relaxed))
+                out.cancelled = true;
+            else if (out.events >= m_options.eventLimit)
+                out.limitReached = out.eventLimitReached = true;
+        }
         if (out.locked || out.cancelled || out.limitReached)
             break;
     }
@@ -653,8 +722,11 @@ SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& par
             design.FreqTolerance};
 }
 
-std::optional<std::string> SimulationProblem(const SimulationLoop& loop,
-                                             const SimulationOptions& options) {
+namespace {
+
+/// SimulationProblem but for the work.
+std::optional<std::string> inputsProblem(const SimulationLoop& loop,
+                                         const SimulationOptions& options) {
     const auto ordered = [](const std::optional<std::pair<double, double>>& range) {
         return !range || (std::isfinite(range->first) && std::isfinite(range->second) &&
                           range->first < range->second);
@@ -683,10 +755,57 @@ std::optional<std::string> SimulationProblem(const SimulationLoop& loop,
     return std::nullopt;
 }
 
+/// The divider's edges a reference period at the start: the VCO's cycles a period over N.
+double dividerEdgesAtStart(const SimulationLoop& loop, bool reverse) {
+    return reverse ? loop.stopHz / loop.startHz : loop.startHz / loop.stopHz;
+}
+
+/// A period's events at the start: its reference edge, a reset with a reset delay, and the
+/// divider's edges, at least one, as there are once locked.
+double eventsAPeriod(const SimulationLoop& loop, const SimulationOptions& options) {
+    return 1 + (options.resetDelayNs > 0 ? 1 : 0) +
+           std::max(1.0, dividerEdgesAtStart(loop, options.reverse));
+}
+
+} // namespace
+
+double SimulationEvents(const SimulationLoop& loop, const SimulationOptions& options) {
+    return double(options.periodLimit) * eventsAPeriod(loop, options);
+}
+
+std::optional<std::string> SimulationWorkProblem(const SimulationLoop& loop,
+                                                 const SimulationOptions& options) {
+    const double events = SimulationEvents(loop, options);
+    if (events <= double(options.eventLimit))
+        return std::nullopt;
+    const double edges = dividerEdgesAtStart(loop, options.reverse);
+    std::string why = "The run could take " + PlainNumber(events, 3) + " events, more than the " +
+                      PlainNumber(double(options.eventLimit), 3) +
+                      " a run may: " + std::to_string(options.periodLimit) +
+                      " reference periods (the period " + "limit) of " +
+                      PlainNumber(eventsAPeriod(loop, options), 3) +
+                      " events each, a reference edge, ";
+    if (options.resetDelayNs > 0)
+        why += "a reset, ";
+    if (!(edges > 1))
+        return why + "and a divider edge. Lower the period limit.";
+    return why + "and " + (options.reverse ? "Freq_stop / Freq_start" : "Freq_start / Freq_stop") +
+           " = " + PlainNumber(edges, 3) +
+           " divider edges. Bring Freq_start and Freq_stop closer together, or lower the period "
+           "limit.";
+}
+
+std::optional<std::string> SimulationProblem(const SimulationLoop& loop,
+                                             const SimulationOptions& options) {
+    if (auto problem = inputsProblem(loop, options))
+        return problem;
+    return SimulationWorkProblem(loop, options);
+}
+
 LockSimulation SimulateLock(const SimulationLoop& loop, const SimulationOptions& options,
                             const std::function<void(std::size_t)>& progress,
                             const std::atomic<bool>* cancel) {
-    if (SimulationProblem(loop, options))
+    if (inputsProblem(loop, options))
         return {};
     Simulator simulator(loop, options);
     return simulator.run(progress, cancel);

@@ -19,6 +19,11 @@
 
 namespace marrowick::analysis {
 
+/// The events a run may handle by default: a reference edge, a divider edge, a reset's end, a
+/// rail or a VCO limit reached or left each count one. Some minutes of one core; a run of a
+/// thousand million periods of a jump of a few percent fits.
+inline constexpr std::size_t kMostSimulationEvents = 4'000'000'000;
+
 /// What the simulation takes beyond the loop; the defaults are an ideal pump without rails.
 struct SimulationOptions {
     double resetDelayNs = 0; ///< how long both pumps stay on once both edges have come
@@ -31,7 +36,10 @@ struct SimulationOptions {
     /// The VCO's tuning range, [low, high] Hz; empty: unlimited.
     std::optional<std::pair<double, double>> vcoRangeHz;
     bool reverse = false;                 ///< from Freq_stop to Freq_start instead
-    std::size_t periodLimit = 10'000'000; ///< reference periods at most
+    std::size_t periodLimit = 10'000'000; ///< reference periods at most: the user's stop
+    /// Events at most: the run's work, whatever a period costs (a VCO far above N times the
+    /// reference makes many divider edges a period).
+    std::size_t eventLimit = kMostSimulationEvents;
     friend bool operator==(const SimulationOptions&, const SimulationOptions&) = default;
 };
 
@@ -61,24 +69,43 @@ struct LockSimulation {
     std::vector<double> edgeTimeS, phaseErrorCycles;
     std::size_t cycleSlips = 0;
     std::size_t periods = 0;         ///< reference periods simulated
+    std::size_t events = 0;          ///< events handled: the run's work
     std::optional<double> lockTimeS; ///< the first divider edge after which every counted
                                      ///< frequency stays within the tolerance
     bool locked = false;       ///< stayed locked as long as it took to lock (at least 20 periods)
-    bool limitReached = false; ///< stopped at the period limit
+    bool limitReached = false; ///< stopped at the period limit or the event limit
+    bool eventLimitReached = false; ///< stopped at the event limit
     bool cancelled = false;
+    /// The VCO stood at an end of its range at some time (a range that never binds leaves the
+    /// run as it is without one).
+    bool reachedVcoLimit = false;
     double v0V = 0; ///< the control voltage locked at Freq_start (the reverse run starts above it)
 };
 
+/// The events a run of `options` on `loop` may handle: the period limit times a period's events
+/// at the start, one reference edge, a reset with a reset delay, and the divider's edges, the
+/// VCO's cycles a period over N (from Freq_start: Freq_start / Freq_stop), at least one as the
+/// loop comes to lock.
+double SimulationEvents(const SimulationLoop& loop, const SimulationOptions& options);
+
+/// Why a run of `options` on `loop` would take more events than its event limit allows, in a
+/// sentence naming the inputs that set its work (Freq_start, Freq_stop, the period limit); empty
+/// where it would not.
+std::optional<std::string> SimulationWorkProblem(const SimulationLoop& loop,
+                                                 const SimulationOptions& options);
+
 /// What keeps `options` from being simulated on `loop`, in a sentence for the user; empty where
 /// nothing does: rails or a VCO range the wrong way round or not finite, a negative reset
-/// delay or leakage, a mismatch of 100 % or more, or a start that cannot have been locked (its
-/// control voltage outside the rails, or its frequency outside the VCO's range).
+/// delay or leakage, a mismatch of 100 % or more, a start that cannot have been locked (its
+/// control voltage outside the rails, or its frequency outside the VCO's range), or, those
+/// being right, its work (SimulationWorkProblem).
 std::optional<std::string> SimulationProblem(const SimulationLoop& loop,
                                              const SimulationOptions& options);
 
-/// Simulates `loop`'s jump; with a SimulationProblem, nothing (no periods, not locked).
-/// `progress` (if set) is called now and then with the periods done; `cancel` (if set) stops
-/// the run between periods.
+/// Simulates `loop`'s jump; with a SimulationProblem other than its work, nothing (no periods,
+/// not locked). Whatever its work, a run stops at the event limit. `progress` (if set) is called
+/// now and then, by periods and by events, with the periods done; `cancel` (if set) stops the
+/// run within some thousand events of being set.
 LockSimulation SimulateLock(const SimulationLoop& loop, const SimulationOptions& options,
                             const std::function<void(std::size_t)>& progress = {},
                             const std::atomic<bool>* cancel = nullptr);

@@ -3,7 +3,22 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace marrowick {
+
+struct BackgroundRun::Threads {
+    std::mutex mutex;
+    std::condition_variable ended;
+    /// Where results go; null once the object is going, so a thread that ends after it drops
+    /// its result. A thread posts only while holding the mutex, and the object's own destructor
+    /// drops what was posted before.
+    BackgroundRun* owner = nullptr;
+    std::size_t running = 0; ///< threads whose work has not returned
+};
 
 namespace {
 
@@ -15,16 +30,20 @@ constexpr int kPollMs = 50;
 
 BackgroundRun::BackgroundRun(QObject* parent)
     : QObject(parent)
-    , m_poll(new QTimer(this)) {
+    , m_poll(new QTimer(this))
+    , m_threads(std::make_shared<Threads>()) {
+    m_threads->owner = this;
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, &BackgroundRun::progressed);
 }
 
 BackgroundRun::~BackgroundRun() {
+    std::unique_lock lock(m_threads->mutex);
+    m_threads->owner = nullptr;
     for (auto& [run, control] : m_controls)
         control.m_cancelled->store(true);
-    for (auto& [run, thread] : m_threads)
-        thread.join();
+    m_threads->ended.wait_for(lock, std::chrono::milliseconds(kLongestWaitMs),
+                              [this] { return m_threads->running == 0; });
 }
 
 void BackgroundRun::StartWork(std::function<std::function<void()>(const RunControl&)> work) {
@@ -33,14 +52,22 @@ void BackgroundRun::StartWork(std::function<std::function<void()>(const RunContr
     m_current = run;
     m_control = RunControl{};
     m_controls.emplace(run, m_control);
-    m_threads.emplace(run, std::thread([this, run, work = std::move(work), control = m_control] {
-                          std::function<void()> deliver = work(control);
-                          // Back on this object's thread; dropped with it if it is gone by then
-                          // (its destructor waits for this thread first).
-                          QMetaObject::invokeMethod(
-                              this, [this, run, deliver] { Finished(run, deliver); },
-                              Qt::QueuedConnection);
-                      }));
+    {
+        const std::lock_guard lock(m_threads->mutex);
+        ++m_threads->running;
+    }
+    std::thread([threads = m_threads, run, work = std::move(work), control = m_control] {
+        const std::function<void()> deliver = work(control);
+        const std::lock_guard lock(threads->mutex);
+        // Back on the object's thread, where it is still there; a result posted to it is
+        // dropped with it if it goes first.
+        if (BackgroundRun* owner = threads->owner)
+            QMetaObject::invokeMethod(
+                owner, [owner, run, deliver] { owner->Finished(run, deliver); },
+                Qt::QueuedConnection);
+        --threads->running;
+        threads->ended.notify_all();
+    }).detach();
     m_poll->start();
 }
 
@@ -60,11 +87,6 @@ void BackgroundRun::Stop() {
 }
 
 void BackgroundRun::Finished(unsigned run, const std::function<void()>& deliver) {
-    // The thread's last act was to post this: joining it is immediate.
-    if (auto thread = m_threads.find(run); thread != m_threads.end()) {
-        thread->second.join();
-        m_threads.erase(thread);
-    }
     m_controls.erase(run);
     if (run != m_current)
         return;

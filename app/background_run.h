@@ -1,7 +1,8 @@
 // Long work off the window's thread: one run at a time on a thread of its own, its progress
 // polled for the window, a cancel flag it reads, and its result handed back on the window's
-// thread unless a newer run or a stop has made it stale. The Analysis window's pages and the
-// Design menu's report all run their work through it.
+// thread unless a newer run or a stop has made it stale. The window's thread never waits for a
+// run long: the threads are detached, holding nothing of the window's but a guarded way back.
+// The Analysis window's pages and the Design menu's report all run their work through it.
 #pragma once
 
 #include <QObject>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
 #include <utility>
 
 class QTimer;
@@ -45,9 +45,13 @@ class BackgroundRun : public QObject {
 
 public:
     explicit BackgroundRun(QObject* parent = nullptr);
-    /// Cancels every run still going and waits for them: their work holds copies, not the
-    /// window's objects, but the threads must not outlive the program's objects.
+    /// Cancels every run still going and waits a little (kLongestWaitMs at most) for them to
+    /// notice, so that they end before the program's objects do; a run still going then goes on
+    /// alone, its result dropped: its work holds copies, not the window's objects.
     ~BackgroundRun() override;
+
+    /// The longest the destructor waits for the runs still going.
+    static constexpr int kLongestWaitMs = 100;
 
     /// Starts `work(control)` on a thread of its own; the run under way, if any, is stopped
     /// first (its result dropped) without waiting for it. When `work` returns, `done(result)`
@@ -79,6 +83,9 @@ signals:
     void progressed();
 
 private:
+    /// What the threads share with this object, and outlive it with.
+    struct Threads;
+
     void StartWork(std::function<std::function<void()>(const RunControl&)> work);
     void Finished(unsigned run, const std::function<void()>& deliver);
 
@@ -86,8 +93,8 @@ private:
     RunControl m_control;
     unsigned m_runs = 0;    ///< counts the runs, so that a stale run's result is told apart
     unsigned m_current = 0; ///< the run whose result is wanted, or 0
-    /// Every run's thread until its result has come back, stale ones included.
-    std::map<unsigned, std::thread> m_threads;
+    std::shared_ptr<Threads> m_threads;
+    /// Every run until its result has come back, stale ones included.
     std::map<unsigned, RunControl> m_controls;
 };
 

@@ -1,6 +1,8 @@
 // How fast the jump is simulated: the default third-order loop's jump, and the same loop jumping
-// from 1800 MHz (cycle slips, some 430 periods), counted in reference periods a second; beside
-// them the fixed-step integration the tests check it against, at 1000 steps a period.
+// from 1800 MHz (cycle slips, some 430 periods), counted in reference periods a second; a jump
+// from 10,000 times Freq_stop, some 10,000 divider edges a period, counted in events a second
+// (what the event limit is worth in time); beside them the fixed-step integration the tests
+// check it against, at 1000 steps a period.
 #include "analysis/lock_simulation.h"
 #include "default_request.h"
 #include "design/calculate.h"
@@ -34,6 +36,21 @@ void simulate(benchmark::State& state, const char* filterOrder, double startHz) 
         benchmark::Counter(double(periods), benchmark::Counter::kIsRate);
 }
 
+void manyEdgesAPeriod(benchmark::State& state) {
+    SimulationLoop loop = defaultLoop("3rd-Order Filter");
+    loop.startHz = 1e4 * loop.stopHz;
+    SimulationOptions options;
+    options.periodLimit = 20;
+    std::size_t events = 0;
+    for (auto _ : state) {
+        const LockSimulation sim = SimulateLock(loop, options);
+        events += sim.events;
+        benchmark::DoNotOptimize(sim.lockTimeS);
+    }
+    state.counters["events_per_second"] =
+        benchmark::Counter(double(events), benchmark::Counter::kIsRate);
+}
+
 void fixedStep(benchmark::State& state) {
     const SimulationLoop loop = defaultLoop("3rd-Order Filter");
     const double period = 1 / loop.referenceHz;
@@ -52,6 +69,7 @@ BENCHMARK_CAPTURE(simulate, third_order_default, "3rd-Order Filter", 0.0)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(simulate, third_order_from_1800_mhz, "3rd-Order Filter", 1800e6)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(manyEdgesAPeriod)->Unit(benchmark::kMillisecond);
 BENCHMARK(fixedStep)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -152,15 +152,17 @@ InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts&
         analysis::SimulationOptions options = report.input.analysis.simulation;
         options.reverse = reverse;
         if (const auto problem = analysis::SimulationProblem(loop, options)) {
-            // What the simulation refuses is where the loop starts against the pump's and the
-            // VCO's limits.
             InputsProblem refused{
                 QStringLiteral("the lock simulation from %1: %2")
                     .arg(reverse ? QStringLiteral("Freq_stop back") : QStringLiteral("Freq_start"),
                          QString::fromStdString(*problem)),
                 {}};
-            for (const char* key : {"rails_v", "v0_v", "vco_range_hz"})
-                refused.inputs.push_back(FindAnalysisInput(InputGroup::Simulation, key));
+            // What the simulation refuses is where the loop starts against the pump's and the
+            // VCO's limits, or its work, whose sentence names the jump's ends and the period
+            // limit itself (none of them the analysis's inputs).
+            if (problem != analysis::SimulationWorkProblem(loop, options))
+                for (const char* key : {"rails_v", "v0_v", "vco_range_hz"})
+                    refused.inputs.push_back(FindAnalysisInput(InputGroup::Simulation, key));
             return refused;
         }
     }

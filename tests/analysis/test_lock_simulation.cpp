@@ -1,7 +1,9 @@
 // The jump simulated event by event: a small jump agrees with the linear network's lock time, a
 // large one slips cycles and takes longer, a fixed-step integration of the same loop converges on
-// it as its step shrinks, the rails hold the pump, and leakage leaves the static phase offset
-// that cancels it.
+// it as its step shrinks, the rails hold the pump, leakage leaves the static phase offset that
+// cancels it, the VCO's range ends bind where they should (and a range that never binds changes
+// nothing), and a run's work is bounded: refused where it would be too much, stopped at the
+// event limit, cancelled within a period.
 #include "analysis/built_loop.h"
 #include "analysis/lock_simulation.h"
 #include "analysis/lock_time.h"
@@ -15,7 +17,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 using namespace marrowick;
 using namespace marrowick::analysis;
@@ -38,6 +42,11 @@ Designed designed(bool thirdOrder) {
     d.loop = SimulationLoopOf(d.design, d.parts);
     return d;
 }
+
+/// What a VCO range does to the default jump.
+constexpr int kSameAsNone = 0;    ///< never binds: the run is the one without a range
+constexpr int kBindsAndLocks = 1; ///< holds the VCO a while, the loop locking all the same
+constexpr int kHoldsShort = 2;    ///< holds the VCO short of the target: never locks
 
 double linearLockTime(const Designed& d, double stepHz) {
     LoopGains gains = GainsOf(d.design);
@@ -176,6 +185,156 @@ private slots:
         const LockSimulation cancelled = SimulateLock(d.loop, {}, {}, &cancel);
         QVERIFY(cancelled.cancelled && !cancelled.locked);
         QCOMPARE(cancelled.periods, std::size_t(1));
+    }
+
+    void tooMuchWorkIsRefused_data() {
+        QTest::addColumn<double>("startOverStop");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("periodLimit");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        const QString most = "more than the 4e+09 a run may: ";
+        QTest::newRow("Freq_start 10,000 times Freq_stop")
+            << 1e4 << false << 1e7
+            << "The run could take 1e+11 events, " + most +
+                   "10000000 reference periods (the period limit) of 1e+04 events each, a "
+                   "reference edge, and Freq_start / Freq_stop = 1e+04 divider edges. Bring "
+                   "Freq_start and Freq_stop closer together, or lower the period limit.";
+        QTest::newRow("back from Freq_stop 10,000 times Freq_start")
+            << 1e-4 << true << 1e7 << "Freq_stop / Freq_start = 1e+04 divider edges.";
+        QTest::newRow("the other way, a divider edge a period once locked")
+            << 1e4 << true << 1e7 << "";
+        QTest::newRow("the default jump, a million million periods")
+            << 0.96 << false << 1e12
+            << "The run could take 2e+12 events, " + most +
+                   "1000000000000 reference periods (the period limit) of 2 events each, a "
+                   "reference edge, and a divider edge. Lower the period limit.";
+        QTest::newRow("the default jump, a thousand million periods") << 0.96 << false << 1e9 << "";
+        QTest::newRow("Freq_start 300 times Freq_stop") << 300.0 << false << 1e7 << "";
+    }
+
+    void tooMuchWorkIsRefused() {
+        QFETCH(double, startOverStop);
+        QFETCH(bool, reverse);
+        QFETCH(double, periodLimit);
+        QFETCH(QString, refusal);
+        Designed d = designed(true);
+        d.loop.startHz = startOverStop * d.loop.stopHz;
+        SimulationOptions options;
+        options.reverse = reverse;
+        options.periodLimit = std::size_t(periodLimit);
+        const auto work = SimulationWorkProblem(d.loop, options);
+        QCOMPARE(SimulationProblem(d.loop, options), work);
+        if (refusal.isEmpty()) {
+            QVERIFY2(!work, work ? work->c_str() : "");
+            QVERIFY(SimulationEvents(d.loop, options) <= double(options.eventLimit));
+        } else {
+            QVERIFY(work);
+            QVERIFY2(QString::fromStdString(*work).contains(refusal), work->c_str());
+        }
+    }
+
+    void eventLimitStopsARunOfEndlessPeriods_data() {
+        QTest::addColumn<double>("startOverStop");
+        QTest::addColumn<bool>("heldShort");
+        // Each period has its reference edge, and the divider's edges at the VCO's frequency.
+        QTest::addColumn<int>("mostPeriods");
+        QTest::newRow("10,000 divider edges a period") << 1e4 << false << 10;
+        QTest::newRow("the default jump, the VCO held short of it") << 0.96 << true << 50'000;
+    }
+
+    void eventLimitStopsARunOfEndlessPeriods() {
+        // No period limit to speak of, and a jump that does not lock within the events given.
+        QFETCH(double, startOverStop);
+        QFETCH(bool, heldShort);
+        Designed d = designed(true);
+        d.loop.startHz = startOverStop * d.loop.stopHz;
+        SimulationOptions options;
+        if (heldShort)
+            options.vcoRangeHz = std::pair(2.3e9, 2.45e9);
+        options.periodLimit = std::numeric_limits<std::size_t>::max();
+        options.eventLimit = 50'000;
+        QVERIFY(SimulationWorkProblem(d.loop, options));
+        const LockSimulation sim = SimulateLock(d.loop, options);
+        QVERIFY(sim.eventLimitReached && sim.limitReached && !sim.locked && !sim.cancelled);
+        QCOMPARE(sim.events, options.eventLimit);
+        QFETCH(int, mostPeriods);
+        QVERIFY2(sim.periods <= std::size_t(mostPeriods), qPrintable(QString::number(sim.periods)));
+        QVERIFY(!sim.timeS.empty());
+    }
+
+    void cancelIsSeenWithinAPeriod() {
+        // A million divider edges a period: the flag set at the first progress, which comes by
+        // events, stops the run long before the period ends.
+        Designed d = designed(true);
+        d.loop.startHz = 1e6 * d.loop.stopHz;
+        SimulationOptions options;
+        options.periodLimit = 5;
+        std::atomic<bool> cancel{false};
+        std::size_t progressed = 0;
+        const LockSimulation sim = SimulateLock(
+            d.loop, options,
+            [&](std::size_t periods) {
+                progressed = periods + 1;
+                cancel = true;
+            },
+            &cancel);
+        QCOMPARE(progressed, std::size_t(1)); // called within the first period
+        QVERIFY(sim.cancelled && !sim.locked && !sim.limitReached);
+        QCOMPARE(sim.periods, std::size_t(0));
+        QVERIFY2(sim.events < 100'000, qPrintable(QString::number(sim.events)));
+    }
+
+    void vcoRangeEndsBindWhereTheyShould_data() {
+        QTest::addColumn<double>("lowHz");
+        QTest::addColumn<double>("highHz");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("outcome");
+        // The default jump, 2400 to 2500 MHz, overshoots; back down it undershoots.
+        QTest::newRow("low end on the start") << 2.4e9 << 2.6e9 << false << kSameAsNone;
+        QTest::newRow("low end a hertz below the start")
+            << 2399999999.0 << 2.6e9 << false << kSameAsNone;
+        QTest::newRow("both ends far outside") << 2.3e9 << 2.7e9 << false << kSameAsNone;
+        QTest::newRow("high end on the stop") << 2.3e9 << 2.5e9 << false << kBindsAndLocks;
+        QTest::newRow("both ends on the jump's") << 2.4e9 << 2.5e9 << false << kBindsAndLocks;
+        QTest::newRow("high end inside the jump") << 2.3e9 << 2.45e9 << false << kHoldsShort;
+        QTest::newRow("back, high end on the start") << 2.3e9 << 2.5e9 << true << kSameAsNone;
+        QTest::newRow("back, low end on the stop") << 2.4e9 << 2.6e9 << true << kBindsAndLocks;
+        QTest::newRow("back, both ends on the jump's") << 2.4e9 << 2.5e9 << true << kBindsAndLocks;
+        QTest::newRow("back, low end inside the jump") << 2.45e9 << 2.6e9 << true << kHoldsShort;
+    }
+
+    void vcoRangeEndsBindWhereTheyShould() {
+        QFETCH(double, lowHz);
+        QFETCH(double, highHz);
+        QFETCH(bool, reverse);
+        QFETCH(int, outcome);
+        const Designed d = designed(true);
+        SimulationOptions unlimited;
+        unlimited.reverse = reverse;
+        unlimited.periodLimit = 5000;
+        SimulationOptions ranged = unlimited;
+        ranged.vcoRangeHz = std::pair(lowHz, highHz);
+        QVERIFY(!SimulationProblem(d.loop, ranged));
+        const LockSimulation none = SimulateLock(d.loop, unlimited);
+        const LockSimulation sim = SimulateLock(d.loop, ranged);
+        QVERIFY(none.locked);
+        QCOMPARE(sim.reachedVcoLimit, outcome != kSameAsNone);
+        QCOMPARE(sim.locked, outcome != kHoldsShort);
+        const double toHz = reverse ? d.loop.startHz : d.loop.stopHz;
+        const auto [lowest, highest] =
+            std::minmax_element(sim.frequencyErrorHz.begin(), sim.frequencyErrorHz.end());
+        QVERIFY(*lowest + toHz >= lowHz && *highest + toHz <= highHz);
+        if (outcome == kSameAsNone) {
+            QCOMPARE(sim.lockTimeS, none.lockTimeS);
+            QCOMPARE(sim.events, none.events);
+            QVERIFY(sim.timeS == none.timeS && sim.frequencyErrorHz == none.frequencyErrorHz &&
+                    sim.controlV == none.controlV && sim.countedErrorHz == none.countedErrorHz &&
+                    sim.phaseErrorCycles == none.phaseErrorCycles);
+        } else if (outcome == kHoldsShort) {
+            // At the end short of the target, for good.
+            QVERIFY(sim.limitReached);
+            QCOMPARE(reverse ? *lowest + toHz : *highest + toHz, reverse ? lowHz : highHz);
+        }
     }
 };
 

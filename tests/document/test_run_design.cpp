@@ -523,6 +523,40 @@ private slots:
                  qPrintable(warnings[0]));
     }
 
+    void tooMuchSimulationWorkIsRefused_data() {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("reason");
+        const QString work = "The run could take 1e+11 events, more than the 4e+09 a run may: "
+                             "10000000 reference periods (the period limit) of 1e+04 events "
+                             "each, a reference edge, and ";
+        const QString advice = " = 1e+04 divider edges. Bring Freq_start and Freq_stop closer "
+                               "together, or lower the period limit.";
+        QTest::newRow("Freq_start 10,000 times Freq_stop")
+            << kThirdOrder + QStringList{"fstart-mhz=2.5e7"}
+            << "the lock simulation from Freq_start: " + work + "Freq_start / Freq_stop" + advice;
+        QTest::newRow("Freq_stop 10,000 times Freq_start, back")
+            << kLockTime + QStringList{"fstart-mhz=0.25"}
+            << "the lock simulation from Freq_stop back: " + work + "Freq_stop / Freq_start" +
+                   advice;
+    }
+    void tooMuchSimulationWorkIsRefused() {
+        // The work is the jump's, named in the sentence itself: no input of the simulation's
+        // sets it.
+        QFETCH(QStringList, values);
+        QFETCH(QString, reason);
+        QString error;
+        const auto input = InputOf(values, R"({"simulate": true})", error);
+        QVERIFY2(input, qPrintable(error));
+        for (const document::DesignReport& report :
+             {document::CalculateDesign(*input), document::RunDesign(*input)}) {
+            QCOMPARE(report.simulationProblem.reason, reason);
+            QVERIFY(report.simulationProblem.inputs.empty());
+            QCOMPARE(document::ProblemOf(report, document::OptionName), reason);
+            QCOMPARE(document::ProblemOf(report, document::WindowName), reason);
+            QVERIFY(!report.simulation);
+        }
+    }
+
     void byMarginMeetsWhatItWasAsked_data() {
         QTest::addColumn<int>("order");
         QTest::addColumn<double>("crossoverKhz");

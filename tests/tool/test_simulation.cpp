@@ -237,6 +237,15 @@ private slots:
                                        "\"simulation\": {\"vco_range_hz\": \"2.45G,2.6G\"}}]"}
             << "design 2: the lock simulation from Freq_start: The loop cannot start locked: its "
                "frequency there lies outside the VCO's range.";
+        // Some 10,000 divider edges a period for ten million periods: refused before it runs.
+        QTest::newRow("Freq_start 10,000 times Freq_stop")
+            << QStringList{"--fstart-mhz", "2.5e7", "--fstop-mhz",    "2500",
+                           "--order",      "3",     "--lock-time-ms", "0.13762"}
+            << "design 1: the lock simulation from Freq_start: The run could take 1e+11 events, "
+               "more than the 4e+09 a run may: 10000000 reference periods (the period limit) of "
+               "1e+04 events each, a reference edge, and Freq_start / Freq_stop = 1e+04 divider "
+               "edges. Bring Freq_start and Freq_stop closer together, or lower the period "
+               "limit.\n";
         QTest::newRow("lock-sim of the EXOR detector")
             << QStringList{"--lock-time-ms", "0.1",      "--detector", "exor",
                            "--csv",          "lock-sim", "samples.csv"}
