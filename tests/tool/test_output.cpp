@@ -232,6 +232,36 @@ private slots:
         QCOMPARE(run.out, QByteArray());
     }
 
+    void runLeavesNothingInTheTemporaryFolder_data() {
+        QTest::addColumn<QStringList>("arguments"); // "OUT/" names a file in the outputs' folder
+        QTest::addColumn<int>("status");
+        QTest::newRow("a design with an export and its report")
+            << (kDesign + QStringList{"--png", "open-loop", "OUT/a.png", "--report", "OUT/r.pdf"})
+            << 0;
+        QTest::newRow("bad input") << QStringList{"--lock-time-ms", "fast"} << 2;
+        QTest::newRow("the version") << QStringList{"--version"} << 0;
+    }
+    void runLeavesNothingInTheTemporaryFolder() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QTemporaryDir temporary;
+        QTemporaryDir outputs;
+        arguments.replaceInStrings(QStringLiteral("OUT/"), outputs.path() + '/');
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        ToolStart start;
+        start.environment = environment;
+        const ToolRun run = RunDesignTool(arguments, start);
+        QCOMPARE(run.status, status);
+        QVERIFY2(!run.err.contains("XDG_RUNTIME_DIR"), run.err.constData());
+        const QDir::Filters everything =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(temporary.path()).entryList(everything), QStringList());
+        if (status == 0 && arguments.size() > 2)
+            QCOMPARE(QDir(outputs.path()).entryList(everything), QStringList({"a.png", "r.pdf"}));
+    }
+
     void largeDesignFilesAreRefused_data() {
         QTest::addColumn<QString>("file"); // empty: a sparse file just over the limit
         QTest::newRow("an endless device") << "/dev/zero";
