@@ -8,6 +8,7 @@
 #pragma once
 
 #include "document/design_report.h"
+#include "document/report_title.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,7 +22,7 @@ enum class ReportPage { A4, Letter };
 
 struct ReportOptions {
     ReportPage page = ReportPage::A4;
-    /// The design file's name as the title shows it, or "Untitled design".
+    /// The report's title, as document::ReportTitle gives it for the design file.
     QString designName;
     QDateTime date; ///< when the report was made
     /// How a problem names the inputs to change: the tool by option, the window by label.
