@@ -19,21 +19,29 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("name"); // the design's own
         QTest::addColumn<QString>("title");
-        QTest::newRow("a design file") << "/home/a/filter.marrowick.json" << "narrow"
+        QTest::newRow("a design file") << "/home/a/filter.marrowick.json"
+                                       << "narrow"
                                        << "filter";
-        QTest::newRow("a plain JSON file") << "loops/filter.json" << ""
+        QTest::newRow("a plain JSON file") << "loops/filter.json"
+                                           << ""
                                            << "filter";
-        QTest::newRow("the suffix in capitals") << "FILTER.MARROWICK.JSON" << ""
+        QTest::newRow("the suffix in capitals") << "FILTER.MARROWICK.JSON"
+                                                << ""
                                                 << "FILTER";
-        QTest::newRow("other points kept") << "board.rev2.marrowick.json" << ""
+        QTest::newRow("other points kept") << "board.rev2.marrowick.json"
+                                           << ""
                                            << "board.rev2";
-        QTest::newRow("another suffix kept") << "filter.txt" << ""
+        QTest::newRow("another suffix kept") << "filter.txt"
+                                             << ""
                                              << "filter.txt";
-        QTest::newRow("no file: the design's name") << "" << "narrow"
+        QTest::newRow("no file: the design's name") << ""
+                                                    << "narrow"
                                                     << "narrow";
-        QTest::newRow("a file of the suffix alone: the design's name") << "/a/.json" << "narrow"
+        QTest::newRow("a file of the suffix alone: the design's name") << "/a/.json"
+                                                                       << "narrow"
                                                                        << "narrow";
-        QTest::newRow("neither") << "" << ""
+        QTest::newRow("neither") << ""
+                                 << ""
                                  << "Untitled design";
     }
 

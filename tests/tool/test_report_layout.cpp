@@ -151,9 +151,8 @@ private slots:
         document::DesignReport report = m_report;
         report.input.name = name;
         RecordedPages pages;
-        QVERIFY(report::DrawReport(
-            pages, [&pages] { return ++pages.engine.page, true; }, report,
-            {report::ReportPage::A4, name, QDateTime::currentDateTime()}));
+        QVERIFY(report::DrawReport(pages, [&pages] { return ++pages.engine.page, true; }, report,
+                                   {report::ReportPage::A4, name, QDateTime::currentDateTime()}));
         const std::vector<Drawn>& drawn = pages.engine.drawn;
         const int pageCount = pages.engine.page + 1;
         for (int page = 0; page < pageCount; ++page) {
@@ -180,8 +179,9 @@ private slots:
             }
         }
         if (lines >= 0)
-            QCOMPARE(std::count_if(drawn.begin(), drawn.end(),
-                                   [](const Drawn& d) { return d.text.endsWith(QLatin1String("line")); }),
+            QCOMPARE(std::count_if(
+                         drawn.begin(), drawn.end(),
+                         [](const Drawn& d) { return d.text.endsWith(QLatin1String("line")); }),
                      lines);
     }
 
@@ -217,8 +217,10 @@ private slots:
         process.start(pdftotext, {"-raw", "-enc", "UTF-8", file.fileName(), "-"});
         QVERIFY(process.waitForFinished(60000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY2(text.contains(QStringLiteral("Design report: abcdefghi")), qPrintable(text.left(300)));
-        QVERIFY2(text.contains(QStringLiteral("Design name abcdefghi")), qPrintable(text.left(300)));
+        QVERIFY2(text.contains(QStringLiteral("Design report: abcdefghi")),
+                 qPrintable(text.left(300)));
+        QVERIFY2(text.contains(QStringLiteral("Design name abcdefghi")),
+                 qPrintable(text.left(300)));
     }
 
 private:
