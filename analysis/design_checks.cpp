@@ -2,16 +2,15 @@
 
 #include "design/plain_number.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace marrowick::analysis {
 
 namespace {
 
-/// `pattern` with its first and second number (%g, or %.Nf with N decimals) written as `a` and
-/// `b` are, in the C locale's digits whatever the program's locale.
+/// `pattern` with its first and second number (%g, or %.Nf with N decimals, %g's digits for a
+/// value too large for them) written as `a` and `b` are, in the C locale's digits whatever the
+/// program's locale.
 std::string formatted(std::string pattern, double a, double b = 0) {
     std::size_t from = 0;
     for (const double value : {a, b}) {
@@ -25,15 +24,7 @@ std::string formatted(std::string pattern, double a, double b = 0) {
             end += 2;
         }
         const bool fixed = pattern[end] == 'f';
-        std::string text;
-        if (fixed) {
-            std::array<char, 400> digits{};
-            const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                               std::chars_format::fixed, decimals);
-            text.assign(digits.data(), written.ptr);
-        } else {
-            text = PlainNumber(value);
-        }
+        const std::string text = fixed ? PlainFixed(value, decimals) : PlainNumber(value);
         pattern.replace(at, end + 1 - at, text);
         from = at + text.size();
     }

@@ -14,6 +14,7 @@
 // (the third order without R4 and C4), which the parts are solved from.
 #include "analysis/margin_design.h"
 
+#include "analysis/network_analysis.h"
 #include "design/plain_number.h"
 
 #include <algorithm>
@@ -204,6 +205,36 @@ const char* orderName(int order) {
     return order == 2 ? "second" : order == 3 ? "third" : "fourth";
 }
 
+/// How far the designed loop may miss what was asked: the crossover relative to fc, the margin
+/// in degrees. The closed forms meet both to rounding; a miss beyond this is digits lost to a
+/// far-off gamma or pole ratio (parts 1e-100 apart), never a loop to hand out.
+constexpr double kCrossoverTolerance = 1e-6;
+constexpr double kMarginToleranceDeg = 1e-6;
+
+/// The designed parts analysed as built: why their loop is not the one `in` asks for, or empty
+/// where it crosses 0 dB at fc with the margin asked.
+std::optional<std::string> missedAsk(const MarginInputs& in, const FilterParts& parts,
+                                     const LoopGains& gains) {
+    const auto loop = AnalyseLoop(parts, gains);
+    if (loop && std::fabs(loop->crossoverHz / in.crossoverHz - 1) <= kCrossoverTolerance &&
+        std::fabs(loop->phaseMarginDeg - in.phaseMarginDeg) <= kMarginToleranceDeg)
+        return std::nullopt;
+    const std::string found = loop ? "crosses 0 dB at " + numberText(loop->crossoverHz) +
+                                         " Hz with " + numberText(loop->phaseMarginDeg) +
+                                         " degrees of margin"
+                                   : "has no 0 dB crossing";
+    std::string inputs = "gamma (" + numberText(in.gamma) + ")";
+    if (in.order >= 3)
+        inputs += std::string(in.order == 4 ? ", " : " or ") + "T31 (" + numberText(in.t31) + ")";
+    if (in.order == 4)
+        inputs += " or T43 (" + numberText(in.t43) + ")";
+    return "The " + std::string(orderName(in.order)) +
+           "-order filter for these inputs is not the loop asked for (a crossover of " +
+           numberText(in.crossoverHz) + " Hz with " + numberText(in.phaseMarginDeg) +
+           " degrees of margin): analysed from its parts it " + found + ". Bring " + inputs +
+           " nearer to 1.";
+}
+
 } // namespace
 
 std::optional<std::string> MarginProblem(const MarginInputs& inputs, const LoopGains& gains) {
@@ -250,6 +281,8 @@ std::variant<MarginDesign, std::string> DesignByMargin(const MarginInputs& input
                numberText(inputs.phaseMarginDeg) +
                "-degree margin with these pole ratios: " + "lower the phase margin" + ratios + ".";
     }
+    if (auto missed = missedAsk(inputs, *parts, gains))
+        return *missed;
     design.parts = *parts;
     return design;
 }

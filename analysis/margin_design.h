@@ -42,7 +42,10 @@ struct MarginDesign {
 /// user that names the input to change; empty where one does.
 std::optional<std::string> MarginProblem(const MarginInputs& inputs, const LoopGains& gains);
 
-/// The filter for `inputs` and `gains`, or the sentence MarginProblem gives.
+/// The filter for `inputs` and `gains`, or the sentence MarginProblem gives. The filter is
+/// checked on its own parts: analysed as built, its loop crosses 0 dB within 1e-6 of the
+/// crossover asked (relative) with a margin within 1e-6 degrees of the one asked; a filter that
+/// misses (digits lost to an extreme gamma or pole ratio) is refused with what it gave instead.
 std::variant<MarginDesign, std::string> DesignByMargin(const MarginInputs& inputs,
                                                        const LoopGains& gains);
 

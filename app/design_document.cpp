@@ -537,9 +537,8 @@ bool DesignDocument::WriteDesignReport(const QString& path, report::ReportPage p
         return false;
     }
     const QByteArray key = document::DesignFileText(*input);
-    const report::ReportOptions options{
-        page, m_designFile.isEmpty() ? tr("Untitled design") : QFileInfo(m_designFile).fileName(),
-        QDateTime::currentDateTime(), document::WindowName};
+    const report::ReportOptions options{page, document::ReportTitle(m_designFile, input->name),
+                                        QDateTime::currentDateTime(), document::WindowName};
 
     // Modal to the window: its design stays as it is while the report is made.
     QProgressDialog progress(tr("Writing the design report..."), tr("Cancel"), 0, kReportSteps,

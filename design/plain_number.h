@@ -12,4 +12,13 @@ namespace marrowick {
 /// ("2.35", "1e+06", "nan", "inf").
 std::string PlainNumber(double value, int precision = 6);
 
+/// From here up a double holds fewer digits than a fixed form writes (1e308 has 309): fifteen
+/// before the point are the most it always holds.
+inline constexpr double kLargestFixedNumber = 1e15;
+
+/// `value` as printf's "%.*f" writes it with `decimals` decimals in the C locale ("45.0"), where
+/// its digits are the value's; from kLargestFixedNumber up, PlainNumber's six significant digits
+/// ("1e+308").
+std::string PlainFixed(double value, int decimals);
+
 } // namespace marrowick

@@ -2,6 +2,7 @@
 
 #include "analysis/built_loop.h"
 #include "analysis/engineering_units.h"
+#include "design/plain_number.h"
 
 #include <QLocale>
 #include <QObject>
@@ -30,7 +31,7 @@ QString QuantityText(const std::optional<double>& value, const QString& unit, in
 QString FixedText(const std::optional<double>& value, const QString& unit, int decimals) {
     if (!value || !std::isfinite(*value))
         return kNoValue;
-    return QString::number(*value, 'f', decimals) + u' ' + unit;
+    return QString::fromStdString(PlainFixed(*value, decimals)) + u' ' + unit;
 }
 
 QString HertzText(const std::optional<double>& hz, int digits) {

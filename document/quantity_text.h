@@ -22,7 +22,8 @@ inline const QString kNoValue = QStringLiteral("\u2014");
 QString QuantityText(double value, const QString& unit, int digits = 4);
 QString QuantityText(const std::optional<double>& value, const QString& unit, int digits = 4);
 
-/// Degrees and decibels keep a fixed number of decimals, as the main window's margin does.
+/// Degrees and decibels keep a fixed number of decimals, as the main window's margin does; a
+/// value past the digits a double holds (1e15 up) is shown as %g shows it (see PlainFixed).
 QString FixedText(const std::optional<double>& value, const QString& unit, int decimals = 1);
 
 /// Frequencies: "36.7 kHz".

@@ -3,6 +3,7 @@
 #include "report/report_pdf.h"
 
 #include "design/input_checks.h"
+#include "document/bidi_controls.h"
 #include "document/quantity_text.h"
 #include "document/result_rows.h"
 #include "document/whole_file.h"
@@ -17,6 +18,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -56,6 +58,43 @@ struct Block {
     std::function<void(QPainter&, double top)> draw;
     double spaceAfter = dots(kGapMm);
 };
+
+/// A text broken into the lines a width holds, each drawn from its baseline.
+struct TextLines {
+    std::vector<QString> lines; ///< at least one, empty for an empty text
+    double lineHeight = 0;
+    double ascent = 0;
+};
+
+/// `text` without its directional controls, its line breaks kept and broken at spaces, or inside
+/// a word longer than `width`, so that no line runs past it.
+TextLines wrappedLines(const QFont& font, const QString& text, double width,
+                       const QPaintDevice& device) {
+    QString laidOut = document::WithoutBidiControls(text);
+    laidOut.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laidOut, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    TextLines wrapped;
+    const QFontMetricsF metrics(font, &device);
+    wrapped.lineHeight = metrics.lineSpacing();
+    wrapped.ascent = metrics.ascent();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = laidOut.mid(line.textStart(), line.textLength());
+        part.remove(QChar::LineSeparator);
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        wrapped.lines.push_back(part);
+    }
+    layout.endLayout();
+    if (wrapped.lines.empty())
+        wrapped.lines.emplace_back();
+    return wrapped;
+}
 
 /// The blocks placed on pages, top to bottom, a page begun where the next does not fit.
 class PageFlow {
@@ -138,20 +177,11 @@ public:
         m_columns.push_back(width);
     }
 
+    /// The report's title and the design's summary below it, broken over pages where a name
+    /// runs to more lines than a page holds.
     void title(const QString& text, const QString& summary) {
-        const QFont big = face(16, true);
-        const QFont small = face(9.5);
-        const double titleHeight = textHeight(big, text, m_width);
-        const double height = titleHeight + dots(1.5) + textHeight(small, summary, m_width);
-        m_flow.place({height, [=, this](QPainter& painter, double top) {
-                          painter.setFont(big);
-                          painter.drawText(QRectF(0, top, m_width, titleHeight), Qt::TextWordWrap,
-                                           text);
-                          painter.setFont(small);
-                          painter.drawText(QRectF(0, top + titleHeight + dots(1.5), m_width,
-                                                  height - titleHeight),
-                                           Qt::TextWordWrap, summary);
-                      }});
+        paragraph(face(16, true), text, dots(1.5));
+        paragraph(face(9.5), summary, dots(kGapMm));
     }
 
     /// A section of rows as a table under its heading; the heading comes again, "continued",
@@ -160,19 +190,22 @@ public:
         m_flow.startSection();
         const Block heading = headingBlock(section);
         const Block continued = headingBlock(section + QStringLiteral(" (continued)"));
+        // Each slice of a row fits a page below either heading.
+        const double room = m_flow.height() - std::max(heading.height, continued.height);
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            Block row = rowBlock(rows[i], i % 2 == 1);
+            std::vector<Block> slices = rowSlices(rows[i], i % 2 == 1, room);
             if (i == 0) {
                 // The heading and the first row stay together.
-                const Block first = row;
-                row = {heading.height + first.height,
-                       [heading, first](QPainter& painter, double top) {
-                           heading.draw(painter, top);
-                           first.draw(painter, top + heading.height);
-                       },
-                       0};
+                const Block first = slices.front();
+                slices.front() = {heading.height + first.height,
+                                  [heading, first](QPainter& painter, double top) {
+                                      heading.draw(painter, top);
+                                      first.draw(painter, top + heading.height);
+                                  },
+                                  0};
             }
-            m_flow.place(row, &continued);
+            for (const Block& slice : slices)
+                m_flow.place(slice, &continued);
         }
         m_flow.space(dots(kGapMm));
     }
@@ -246,45 +279,84 @@ private:
                 columnHeads ? 0 : dots(kGapMm)};
     }
 
-    /// A row: a text value takes the unit's and the "shown as" cells too.
-    Block rowBlock(const ResultRow& row, bool shaded) const {
+    /// `text` in `font` across the page, its lines placed as blocks of as many as a page holds,
+    /// `spaceAfter` below the last.
+    void paragraph(const QFont& font, const QString& text, double spaceAfter) {
+        const TextLines wrapped = wrappedLines(font, text, m_width, m_device);
+        const auto perPage = linesPerPage(wrapped.lineHeight, m_flow.height());
+        for (std::size_t first = 0; first < wrapped.lines.size(); first += perPage) {
+            const std::size_t count = std::min(perPage, wrapped.lines.size() - first);
+            m_flow.place({double(count) * wrapped.lineHeight,
+                          [=](QPainter& painter, double top) {
+                              painter.setFont(font);
+                              for (std::size_t i = 0; i < count; ++i)
+                                  painter.drawText(QPointF(0, top + wrapped.ascent +
+                                                                  double(i) * wrapped.lineHeight),
+                                                   wrapped.lines[first + i]);
+                          },
+                          first + count < wrapped.lines.size() ? 0 : spaceAfter});
+        }
+    }
+
+    /// How many lines of `lineHeight` fit in `room`: one at least.
+    static std::size_t linesPerPage(double lineHeight, double room) {
+        return std::size_t(std::max(1.0, std::floor(room / lineHeight)));
+    }
+
+    /// A row as blocks no taller than `room`, each with the next lines of every cell: a text
+    /// value takes the unit's and the "shown as" cells too.
+    std::vector<Block> rowSlices(const ResultRow& row, bool shaded, double room) const {
         const QFont font = face(8.5);
         const QString shown = shownAs(row);
         bool isNumber = false;
         row.value.toDouble(&isNumber);
         const bool wide = !isNumber && row.unit.isEmpty();
-        const std::vector<double> columns = m_columns;
         const double pad = dots(kCellPadMm);
-        const auto cellWidth = [&](std::size_t from, std::size_t to) {
-            return columns[to] - columns[from] - 2 * pad;
-        };
         struct Cell {
             QString text;
             std::size_t from, to;
         };
-        std::vector<Cell> cells{{row.name, 0, 1}};
+        std::vector<Cell> given{{row.name, 0, 1}};
         if (wide)
-            cells.push_back({row.value, 1, 4});
+            given.push_back({row.value, 1, 4});
         else
-            cells.insert(cells.end(), {{row.value, 1, 2}, {row.unit, 2, 3}, {shown, 3, 4}});
-        double height = 0;
-        for (const Cell& cell : cells)
-            height = std::max(height, textHeight(font, cell.text, cellWidth(cell.from, cell.to)));
-        height += 2 * pad;
+            given.insert(given.end(), {{row.value, 1, 2}, {row.unit, 2, 3}, {shown, 3, 4}});
+        struct LaidOutCell {
+            double left;
+            TextLines text;
+        };
+        std::vector<LaidOutCell> cells;
+        std::size_t lineCount = 0;
+        for (const Cell& cell : given) {
+            const double left = m_columns[cell.from] + pad;
+            const double width = m_columns[cell.to] - m_columns[cell.from] - 2 * pad;
+            cells.push_back({left, wrappedLines(font, cell.text, width, m_device)});
+            lineCount = std::max(lineCount, cells.back().text.lines.size());
+        }
+        const TextLines& any = cells.front().text;
+        const std::size_t perSlice = linesPerPage(any.lineHeight, room - 2 * pad);
         const double width = m_width;
-        return {height,
-                [=](QPainter& painter, double top) {
-                    if (shaded)
-                        painter.fillRect(QRectF(0, top, width, height), QColor(0xf2, 0xf2, 0xf2));
-                    painter.setFont(font);
-                    for (const Cell& cell : cells)
-                        painter.drawText(QRectF(columns[cell.from] + pad, top + pad,
-                                                columns[cell.to] - columns[cell.from] - 2 * pad,
-                                                height - 2 * pad),
-                                         Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                         cell.text);
-                },
-                0};
+        std::vector<Block> slices;
+        for (std::size_t first = 0; first < lineCount; first += perSlice) {
+            const std::size_t count = std::min(perSlice, lineCount - first);
+            const double height = double(count) * any.lineHeight + 2 * pad;
+            slices.push_back(
+                {height,
+                 [=](QPainter& painter, double top) {
+                     if (shaded)
+                         painter.fillRect(QRectF(0, top, width, height), QColor(0xf2, 0xf2, 0xf2));
+                     painter.setFont(font);
+                     for (const LaidOutCell& cell : cells)
+                         for (std::size_t i = first;
+                              i < first + count && i < cell.text.lines.size(); ++i)
+                             painter.drawText(
+                                 QPointF(cell.left, top + pad + cell.text.ascent +
+                                                        double(i - first) * cell.text.lineHeight),
+                                 cell.text.lines[i]);
+                 },
+                 0});
+        }
+        return slices;
     }
 
     QPaintDevice& m_device;
@@ -345,21 +417,34 @@ std::vector<charts::ChartKind> chartsOf(const DesignReport& report) {
     return kinds;
 }
 
-/// Lays the document out on `writer`'s pages, then draws them with the header and the page
-/// numbers.
-bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOptions& options) {
+/// The header's text on one line of the page's width: the design's name on one line, shortened
+/// in its middle where it is too long.
+QString headerOf(const ReportOptions& options, const QFont& font, const QPaintDevice& device,
+                 double width) {
+    const QString before = QStringLiteral("Marrowick design report - ");
+    const QString after =
+        QStringLiteral(" - %1").arg(options.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    const QFontMetricsF metrics(font, &device);
+    const QString name =
+        metrics.elidedText(document::WithoutBidiControls(options.designName).simplified(),
+                           Qt::ElideMiddle, width - metrics.horizontalAdvance(before + after));
+    return before + name + after;
+}
+
+} // namespace
+
+bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
+                const DesignReport& report, const ReportOptions& options) {
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(&device))
         return false;
     // The plots are line drawings: JPEG would blur their lines and letters.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    const QString header =
-        QStringLiteral("Marrowick design report - %1 - %2")
-            .arg(options.designName, options.date.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    const double width = writer.width();
+    const double width = device.width();
     const double top = dots(kHeaderMm);
-    const double bodyHeight = writer.height() - top - dots(kFooterMm);
-    ReportLayout layout(writer, width, bodyHeight);
+    const double bodyHeight = device.height() - top - dots(kFooterMm);
+    const QString header = headerOf(options, face(8), device, width);
+    ReportLayout layout(device, width, bodyHeight);
 
     layout.title(QStringLiteral("Design report: %1").arg(options.designName), summaryOf(report));
     const QList<ResultRow> rows = ResultRows(report, options.inputName);
@@ -391,7 +476,7 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
 
     const auto& pages = layout.flow().pages();
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0 && !writer.newPage())
+        if (p > 0 && !newPage())
             return false;
         painter.setPen(Qt::black);
         painter.setFont(face(8));
@@ -404,15 +489,13 @@ bool drawReport(QPdfWriter& writer, const DesignReport& report, const ReportOpti
         }
         painter.setPen(Qt::black);
         painter.setFont(face(8));
-        painter.drawText(QRectF(0, writer.height() - dots(kFooterMm) + dots(2), width,
+        painter.drawText(QRectF(0, device.height() - dots(kFooterMm) + dots(2), width,
                                 dots(kFooterMm) - dots(2)),
                          Qt::AlignHCenter | Qt::AlignBottom,
                          QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages.size()));
     }
     return painter.end();
 }
-
-} // namespace
 
 std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOptions& options,
                                     QString& error) {
@@ -436,13 +519,15 @@ std::optional<QByteArray> ReportPdf(const DesignReport& report, const ReportOpti
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(kDotsPerInch);
-        writer.setTitle(QStringLiteral("Marrowick design report - %1").arg(options.designName));
+        writer.setTitle(QStringLiteral("Marrowick design report - %1")
+                            .arg(document::WithoutBidiControls(options.designName).simplified()));
         writer.setCreator(QStringLiteral("Marrowick"));
         writer.setPageLayout(QPageLayout(
             QPageSize(options.page == ReportPage::Letter ? QPageSize::Letter : QPageSize::A4),
             QPageLayout::Portrait, QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
             QPageLayout::Millimeter));
-        if (!drawReport(writer, report, options)) {
+        if (!DrawReport(
+                writer, [&writer] { return writer.newPage(); }, report, options)) {
             error = QStringLiteral("the PDF writer could not draw the report");
             return std::nullopt;
         }

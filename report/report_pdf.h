@@ -8,12 +8,16 @@
 #pragma once
 
 #include "document/design_report.h"
+#include "document/report_title.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QPaintDevice;
 
 namespace marrowick::report {
 
@@ -21,12 +25,22 @@ enum class ReportPage { A4, Letter };
 
 struct ReportOptions {
     ReportPage page = ReportPage::A4;
-    /// The design file's name as the title shows it, or "Untitled design".
+    /// The report's title, as document::ReportTitle gives it for the design file.
     QString designName;
     QDateTime date; ///< when the report was made
     /// How a problem names the inputs to change: the tool by option, the window by label.
     document::InputNamer inputName = document::OptionName;
 };
+
+/// Lays the report of `report` out on pages of `device`'s size and draws them one after the
+/// other, calling `newPage` between two: Qt's PDF writer, or a device that records what is drawn.
+/// Every text is broken into lines within its cell or the page's width, and a row or a title
+/// longer than a page goes on over the next ones, so nothing is drawn over the footer or off the
+/// page; the directional controls of the user's text (see document::WithoutBidiControls) are
+/// taken out. False where the painter or `newPage` fails. No check of the report is made here:
+/// ReportPdf's.
+bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
+                const document::DesignReport& report, const ReportOptions& options);
 
 /// The report of `report` (RunDesign's, with its analysis) as a PDF document, made with Qt's PDF
 /// writer; empty, with `error` saying why, when the design has a problem, has not been analysed

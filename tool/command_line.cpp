@@ -17,7 +17,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonValue>
 #include <QTemporaryFile>
@@ -442,18 +441,13 @@ QByteArray exportContent(const Export& file, const DesignReport& report,
 }
 
 /// The design report of the one design as the file --report names: the tolerance run included,
-/// titled by the design file's name, the design's or "Untitled design". Empty, with the problem
+/// titled as the window titles it (ReportTitle). Empty, with the problem
 /// told, when the report cannot be made of it.
 std::optional<OutputFile> reportFile(const ToolRequest& request, const DesignInput& input,
                                      QIODevice& err) {
     ReportOptions options;
     options.page = request.reportPage;
-    if (request.designFile)
-        options.designName = QFileInfo(*request.designFile).completeBaseName();
-    if (options.designName.isEmpty())
-        options.designName = input.name;
-    if (options.designName.isEmpty())
-        options.designName = QStringLiteral("Untitled design");
+    options.designName = ReportTitle(request.designFile.value_or(QString()), input.name);
     options.date = QDateTime::currentDateTime();
     const DesignReport report = RunDesign(input);
     QString problem;

@@ -2,9 +2,12 @@
 #include "tool/command_line.h"
 #include "tool/descriptor_device.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,6 +23,33 @@ void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& conte
         return;
     g_previousHandler(type, context, message);
 }
+
+/// Qt's platform start-up looks in the runtime folder (for a Wayland display) and, where
+/// XDG_RUNTIME_DIR is not set, makes $TMPDIR/runtime-USER for it and leaves it there. Where it
+/// is not set, the run has a private folder of its own instead, removed when the run ends.
+class RunFolder {
+public:
+    RunFolder() {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            return;
+        QByteArray path = QFile::encodeName(QDir::tempPath() + "/marrowick-design-XXXXXX");
+        if (::mkdtemp(path.data()) == nullptr)
+            return;
+        m_path = QFile::decodeName(path);
+        qputenv("XDG_RUNTIME_DIR", path);
+    }
+    ~RunFolder() {
+        if (m_path.isEmpty())
+            return;
+        QDir(m_path).removeRecursively();
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+private:
+    QString m_path;
+};
 
 /// The descriptor as the program was given it: -1 when it was closed, and then it is opened on
 /// /dev/null, so that no file the tool opens later takes its number and its output.
@@ -45,6 +75,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
 
+    const RunFolder runFolder;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);

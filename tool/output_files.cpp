@@ -103,6 +103,28 @@ std::optional<QString> writeDirectly(const QString& path, const QByteArray& cont
     return finish(path, fd, writeAll(fd, content));
 }
 
+/// What a path names, for telling two paths to one file: the file's device and inode where it
+/// exists; for a new file its folder's, and its name there.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool exists = false;
+    QString name; ///< of a new file, in its folder
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path) {
+    struct stat state {};
+    if (::stat(QFile::encodeName(path).constData(), &state) == 0)
+        return FileIdentity{state.st_dev, state.st_ino, true, {}};
+    // A dangling link is not followed when the file is written (it is replaced), so a new file's
+    // folder is the one its own name is in.
+    const QFileInfo info(path);
+    if (::stat(QFile::encodeName(info.absolutePath()).constData(), &state) != 0)
+        return std::nullopt;
+    return FileIdentity{state.st_dev, state.st_ino, false, info.fileName()};
+}
+
 void removeTemporaries(const QList<Replacement>& replacements) {
     for (const Replacement& replacement : replacements)
         if (!replacement.temporary.isEmpty())
@@ -110,6 +132,15 @@ void removeTemporaries(const QList<Replacement>& replacements) {
 }
 
 } // namespace
+
+bool SameOutputFile(const QString& first, const QString& second) {
+    const auto one = identityOf(first);
+    const auto other = identityOf(second);
+    if (one && other)
+        return *one == *other;
+    // Where a folder is missing neither can be written; the names alone tell them apart.
+    return QFileInfo(first).absoluteFilePath() == QFileInfo(second).absoluteFilePath();
+}
 
 std::optional<QString> WriteOutputFiles(const QList<OutputFile>& files) {
     QList<Replacement> replacements;

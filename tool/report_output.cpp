@@ -5,6 +5,7 @@
 #include "design/box_catalogue.h"
 #include "design/constants.h"
 #include "design/format_result.h"
+#include "design/plain_number.h"
 #include "tool/terminal_text.h"
 
 #include <QJsonArray>
@@ -25,15 +26,32 @@ const QString kNone = QStringLiteral("-");
 /// Between the cells of a kept row.
 constexpr QChar kUnitSeparator = QChar(0x1f);
 
+/// A value from kLargestFixedNumber up, which a box's pattern writes with every digit of its
+/// binary expansion, to six significant digits.
+QString meaningfulDigits(double value) {
+    return QString::fromStdString(PlainNumber(value));
+}
+
+/// A box's text as the window shows it, or meaningfulDigits for a very large number.
 QString resultText(const DesignReport& report, std::string_view box) {
     for (const BoxText& result : report.outcome.results)
-        if (result.box == box)
-            return QString::fromStdString(result.text);
+        if (result.box == box) {
+            const QString text = QString::fromStdString(result.text);
+            bool isNumber = false;
+            const double value = text.toDouble(&isNumber);
+            return isNumber && !(std::fabs(value) < kLargestFixedNumber) ? meaningfulDigits(value)
+                                                                         : text;
+        }
     return kNone;
 }
 
+/// `value` as the box of `pattern` would show it, or meaningfulDigits for a very large number.
 QString formatted(double value, std::string_view pattern) {
-    return std::isfinite(value) ? QString::fromStdString(FormatResult(value, pattern)) : kNone;
+    if (!std::isfinite(value))
+        return kNone;
+    if (!(std::fabs(value) < kLargestFixedNumber))
+        return meaningfulDigits(value);
+    return QString::fromStdString(FormatResult(value, pattern));
 }
 
 struct Component {

@@ -8,6 +8,7 @@
 #include "design/version.h"
 #include "document/design_input.h"
 #include "report/plot_export.h"
+#include "tool/output_files.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -144,27 +145,25 @@ std::variant<QList<Export>, ToolExit> takeExports(QStringList& arguments) {
     return exports;
 }
 
-/// The path two exports would share: the file itself where it exists (through links), else the
-/// absolute path.
-QString sameFileKey(const QString& file) {
-    if (IsStandardOutput(file))
-        return kStandardOutputName;
-    const QFileInfo info(file);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+/// Whether two exports (or an export and the report) would write one file: standard output by
+/// any of its names, or one file by any name or link.
+bool sameTarget(const QString& first, const QString& second) {
+    if (IsStandardOutput(first) || IsStandardOutput(second))
+        return IsStandardOutput(first) && IsStandardOutput(second);
+    return SameOutputFile(first, second);
 }
 
 std::optional<ToolExit> checkExportFiles(const QList<Export>& exports) {
-    QStringList keys;
-    for (const Export& file : exports) {
-        const QString key = sameFileKey(file.file);
-        if (keys.contains(key))
-            return key == kStandardOutputName
+    for (qsizetype i = 0; i < exports.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j) {
+            const QString& file = exports[i].file;
+            if (!sameTarget(exports[j].file, file))
+                continue;
+            return IsStandardOutput(file)
                        ? badInput(QStringLiteral("only one of --png and --csv may write to "
                                                  "standard output"))
-                       : badInput(QStringLiteral("%1 is the file of two exports").arg(file.file));
-        keys << key;
-    }
+                       : badInput(QStringLiteral("%1 is the file of two exports").arg(file));
+        }
     return std::nullopt;
 }
 
@@ -217,7 +216,7 @@ std::optional<ToolExit> readReportOptions(const QCommandLineParser& parser, Tool
                                            "write (not a stream), not \"%1\"")
                                 .arg(file));
         for (const Export& other : request.exports)
-            if (sameFileKey(other.file) == sameFileKey(file))
+            if (sameTarget(other.file, file))
                 return badInput(
                     QStringLiteral("%1 is the file of --report and of an export").arg(file));
         request.report = file;

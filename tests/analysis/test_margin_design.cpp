@@ -156,6 +156,52 @@ private slots:
         QVERIFY(std::abs(ladder({0, 1}) - expected) < 1e-15);
     }
 
+    void checksTheLoopItDesigned_data() {
+        QTest::addColumn<MarginInputs>("inputs");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("second order, gamma 1.024")
+            << MarginInputs{20e3, 50, 1.024, 0.6, 0.4, 2} << false;
+        QTest::newRow("third order, gamma 0.5, T31 0.3")
+            << MarginInputs{20e3, 45, 0.5, 0.3, 0.4, 3} << false;
+        QTest::newRow("fourth order, gamma 1.5")
+            << MarginInputs{20e3, 50, 1.5, 0.6, 0.4, 4} << false;
+        // C1 vanishes beside C2 and the loop is still the one asked for: the check judges the
+        // loop, not how far the input is from 1.
+        QTest::newRow("second order, gamma 1e-20")
+            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 2} << false;
+        QTest::newRow("third order, gamma 1e-15: 32 degrees")
+            << MarginInputs{20e3, 50, 1e-15, 0.6, 0.4, 3} << true;
+        QTest::newRow("third order, gamma 1e-20: no margin")
+            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 3} << true;
+        QTest::newRow("second order, gamma 1e-100: no crossover")
+            << MarginInputs{20e3, 50, 1e-100, 0.6, 0.4, 2} << true;
+        QTest::newRow("second order, gamma 1e-300")
+            << MarginInputs{20e3, 50, 1e-300, 0.6, 0.4, 2} << true;
+        QTest::newRow("third order, T31 1e-150")
+            << MarginInputs{20e3, 50, 1.024, 1e-150, 0.4, 3} << true;
+    }
+
+    void checksTheLoopItDesigned() {
+        QFETCH(MarginInputs, inputs);
+        QFETCH(bool, refused);
+        const auto result = DesignByMargin(inputs, kGains);
+        if (refused) {
+            const auto* problem = std::get_if<std::string>(&result);
+            QVERIFY(problem);
+            QVERIFY2(problem->find("is not the loop asked for") != std::string::npos &&
+                         problem->find("nearer to 1.") != std::string::npos,
+                     problem->c_str());
+            return;
+        }
+        const auto* design = std::get_if<MarginDesign>(&result);
+        if (!design)
+            QFAIL(std::get<std::string>(result).c_str());
+        const auto loop = AnalyseLoop(design->parts, kGains);
+        QVERIFY(loop);
+        QVERIFY(std::fabs(loop->crossoverHz / inputs.crossoverHz - 1) <= 1e-6);
+        QVERIFY(std::fabs(loop->phaseMarginDeg - inputs.phaseMarginDeg) <= 1e-6);
+    }
+
     void refusesWhatNoFilterMeets_data() {
         QTest::addColumn<MarginInputs>("inputs");
         QTest::addColumn<bool>("noGains");

@@ -618,11 +618,11 @@ private slots:
         const auto input = document::ReadDesignList(file, error)->at(0, error);
         QVERIFY2(input, qPrintable(error));
         const QString fromTool = path(QStringLiteral("tool.pdf"));
-        QVERIFY(
-            report::WriteReportPdf(document::RunDesign(*input),
-                                   {report::ReportPage::A4, QStringLiteral("runs.marrowick.json"),
-                                    QDateTime::currentDateTime()},
-                                   fromTool, error));
+        QVERIFY(report::WriteReportPdf(document::RunDesign(*input),
+                                       {report::ReportPage::A4,
+                                        document::ReportTitle(file, input->name),
+                                        QDateTime::currentDateTime()},
+                                       fromTool, error));
         const QString text = pdfText(fromWindow);
         QVERIFY(text.contains(QStringLiteral("3000")));
         QCOMPARE(text, pdfText(fromTool));
@@ -666,13 +666,15 @@ private slots:
         const auto input = document::ReadDesignList(file, error)->at(0, error);
         QVERIFY2(input, qPrintable(error));
         const QString fromTool = path(QStringLiteral("tool.pdf"));
-        QVERIFY(report::WriteReportPdf(document::RunDesign(*input),
-                                       {report::ReportPage::A4,
-                                        QStringLiteral("reviewed.marrowick.json"),
-                                        QDateTime::currentDateTime()},
-                                       fromTool, error));
+        // The tool titles its report as the window does: by the file's name without its suffix.
+        QVERIFY(report::WriteReportPdf(
+            document::RunDesign(*input),
+            {report::ReportPage::A4, document::ReportTitle(file, {}), QDateTime::currentDateTime()},
+            fromTool, error));
         const QString text = pdfText(fromWindow);
-        QVERIFY(text.contains(QStringLiteral("reviewed.marrowick.json")));
+        QVERIFY2(
+            text.contains(QRegularExpression(QStringLiteral("Design report: reviewed\\s*\\n"))),
+            qPrintable(text.left(200)));
         QVERIFY(text.contains(textOf("Text3")));
         QCOMPARE(text, pdfText(fromTool));
     }

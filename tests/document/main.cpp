@@ -21,6 +21,7 @@ std::unique_ptr<QObject> MakeResultRowsTest();
 std::unique_ptr<QObject> MakeDesignFileTest();
 std::unique_ptr<QObject> MakeQuantityTextTest();
 std::unique_ptr<QObject> MakeWholeFileTest();
+std::unique_ptr<QObject> MakeReportTitleTest();
 
 } // namespace marrowick::testing
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeDesignFileTest());
     tests.push_back(MakeQuantityTextTest());
     tests.push_back(MakeWholeFileTest());
+    tests.push_back(MakeReportTitleTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

@@ -44,6 +44,10 @@ private slots:
         QTest::newRow("degrees") << DegreesText(42.24) << QStringLiteral("42.2 \u00b0");
         QTest::newRow("degrees to three decimals")
             << DegreesText(0.0316, 3) << QStringLiteral("0.032 \u00b0");
+        QTest::newRow("degrees past the digits a double holds")
+            << DegreesText(1e308) << QStringLiteral("1e+308 \u00b0");
+        QTest::newRow("degrees just below them")
+            << DegreesText(-999999999999999.0) << QStringLiteral("-999999999999999.0 \u00b0");
         QTest::newRow("no margin") << DegreesText(std::nullopt) << kNoValue;
         QTest::newRow("margin not a number") << DegreesText(kNaN) << kNoValue;
         QTest::newRow("jitter from femtoseconds")

@@ -20,6 +20,8 @@ std::unique_ptr<QObject> MakeToolSimulationTest();
 std::unique_ptr<QObject> MakeToolReportTest();
 std::unique_ptr<QObject> MakeToolMarginTest();
 std::unique_ptr<QObject> MakeToolCatalogueTest();
+std::unique_ptr<QObject> MakeToolDigitsTest();
+std::unique_ptr<QObject> MakeToolReportLayoutTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
     tests.push_back(MakeToolReportTest());
     tests.push_back(MakeToolMarginTest());
     tests.push_back(MakeToolCatalogueTest());
+    tests.push_back(MakeToolDigitsTest());
+    tests.push_back(MakeToolReportLayoutTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

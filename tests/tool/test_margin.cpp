@@ -74,6 +74,11 @@ private slots:
             << QByteArray()
             << "design 1: No passive fourth-order filter gives a 80-degree margin with these "
                "pole ratios: lower the phase margin or T31 (0.9) or T43 (0.9).";
+        QTest::newRow("parts that miss the loop asked for")
+            << (kMargin + QStringList{"--order", "3", "--gamma", "1e-20"}) << QByteArray()
+            << "design 1: The third-order filter for these inputs is not the loop asked for (a "
+               "crossover of 20000 Hz with 50 degrees of margin): analysed from its parts it "
+               "crosses 0 dB at 20000 Hz with ";
         QTest::newRow("margin out of range")
             << (kMargin.mid(0, 4) + QStringList{"--phase-margin-deg", "95"}) << QByteArray()
             << "design 1: The phase margin must lie between 0 and 90 degrees.";

@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -218,28 +222,85 @@ private slots:
     }
 
     void oneFileForTwoExportsIsRefused_data() {
-        QTest::addColumn<QString>("second"); // the second export's name for a.png
-        QTest::newRow("the same name") << "a.png";
-        QTest::newRow("another way to it") << "./sub/../a.png";
-        QTest::newRow("a link to it") << "link.png";
+        QTest::addColumn<QString>("first");  // the first export's name, in the folder
+        QTest::addColumn<QString>("second"); // the second's, for the same file
+        QTest::newRow("the same name") << "a.png"
+                                       << "a.png";
+        QTest::newRow("another way to it") << "a.png"
+                                           << "./sub/../a.png";
+        QTest::newRow("a symbolic link to it") << "a.png"
+                                               << "link.png";
+        QTest::newRow("a hard link to it") << "a.png"
+                                           << "hard.png";
+        QTest::newRow("through a bind mount") << "a.png"
+                                              << "mounted/a.png";
+        QTest::newRow("a new file through a bind mount") << "new.png"
+                                                         << "mounted/new.png";
+        QTest::newRow("a new file through a linked folder") << "new.png"
+                                                            << "folder/new.png";
     }
     void oneFileForTwoExportsIsRefused() {
+        QFETCH(QString, first);
         QFETCH(QString, second);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QDir(dir.path()).mkdir("mounted"));
         QFile target(dir.filePath("a.png"));
         QVERIFY(target.open(QIODevice::WriteOnly));
         target.close();
         QVERIFY(QFile::link(dir.filePath("a.png"), dir.filePath("link.png")));
+        QVERIFY(QFile::link(dir.path(), dir.filePath("folder")));
+        QCOMPARE(::link(QFile::encodeName(dir.filePath("a.png")).constData(),
+                        QFile::encodeName(dir.filePath("hard.png")).constData()),
+                 0);
+        const QByteArray mountPoint = QFile::encodeName(dir.filePath("mounted"));
+        if (second.startsWith("mounted/")) {
+            if (::mount(QFile::encodeName(dir.path()).constData(), mountPoint.constData(), nullptr,
+                        MS_BIND, nullptr) != 0)
+                QSKIP(qPrintable("a bind mount cannot be made here: " +
+                                 QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
         ToolStart start;
         start.workingDirectory = dir.path();
         const ToolRun run = RunDesignTool(
-            kDesign + QStringList{"--png", "open-loop", "a.png", "--csv", "closed-loop", second},
+            kDesign + QStringList{"--png", "open-loop", first, "--csv", "closed-loop", second},
             start);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("is the file of two exports"), run.err.constData());
         QCOMPARE(QFileInfo(dir.filePath("a.png")).size(), 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath("new.png")));
         QCOMPARE(run.out, QByteArray());
+    }
+
+    void runLeavesNothingInTheTemporaryFolder_data() {
+        QTest::addColumn<QStringList>("arguments"); // "OUT/" names a file in the outputs' folder
+        QTest::addColumn<int>("status");
+        QTest::newRow("a design with an export and its report")
+            << (kDesign + QStringList{"--png", "open-loop", "OUT/a.png", "--report", "OUT/r.pdf"})
+            << 0;
+        QTest::newRow("bad input") << QStringList{"--lock-time-ms", "fast"} << 2;
+        QTest::newRow("the version") << QStringList{"--version"} << 0;
+    }
+    void runLeavesNothingInTheTemporaryFolder() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QTemporaryDir temporary;
+        QTemporaryDir outputs;
+        arguments.replaceInStrings(QStringLiteral("OUT/"), outputs.path() + '/');
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        ToolStart start;
+        start.environment = environment;
+        const ToolRun run = RunDesignTool(arguments, start);
+        QCOMPARE(run.status, status);
+        QVERIFY2(!run.err.contains("XDG_RUNTIME_DIR"), run.err.constData());
+        const QDir::Filters everything =
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QCOMPARE(QDir(temporary.path()).entryList(everything), QStringList());
+        if (status == 0 && arguments.size() > 2)
+            QCOMPARE(QDir(outputs.path()).entryList(everything), QStringList({"a.png", "r.pdf"}));
     }
 
     void largeDesignFilesAreRefused_data() {
