@@ -2,8 +2,9 @@
 // magnitude (prefixes, units, decimal commas, a spreadsheet's minus, infinities and NaN), words,
 // the four separators, blanks and every line end, or any text at all. The rows hold trimmed,
 // single-line cells, the first starting with a number; a profile whose rows all read passes the
-// noise analysis's inputs only with finite levels and offsets above 0 that rise; and the page's
-// own texts for the points read back to the very texts, row for row, heading rule and all.
+// noise analysis's inputs only with finite levels and offsets above 0 that rise; and for a
+// profile it passes, the page's own texts for the points read back to the very texts, row for
+// row, heading rule and all.
 #include "analysis/noise_inputs.h"
 #include "document/pasted_table.h"
 #include "document/quantity_text.h"
@@ -85,17 +86,20 @@ QString shownText(const analysis::NoiseProfile& profile) {
     return text;
 }
 
-void checkAnalysisInputs(const analysis::NoiseProfile& profile) {
+/// Whether the noise analysis takes `profile`; when it does, every value is finite and the
+/// offsets rise from above 0.
+bool takenByTheAnalysis(const analysis::NoiseProfile& profile) {
     analysis::NoiseInputs inputs;
     inputs.vco = profile;
     if (analysis::NoiseInputsProblem(inputs))
-        return;
+        return false;
     double last = 0;
     for (const analysis::NoisePoint& point : profile) {
         FUZZ_CHECK(std::isfinite(point.offsetHz) && std::isfinite(point.dbcHz));
         FUZZ_CHECK(point.offsetHz > last);
         last = point.offsetHz;
     }
+    return true;
 }
 
 } // namespace
@@ -109,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto profile = profileOf(rows);
     if (!profile)
         return 0;
-    checkAnalysisInputs(*profile);
-
+    // The page shows a profile the analysis takes (a design file's, the defaults) in its own
+    // texts, which its rows must read back.
+    if (!takenByTheAnalysis(*profile))
+        return 0;
     const QString shown = shownText(*profile);
     const QList<QStringList> shownRows = PastedRows(shown);
     FUZZ_CHECK(shownRows.size() == qsizetype(profile->size()));
@@ -122,14 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const analysis::NoisePoint& before = (*profile)[i];
         const analysis::NoisePoint& after = (*again)[i];
         // The level's text is the shortest that reads back; the offset's has fifteen digits.
-        FUZZ_CHECK(std::isnan(before.dbcHz) ? std::isnan(after.dbcHz)
-                                            : after.dbcHz == before.dbcHz);
-        if (std::isfinite(before.offsetHz))
-            FUZZ_CHECK(std::fabs(after.offsetHz - before.offsetHz) <=
-                       1e-14 * std::fabs(before.offsetHz));
-        else
-            FUZZ_CHECK(std::isnan(before.offsetHz) ? std::isnan(after.offsetHz)
-                                                   : after.offsetHz == before.offsetHz);
+        FUZZ_CHECK(after.dbcHz == before.dbcHz);
+        FUZZ_CHECK(std::fabs(after.offsetHz - before.offsetHz) <=
+                   1e-14 * std::fabs(before.offsetHz));
     }
     return 0;
 }

@@ -53,7 +53,7 @@ QString nameOf(FuzzedDataProvider& input) {
             name += QChar(u'a' + input.ConsumeIntegralInRange(0, 25));
         }
     }
-    return name.left(kLongestName * 4);
+    return name.left(qsizetype{kLongestName} * 4);
 }
 
 std::string boxText(FuzzedDataProvider& input, const std::string& sensible) {
