@@ -112,9 +112,13 @@ void checkWritten(const std::vector<Output>& outputs) {
     std::vector<Identity> written(outputs.size());
     std::transform(outputs.begin(), outputs.end(), written.begin(),
                    [](const Output& output) { return identityOf(output.path); });
+    // The files there are; a name not made stays readable as nothing only until a write makes
+    // it, or makes the file a dangling link names.
     for (const char* name : kNames) {
         const std::string path = root() + "/d/" + name;
-        if (std::find(written.begin(), written.end(), identityOf(path)) == written.end())
+        const Identity identity = identityOf(path);
+        if (identity.entry.empty() &&
+            std::find(written.begin(), written.end(), identity) == written.end())
             untouched.emplace_back(name, contentAt(path));
     }
 

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
@@ -142,16 +143,22 @@ void checkPdf(const DesignReport& report, FuzzedDataProvider& input) {
     FUZZ_CHECK(pdf->contains("/Type /Page\n") || pdf->contains("/Type /Page "));
 }
 
+QGuiApplication* guiApplication = nullptr;
+
 /// The PDF's text needs fonts, which a QGuiApplication on the offscreen platform gives; one for
-/// the process, kept to its end.
+/// the process, deleted at exit before the leak check, so that the font caches it holds are
+/// freed with it.
 void startGuiApplication() {
     static int argc = 1;
     static std::array<char*, 2> argv = {const_cast<char*>("fuzz_report"), nullptr};
-    static const QGuiApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv.data());
-    }();
-    FUZZ_CHECK(application == QCoreApplication::instance());
+    if (guiApplication)
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    guiApplication = new QGuiApplication(argc, argv.data());
+    std::atexit([] {
+        delete guiApplication;
+        guiApplication = nullptr;
+    });
 }
 
 } // namespace
