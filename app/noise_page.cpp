@@ -4,6 +4,7 @@
 #include "app/page_helpers.h"
 #include "charts/noise_charts.h"
 #include "document/input_catalogue.h"
+#include "document/pasted_table.h"
 #include "document/quantity_text.h"
 
 #include <QApplication>
@@ -46,34 +47,6 @@ QString figureText(double value) {
                                     : QString::number(value, 'g', 4);
 }
 
-/// The cells of spreadsheet lines: a row per line that is not blank, its cells split at tabs,
-/// else at semicolons, else at commas, else at spaces. A first line that starts with no number
-/// is a heading and is left out.
-QList<QStringList> pastedRows(const QString& text) {
-    QList<QStringList> rows;
-    const QStringList lines = text.split(u'\n');
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty())
-            continue;
-        QStringList cells;
-        if (line.contains(u'\t'))
-            cells = line.split(u'\t');
-        else if (line.contains(u';'))
-            cells = line.split(u';');
-        else if (line.contains(u','))
-            cells = line.split(u',');
-        else
-            cells = line.split(u' ', Qt::SkipEmptyParts);
-        for (QString& cell : cells)
-            cell = cell.trimmed();
-        if (rows.isEmpty() && !ReadTypedQuantity(cells.front(), QStringLiteral("Hz")))
-            continue;
-        rows.append(cells);
-    }
-    return rows;
-}
-
 } // namespace
 
 /// A phase-noise profile as two columns, offset and level, that takes a paste of spreadsheet
@@ -98,9 +71,9 @@ public:
         const QSignalBlocker blocker(this);
         setRowCount(int(profile.size()));
         for (int row = 0; row < rowCount(); ++row) {
-            const analysis::NoisePoint& point = profile[std::size_t(row)];
-            setItem(row, 0, cell(TypedQuantityText(point.offsetHz)));
-            setItem(row, 1, cell(TypedNumberText(point.dbcHz)));
+            const QStringList texts = document::ProfileRowTexts(profile[std::size_t(row)]);
+            setItem(row, 0, cell(texts[0]));
+            setItem(row, 1, cell(texts[1]));
         }
     }
 
@@ -112,16 +85,15 @@ public:
             const QString offset = textAt(row, 0), level = textAt(row, 1);
             if (offset.isEmpty() && level.isEmpty())
                 continue;
-            const auto hz = ReadTypedQuantity(offset, QStringLiteral("Hz"));
-            const auto dbc = ReadTypedQuantity(level, QStringLiteral("dBc/Hz"));
-            if (!hz || !dbc) {
+            const auto point = document::ReadProfileRow(offset, level);
+            if (!point) {
                 problem = tr("Row %1 of the %2 profile needs an offset and a level, as 10k and "
                              "-120.")
                               .arg(row + 1)
                               .arg(name);
                 return std::nullopt;
             }
-            profile.push_back({*hz, *dbc});
+            profile.push_back(*point);
         }
         return profile;
     }
@@ -153,7 +125,7 @@ public:
     /// Spreadsheet lines in place of the rows from the current one down, more rows where they
     /// run past the last.
     void Paste(const QString& text) {
-        const QList<QStringList> rows = pastedRows(text);
+        const QList<QStringList> rows = document::PastedRows(text);
         if (rows.isEmpty())
             return;
         const int first = std::max(currentRow(), 0);

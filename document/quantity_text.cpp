@@ -89,7 +89,12 @@ std::optional<double> ReadTypedQuantity(QString text, const QString& unit) {
 QString TypedQuantityText(double value) {
     // Fifteen digits: as many as a double keeps of any decimal, so a typed value comes back as it
     // was typed rather than with the binary fraction's tail.
-    return QString::fromStdString(analysis::FormatEngineering(value, 15));
+    QString text = QString::fromStdString(analysis::FormatEngineering(value, 15));
+    // Within 5e-15 of the largest double, fifteen digits round up past it and read as nothing;
+    // seventeen read back exactly.
+    if (std::isfinite(value) && !ReadQuantity(text))
+        return QString::fromStdString(analysis::FormatEngineering(value, 17));
+    return text;
 }
 
 QString TypedNumberText(double value) {

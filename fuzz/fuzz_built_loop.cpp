@@ -9,10 +9,10 @@
 #include "default_design.h"
 #include "design/constants.h"
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
@@ -31,11 +31,8 @@ double fitted(FuzzedDataProvider& input, double value) {
         return value * std::pow(10.0, input.ConsumeFloatingPointInRange(-330.0, 330.0));
     case 3:
         return -value;
-    case 4: {
-        const auto bits = input.ConsumeIntegral<std::uint64_t>();
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    case 4:
+        return marrowick::fuzz::ConsumeBits(input);
     default:
         return 0;
     }

@@ -10,11 +10,11 @@
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
 #include <regex>
@@ -108,7 +108,7 @@ std::string textFor(FuzzedDataProvider& input, std::string_view sensible) {
     case 0:
         return std::string(sensible);
     case 1:
-        return std::to_string(input.ConsumeFloatingPoint<double>());
+        return marrowick::fuzz::ShortestText(marrowick::fuzz::ConsumeAnyDouble(input));
     case 2:
         return std::to_string(std::stod(std::string(sensible)) *
                               input.ConsumeFloatingPointInRange(-4.0, 4.0));
@@ -118,9 +118,7 @@ std::string textFor(FuzzedDataProvider& input, std::string_view sensible) {
                std::to_string(input.ConsumeIntegralInRange(-400, 400));
     }
     case 4: { // any 64 bits in scientific notation, as printf writes them (also "nan", "inf")
-        const auto bits = input.ConsumeIntegral<std::uint64_t>();
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
+        const double value = marrowick::fuzz::ConsumeBits(input);
         return scientific(value, input.ConsumeIntegralInRange(0, 20));
     }
     case 5: { // a long text: a number padded with zeros, digits or blanks up to the box's limit

@@ -9,10 +9,10 @@
 #include "design/constants.h"
 #include "design/default_inputs.h"
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <numbers>
 
@@ -54,11 +54,9 @@ void perturb(FuzzedDataProvider& input, double& value) {
     case 3:
         value = -value;
         break;
-    case 4: {
-        const auto bits = input.ConsumeIntegral<std::uint64_t>();
-        std::memcpy(&value, &bits, sizeof value);
+    case 4:
+        value = marrowick::fuzz::ConsumeBits(input);
         break;
-    }
     default:
         value = 0;
     }

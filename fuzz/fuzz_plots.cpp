@@ -5,12 +5,12 @@
 #include "design/default_inputs.h"
 #include "design/input_checks.h"
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 #include "plots/draw_plot.h"
 #include "plots/draw_surface.h"
 #include "plots/pane_size.h"
 
 #include <cmath>
-#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <string>
 
@@ -94,11 +94,9 @@ void perturb(FuzzedDataProvider& input, double& field) {
     case 2:
         field = -field;
         break;
-    case 3: {
-        const auto bits = input.ConsumeIntegral<std::uint64_t>();
-        std::memcpy(&field, &bits, sizeof field);
+    case 3:
+        field = marrowick::fuzz::ConsumeBits(input);
         break;
-    }
     default:
         field = 0;
     }
@@ -111,7 +109,7 @@ std::string timeScaleText(FuzzedDataProvider& input) {
     case 1:
         return std::to_string(std::pow(10.0, input.ConsumeFloatingPointInRange(-6.0, 3.2)));
     case 2:
-        return std::to_string(input.ConsumeFloatingPoint<double>());
+        return marrowick::fuzz::ShortestText(marrowick::fuzz::ConsumeAnyDouble(input));
     default:
         return input.ConsumeRandomLengthString(24);
     }

@@ -7,6 +7,7 @@
 // their size and come out the same pixel for pixel, a clear leaves only the background, and
 // points and line ends on the picture set the pixel they map to.
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 #include "plots/pane_size.h"
 #include "render/qimage_surface.h"
 
@@ -106,12 +107,8 @@ double coordinate(FuzzedDataProvider& input, double origin, double extent) {
                                        1e300};
         return kSpecial[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kSpecial) - 1)];
     }
-    default: {
-        const auto bits = input.ConsumeIntegral<std::uint64_t>();
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
+    default:
+        return marrowick::fuzz::ConsumeBits(input);
     }
 }
 

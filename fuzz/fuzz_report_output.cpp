@@ -9,6 +9,7 @@
 #include "design/default_inputs.h"
 #include "document/design_report.h"
 #include "fuzz_check.h"
+#include "fuzzed_numbers.h"
 #include "tool/report_output.h"
 
 #include <QJsonArray>
@@ -17,7 +18,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
@@ -68,10 +68,7 @@ const struct {
 };
 
 double anyDouble(FuzzedDataProvider& input) {
-    const auto bits = input.ConsumeIntegral<std::uint64_t>();
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return marrowick::fuzz::ConsumeBits(input);
 }
 
 /// Kept, or replaced by a value of another scale, or by any 64 bits.

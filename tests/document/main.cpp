@@ -1,5 +1,6 @@
 // The design document's tests in one program on Qt Core alone: the run of a design, its result
-// rows, the design file and the quantity texts, each checked by calling the document's functions.
+// rows, the design file, the quantity texts and a pasted noise profile, each checked by calling
+// the document's functions.
 #include "document_fixture.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ std::unique_ptr<QObject> MakeDesignFileTest();
 std::unique_ptr<QObject> MakeQuantityTextTest();
 std::unique_ptr<QObject> MakeWholeFileTest();
 std::unique_ptr<QObject> MakeReportTitleTest();
+std::unique_ptr<QObject> MakePastedTableTest();
 
 } // namespace marrowick::testing
 
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeQuantityTextTest());
     tests.push_back(MakeWholeFileTest());
     tests.push_back(MakeReportTitleTest());
+    tests.push_back(MakePastedTableTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

@@ -136,7 +136,8 @@ private slots:
     }
 
     // A box is read again whole at each edit, so what it shows must come back as the value: any
-    // double without a prefix, a value typed with up to fifteen digits with one.
+    // double without a prefix, a value typed with up to fifteen digits with one, and any other
+    // to fifteen digits (the largest doubles too, whose fifteen-digit rounding overflows).
     void boxTextsReadBack_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("typed");
@@ -146,6 +147,7 @@ private slots:
         QTest::newRow("picofarads") << 3.3e-12 << true;
         QTest::newRow("negative") << -226.0 << true;
         QTest::newRow("binary tail") << 0.1 + 0.2 << false;
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << false;
     }
     void boxTextsReadBack() {
         QFETCH(double, value);
@@ -153,11 +155,13 @@ private slots:
         const QString plainText = marrowick::TypedNumberText(value);
         const auto plain = marrowick::ReadTypedQuantity(plainText);
         QVERIFY2(plain && *plain == value, qPrintable(plainText));
-        if (!typed)
-            return;
         const QString prefixedText = marrowick::TypedQuantityText(value);
         const auto prefixed = marrowick::ReadTypedQuantity(prefixedText);
-        QVERIFY2(prefixed && *prefixed == value, qPrintable(prefixedText));
+        QVERIFY2(prefixed, qPrintable(prefixedText));
+        if (typed)
+            QVERIFY2(*prefixed == value, qPrintable(prefixedText));
+        else
+            QVERIFY2(std::fabs(*prefixed / value - 1) < 1e-14, qPrintable(prefixedText));
     }
 };
 
