@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace marrowick {
@@ -132,7 +133,10 @@ void verticalMarks(double span, double step, const PixelMapping& mapping, bool e
 
 void DrawSettling(DrawSurface& surface, LoopDesign& design, std::string_view filterOrder,
                   const std::function<void()>& hideBusySquare, const SettlingLimits& limits) {
-    design.TimeSpan = design.TimeScale * 0.001;
+    // A time scale below about 2e-305 ms spans less than the smallest normal double of seconds,
+    // or rounds to none at all, leaving no time axis to draw on: such a span is drawn as the
+    // smallest normal one, whose picture it has anyway.
+    design.TimeSpan = std::max(design.TimeScale * 0.001, std::numeric_limits<double>::min());
     const double span = design.TimeSpan;
     const bool exact = span <= limits.longestExactSpan;
     const UserCoordinates coordinates{(-span) / 10, 120, span + span / 5, -240};

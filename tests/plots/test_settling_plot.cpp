@@ -12,6 +12,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 using namespace marrowick;
 using namespace marrowick::testing;
@@ -262,6 +263,25 @@ private slots:
         QVERIFY(verticals(drawing.surface, -100, 100, kGridGrey).size() <= kPaneColumns + 2);
         QVERIFY(verticals(drawing.surface, -5, 5, std::nullopt).size() <= kPaneColumns + 1);
         // The grid spans the whole time axis.
+        QCOMPARE(verticals(drawing.surface, -100, 100, kGridGrey).back(), design.TimeSpan);
+    }
+
+    /// A time scale the check lets through (any positive one) but whose span in seconds rounds
+    /// to nothing still has a time axis to draw on.
+    void tinyTimeScalesKeepATimeAxis_data() {
+        QTest::addColumn<double>("timeScale");
+        QTest::newRow("smallest normal") << DBL_MIN;
+        QTest::newRow("subnormal") << 1e-320;
+        QTest::newRow("smallest double") << std::numeric_limits<double>::denorm_min();
+    }
+    void tinyTimeScalesKeepATimeAxis() {
+        QFETCH(double, timeScale);
+        LoopDesign design = defaultDesign();
+        Drawing drawing;
+        draw(drawing, design, timeScale);
+        const UserCoordinates& c = drawing.surface.coordinates;
+        QVERIFY(std::isfinite(c.left) && std::isfinite(c.width) && c.width > 0);
+        QVERIFY(!drawing.surface.sawNonFinite);
         QCOMPARE(verticals(drawing.surface, -100, 100, kGridGrey).back(), design.TimeSpan);
     }
 };
