@@ -7,6 +7,7 @@
 // texts. The JSON parses back to one object a design, holding the name, the boxes' texts and
 // every record field and analysis figure exactly: null for a value that is not finite.
 #include "design/default_inputs.h"
+#include "design/plain_number.h"
 #include "document/design_report.h"
 #include "fuzz_check.h"
 #include "fuzzed_numbers.h"
@@ -144,6 +145,17 @@ bool isControl(QChar c) {
     return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f);
 }
 
+/// A result as the table shows it: its box's text, or six significant digits of a number too
+/// large for the box's fixed form to mean anything past them.
+QString tableText(const std::string& boxText) {
+    const QString text = QString::fromStdString(boxText);
+    bool isNumber = false;
+    const double value = text.toDouble(&isNumber);
+    return isNumber && !(std::fabs(value) < kLargestFixedNumber)
+               ? QString::fromStdString(PlainNumber(value))
+               : text;
+}
+
 void checkTable(const QList<DesignReport>& reports) {
     const QString table = FormatTable(reports);
     FUZZ_CHECK(table.endsWith('\n'));
@@ -161,7 +173,7 @@ void checkTable(const QList<DesignReport>& reports) {
             FUZZ_CHECK(row.startsWith(
                 name.left(std::find_if(name.begin(), name.end(), isControl) - name.begin())));
         for (const BoxText& result : report.outcome.results)
-            FUZZ_CHECK(row.contains(QString::fromStdString(result.text)));
+            FUZZ_CHECK(row.contains(tableText(result.text)));
     }
 }
 
