@@ -55,6 +55,7 @@ void checkFigures(const LoopFigures& figures) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const marrowick::fuzz::SlowestInput timer;
     FuzzedDataProvider input(data, size);
     const bool thirdOrder = input.ConsumeBool();
     const bool sampled = input.ConsumeBool();
