@@ -548,11 +548,15 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
                 const double beyond = (stretch.pump(0) - rail) * side;
                 double at = std::numeric_limits<double>::infinity();
                 const double tolerance = 1e-12 * (std::fabs(rail) + 1);
-                if (beyond >= -tolerance && side != m_releasedFrom)
-                    at = stretch.pumpSlope() * side > 0 ? 0 : at;
+                if (beyond >= -tolerance && side != m_releasedFrom &&
+                    stretch.pumpSlope() * side > 0)
+                    at = 0;
                 else if (beyond >= -tolerance) {
-                    // Just let go here, the node moving in: taken again only where it comes
-                    // back out, found between the samples around its return.
+                    // At the rail and moving in, or just let go here: taken again only where
+                    // it comes back out, found between the samples around its return. Moving
+                    // in at the start is not enough to stay free: what the rest of the ladder
+                    // feeds the node may fall, within the stretch, below what the pump and
+                    // its leakage draw out.
                     const auto outside = [&](double t) {
                         return (stretch.pump(t) - rail) * side - tolerance;
                     };
@@ -563,8 +567,8 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
                             inside = t;
                             continue;
                         }
-                        at = inside + firstCrossing([&](double u) { return outside(inside + u); },
-                                                    t - inside, 1);
+                        at = inside + firstPast([&](double u) { return outside(inside + u); },
+                                                t - inside, 1);
                         break;
                     }
                 } else

@@ -147,6 +147,34 @@ private slots:
         QVERIFY(*held.lockTimeS > *unheld.lockTimeS);
     }
 
+    void railIsTakenAgainWhereTheNodeComesBack() {
+        // Freq_start 2.89 GHz above the default stop, the lower rail at -5 V, leakage and a 26 %
+        // mismatch: each period the divider's DOWN drives the pump's node to the rail and the
+        // reference's UP lets it go. After the reset the node moves in on the current the
+        // second capacitor feeds it, and comes back out, within the same stretch, once that
+        // falls below the leakage: it must be taken by the rail there, not run past it (it ran
+        // 0.48 mV past). The fuzzer's input, rounded.
+        Designed d = designed(false); // the VCO at the pump's node
+        d.loop.parts.c1 *= 0.1;
+        d.loop.parts.c2 *= 0.1018;
+        d.loop.parts.r2 *= 0.1;
+        d.loop.startHz = 2.8927e9;
+        SimulationOptions options;
+        options.resetDelayNs = 1.74e-13;
+        options.railsV = {-5.0, 6.565};
+        options.leakageNa = 3757;
+        options.mismatchPercent = 25.78;
+        options.periodLimit = 2870;
+        QVERIFY(!SimulationProblem(d.loop, options));
+        const LockSimulation sim = SimulateLock(d.loop, options);
+        const auto [lowest, highest] =
+            std::minmax_element(sim.controlV.begin(), sim.controlV.end());
+        QVERIFY2(*lowest >= options.railsV->first - 1e-9,
+                 qPrintable(QString::number(*lowest, 'g', 12)));
+        QVERIFY(*lowest <= options.railsV->first + 1e-9); // it got there
+        QVERIFY(*highest <= options.railsV->second);
+    }
+
     void leakageLeavesTheStaticPhaseOffsetThatCancelsIt_data() {
         QTest::addColumn<bool>("thirdOrder");
         QTest::addColumn<double>("leakageNa");
