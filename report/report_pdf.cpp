@@ -2,6 +2,7 @@
 // by block onto pages, so that each page's footer can count them all; then every page is drawn.
 #include "report/report_pdf.h"
 
+#include "analysis/design_checks.h"
 #include "design/input_checks.h"
 #include "document/bidi_controls.h"
 #include "document/quantity_text.h"
@@ -9,7 +10,10 @@
 #include "document/whole_file.h"
 #include "render/chart_picture.h"
 #include "render/labelled_pane.h"
+#include "report/filter_schematic.h"
 #include "report/plot_export.h"
+#include "report/report_rows.h"
+#include "report/summary_rows.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -136,46 +140,18 @@ private:
     std::vector<std::vector<std::pair<double, Block>>> m_pages;
 };
 
-/// A row's number as the window would show it ("2.077 nF", "45.0 °"), for reading at a glance;
-/// empty where the row is a text or its unit is the window's own.
-QString shownAs(const ResultRow& row) {
-    bool isNumber = false;
-    const double value = row.value.toDouble(&isNumber);
-    if (!isNumber)
-        return {};
-    if (row.unit == QLatin1String("ohm"))
-        return QuantityText(value, QStringLiteral("\u03a9"));
-    if (row.unit == QLatin1String("fs"))
-        return QuantityText(value * 1e-15, QStringLiteral("s"));
-    if (row.unit == QLatin1String("deg"))
-        return FixedText(value, QStringLiteral("\u00b0"));
-    // Peaking with two decimals as the Analysis window shows it, spurs with one.
-    if (row.unit == QLatin1String("dB"))
-        return FixedText(value, row.unit, 2);
-    if (row.unit == QLatin1String("dBc"))
-        return FixedText(value, row.unit);
-    for (const char* unit : {"F", "Hz", "s", "Hz/V", "rad/s", "A/rad", "V"})
-        if (row.unit == QLatin1String(unit))
-            return QuantityText(value, row.unit);
-    return {};
-}
-
-/// The table's columns as shares of the text's width: quantity, value, unit, shown as.
-constexpr double kColumnShare[] = {0.40, 0.24, 0.12, 0.24};
+/// A table's columns: their heads and their shares of the text's width.
+struct Columns {
+    std::vector<QString> heads;
+    std::vector<double> shares;
+};
 
 class ReportLayout {
 public:
     ReportLayout(QPaintDevice& device, double width, double height)
         : m_device(device)
         , m_width(width)
-        , m_flow(height) {
-        double left = 0;
-        for (const double share : kColumnShare) {
-            m_columns.push_back(left);
-            left += share * width;
-        }
-        m_columns.push_back(width);
-    }
+        , m_flow(height) {}
 
     /// The report's title and the design's summary below it, broken over pages where a name
     /// runs to more lines than a page holds.
@@ -186,14 +162,16 @@ public:
 
     /// A section of rows as a table under its heading; the heading comes again, "continued",
     /// above the rows a page break leaves.
-    void table(const QString& section, const QList<ResultRow>& rows) {
+    void table(const QString& section, const Columns& columns,
+               const std::vector<QStringList>& rows) {
         m_flow.startSection();
-        const Block heading = headingBlock(section);
-        const Block continued = headingBlock(section + QStringLiteral(" (continued)"));
+        const std::vector<double> lefts = leftsOf(columns);
+        const Block heading = headingBlock(section, &columns);
+        const Block continued = headingBlock(section + QStringLiteral(" (continued)"), &columns);
         // Each slice of a row fits a page below either heading.
         const double room = m_flow.height() - std::max(heading.height, continued.height);
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            std::vector<Block> slices = rowSlices(rows[i], i % 2 == 1, room);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::vector<Block> slices = rowSlices(rows[i], lefts, i % 2 == 1, room);
             if (i == 0) {
                 // The heading and the first row stay together.
                 const Block first = slices.front();
@@ -235,8 +213,19 @@ public:
 
     void heading(const QString& text) {
         m_flow.startSection();
-        m_flow.place(headingBlock(text, false));
+        m_flow.place(headingBlock(text));
     }
+    /// A drawing of a height known beforehand, across the text's width.
+    void drawing(double height, const std::function<void(QPainter&, const QRectF&)>& draw) {
+        m_flow.startSection();
+        const double width = m_width;
+        m_flow.place({height, [=](QPainter& painter, double top) {
+                          draw(painter, QRectF(0, top, width, height));
+                      }});
+    }
+    /// `text` across the page in the report's face.
+    void text(const QString& text) { paragraph(face(9.5), text, dots(kGapMm)); }
+    double width() const { return m_width; }
     void breakPage() { m_flow.breakPage(); }
     const PageFlow& flow() const { return m_flow; }
 
@@ -248,14 +237,28 @@ private:
             .height();
     }
 
+    /// The columns' left edges, and the text's right edge after them.
+    std::vector<double> leftsOf(const Columns& columns) const {
+        std::vector<double> lefts;
+        double left = 0;
+        for (const double share : columns.shares) {
+            lefts.push_back(left);
+            left += share * m_width;
+        }
+        lefts.push_back(m_width);
+        return lefts;
+    }
+
     /// A section's heading and, for a table, its column heads.
-    Block headingBlock(const QString& text, bool columnHeads = true) const {
+    Block headingBlock(const QString& text, const Columns* table = nullptr) const {
+        const bool columnHeads = table != nullptr;
         const QFont bold = face(11, true);
         const QFont heads = face(8, true);
         const double textLine = textHeight(bold, text, m_width);
         const double headLine = columnHeads ? textHeight(heads, QStringLiteral("Q"), m_width) : 0;
         const double height = textLine + (columnHeads ? dots(1) + headLine + dots(0.8) : 0);
-        const std::vector<double> columns = m_columns;
+        const std::vector<double> columns = table ? leftsOf(*table) : std::vector<double>{};
+        const std::vector<QString> names = table ? table->heads : std::vector<QString>{};
         const double width = m_width;
         return {height,
                 [=](QPainter& painter, double top) {
@@ -267,9 +270,7 @@ private:
                         return;
                     const double y = top + textLine + dots(1);
                     painter.setFont(heads);
-                    const QString names[] = {QStringLiteral("Quantity"), QStringLiteral("Value"),
-                                             QStringLiteral("Unit"), QStringLiteral("Shown as")};
-                    for (std::size_t c = 0; c < 4; ++c)
+                    for (std::size_t c = 0; c < names.size(); ++c)
                         painter.drawText(QRectF(columns[c] + dots(kCellPadMm), y,
                                                 columns[c + 1] - columns[c], headLine),
                                          Qt::AlignLeft, names[c]);
@@ -303,34 +304,33 @@ private:
         return std::size_t(std::max(1.0, std::floor(room / lineHeight)));
     }
 
-    /// A row as blocks no taller than `room`, each with the next lines of every cell: a text
-    /// value takes the unit's and the "shown as" cells too.
-    std::vector<Block> rowSlices(const ResultRow& row, bool shaded, double room) const {
+    /// A row as blocks no taller than `room`, each with the next lines of every cell; its last
+    /// cell spans the columns left.
+    std::vector<Block> rowSlices(const QStringList& row, const std::vector<double>& lefts,
+                                 bool shaded, double room) const {
         const QFont font = face(8.5);
-        const QString shown = shownAs(row);
-        bool isNumber = false;
-        row.value.toDouble(&isNumber);
-        const bool wide = !isNumber && row.unit.isEmpty();
         const double pad = dots(kCellPadMm);
         struct Cell {
             QString text;
             std::size_t from, to;
         };
-        std::vector<Cell> given{{row.name, 0, 1}};
-        if (wide)
-            given.push_back({row.value, 1, 4});
-        else
-            given.insert(given.end(), {{row.value, 1, 2}, {row.unit, 2, 3}, {shown, 3, 4}});
+        std::vector<Cell> given;
+        const std::size_t columnCount = lefts.size() - 1;
+        for (qsizetype c = 0; c < row.size() && std::size_t(c) < columnCount; ++c)
+            given.push_back(
+                {row[c], std::size_t(c), c + 1 == row.size() ? columnCount : std::size_t(c) + 1});
         struct LaidOutCell {
             double left;
             TextLines text;
+            bool failed; ///< a limit not kept, in red
         };
         std::vector<LaidOutCell> cells;
         std::size_t lineCount = 0;
         for (const Cell& cell : given) {
-            const double left = m_columns[cell.from] + pad;
-            const double width = m_columns[cell.to] - m_columns[cell.from] - 2 * pad;
-            cells.push_back({left, wrappedLines(font, cell.text, width, m_device)});
+            const double left = lefts[cell.from] + pad;
+            const double width = lefts[cell.to] - lefts[cell.from] - 2 * pad;
+            cells.push_back({left, wrappedLines(font, cell.text, width, m_device),
+                             cell.text == VerdictText(Verdict::Fail)});
             lineCount = std::max(lineCount, cells.back().text.lines.size());
         }
         const TextLines& any = cells.front().text;
@@ -346,13 +346,16 @@ private:
                      if (shaded)
                          painter.fillRect(QRectF(0, top, width, height), QColor(0xf2, 0xf2, 0xf2));
                      painter.setFont(font);
-                     for (const LaidOutCell& cell : cells)
+                     for (const LaidOutCell& cell : cells) {
+                         painter.setPen(cell.failed ? QColor(0xc0, 0x00, 0x00) : Qt::black);
                          for (std::size_t i = first;
                               i < first + count && i < cell.text.lines.size(); ++i)
                              painter.drawText(
                                  QPointF(cell.left, top + pad + cell.text.ascent +
                                                         double(i - first) * cell.text.lineHeight),
                                  cell.text.lines[i]);
+                     }
+                     painter.setPen(Qt::black);
                  },
                  0});
         }
@@ -361,7 +364,6 @@ private:
 
     QPaintDevice& m_device;
     double m_width;
-    std::vector<double> m_columns;
     PageFlow m_flow;
 };
 
@@ -396,6 +398,79 @@ QString summaryOf(const DesignReport& report) {
              QuantityText(report.design.FreqStep, QStringLiteral("Hz")),
              QuantityText(report.design.FreqTolerance, QStringLiteral("Hz")));
 }
+
+/// What was given of the loop and what the fitted loop does.
+SummaryFigures summaryFiguresOf(const DesignReport& report) {
+    SummaryFigures figures;
+    if (report.byMargin) {
+        figures.crossoverGivenHz = report.byMargin->inputs.crossoverHz;
+        figures.phaseMarginGivenDeg = report.byMargin->inputs.phaseMarginDeg;
+    } else if (report.input.request.mode == DesignMode::FromBandwidth) {
+        figures.bandwidthGivenHz = report.design.Bandwidth3dB;
+    } else {
+        figures.lockTimeGivenS = report.design.LockTime;
+    }
+    const analysis::LoopFigures& built = report.analysis->report.fitted;
+    figures.lockTimeS = built.settles ? built.lockTimeS : std::nullopt;
+    if (const auto& f = built.frequency) {
+        figures.bandwidthHz = f->bandwidth3dBHz;
+        figures.crossoverHz = f->crossoverHz;
+        figures.phaseMarginDeg = f->phaseMarginDeg;
+        figures.peakingDb = f->peakingDb;
+    }
+    if (report.noise) {
+        figures.referenceSpurDbc = report.noise->spursDbc[0];
+        figures.rmsJitterFs = report.noise->total.rmsJitterFs;
+    }
+    return figures;
+}
+
+/// The limits the design checks hold the fitted loop to.
+SummaryLimits summaryLimitsOf(const DesignReport& report) {
+    SummaryLimits limits;
+    limits.leastPhaseMarginDeg = report.input.analysis.marginThresholdDeg;
+    limits.mostCrossoverHz = analysis::kCrossoverPerReference * report.design.RefFreq;
+    return limits;
+}
+
+const Columns kSummaryColumns{{QStringLiteral("Figure"), QStringLiteral("Asked"),
+                               QStringLiteral("Limit"), QStringLiteral("Built (fitted parts)"),
+                               QStringLiteral("Verdict")},
+                              {0.26, 0.18, 0.18, 0.24, 0.14}};
+
+std::vector<QStringList> summaryTable(const DesignReport& report) {
+    std::vector<QStringList> rows;
+    for (const SummaryRow& row : SummaryRows(summaryFiguresOf(report), summaryLimitsOf(report)))
+        rows.push_back({row.quantity, row.asked, row.limit, row.built, VerdictText(row.verdict)});
+    return rows;
+}
+
+Columns partsColumns(const DesignReport& report) {
+    return {{QStringLiteral("Part"), QStringLiteral("Exact"),
+             report.series ? QStringLiteral("Series %1").arg(SeriesText(*report.series))
+                           : QStringLiteral("Series (none)"),
+             QStringLiteral("Fitted"), QStringLiteral("Tolerance")},
+            {0.14, 0.22, 0.22, 0.22, 0.20}};
+}
+
+/// The parts list: designator, exact, series and fitted values, tolerance.
+std::vector<QStringList> partsTable(const DesignReport& report) {
+    const analysis::Tolerances& tolerances = report.input.analysis.tolerances;
+    std::vector<QStringList> rows;
+    for (const analysis::PartRow& part : report.analysis->parts) {
+        const QString unit = part.capacitor ? QStringLiteral("F") : QStringLiteral("\u03a9");
+        const double percent =
+            part.capacitor ? tolerances.capacitorPercent : tolerances.resistorPercent;
+        rows.push_back({QString::fromStdString(part.name), QuantityText(part.designed, unit),
+                        QuantityText(part.series, unit),
+                        QuantityText(part.fitted, unit) +
+                            (part.fittedGiven ? QStringLiteral(" (given)") : QString()),
+                        QStringLiteral("\u00b1%1 %").arg(percent, 0, 'g', 3)});
+    }
+    return rows;
+}
+
+const Columns kRowColumns{{QStringLiteral("Quantity"), QStringLiteral("Value")}, {0.55, 0.45}};
 
 struct PaneFigure {
     PlotKind kind;
@@ -447,12 +522,27 @@ bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
     ReportLayout layout(device, width, bodyHeight);
 
     layout.title(QStringLiteral("Design report: %1").arg(options.designName), summaryOf(report));
-    const QList<ResultRow> rows = ResultRows(report, options.inputName);
+    layout.table(QStringLiteral("Summary: asked and built"), kSummaryColumns, summaryTable(report));
+    layout.heading(QStringLiteral("Loop filter as fitted"));
+    const FilterParts& fitted = report.analysis->fitted;
+    const double schematicWidth = std::min(width, dots(160));
+    layout.drawing(FilterSchematicHeight(schematicWidth),
+                   [fitted, schematicWidth, width](QPainter& onPage, const QRectF& area) {
+                       DrawFilterSchematic(onPage,
+                                           QRectF(area.left() + (width - schematicWidth) / 2,
+                                                  area.top(), schematicWidth, area.height()),
+                                           fitted, face(8.5));
+                   });
+    layout.table(QStringLiteral("Parts list"), partsColumns(report), partsTable(report));
+
+    layout.breakPage();
+    const QList<ResultRow> rows = ReportRows(ResultRows(report, options.inputName));
     for (qsizetype first = 0; first < rows.size();) {
         qsizetype end = first;
-        while (end < rows.size() && rows[end].section == rows[first].section)
-            ++end;
-        layout.table(rows[first].section, rows.mid(first, end - first));
+        std::vector<QStringList> cells;
+        for (; end < rows.size() && rows[end].section == rows[first].section; ++end)
+            cells.push_back({rows[end].name, rows[end].value});
+        layout.table(rows[first].section, kRowColumns, cells);
         first = end;
     }
 

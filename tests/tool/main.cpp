@@ -22,6 +22,7 @@ std::unique_ptr<QObject> MakeToolMarginTest();
 std::unique_ptr<QObject> MakeToolCatalogueTest();
 std::unique_ptr<QObject> MakeToolDigitsTest();
 std::unique_ptr<QObject> MakeToolReportLayoutTest();
+std::unique_ptr<QObject> MakeToolReportSummaryTest();
 } // namespace marrowick::testing
 
 int main(int argc, char** argv) {
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeToolCatalogueTest());
     tests.push_back(MakeToolDigitsTest());
     tests.push_back(MakeToolReportLayoutTest());
+    tests.push_back(MakeToolReportSummaryTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);

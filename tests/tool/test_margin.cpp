@@ -126,8 +126,8 @@ private slots:
         text.start("pdftotext", {"-raw", pdf, "-"});
         QVERIFY(text.waitForFinished(60000));
         const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        QVERIFY(pages.contains("Margin design Quantity Value Unit Shown as Filter order 4"));
-        QVERIFY(pages.contains("Crossover frequency wanted 20000 Hz"));
+        QVERIFY(pages.contains("Margin design Quantity Value Filter order 4"));
+        QVERIFY(pages.contains("Crossover frequency wanted 20 kHz"));
     }
 
     // A margin design beside that no filter meets leaves the formula design to run, and says so.

@@ -1,7 +1,8 @@
-// The design report: the tool's --report writes a PDF that holds every result row, its plots and
-// its page numbers, on the page asked for, or refuses and leaves the file alone.
+// The design report: the tool's --report writes a PDF that holds every result row as it shows them,
+// its plots and its page numbers, on the page asked for, or refuses and leaves the file alone.
 #include "document/result_rows.h"
 #include "report/report_pdf.h"
+#include "report/report_rows.h"
 #include "tool_run.h"
 
 #include <QDateTime>
@@ -164,7 +165,8 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(!run.out.isEmpty(), "the table is written as well");
 
-        // The same design in this process: every row's quantity and value are in the text.
+        // The same design in this process: every row's quantity and value are in the text, as
+        // the report shows them.
         QStringList inProcess = arguments;
         if (!designFile.isEmpty()) {
             const QJsonObject entry = QJsonDocument::fromJson(designFile.toUtf8()).object();
@@ -176,7 +178,7 @@ private slots:
         QVERIFY(report.analysis);
         if (!designFile.isEmpty())
             report.input.name = "narrow";
-        const QList<ResultRow> rows = document::ResultRows(report);
+        const QList<ResultRow> rows = report::ReportRows(document::ResultRows(report));
         QVERIFY(rows.size() > 100);
         const QString text = pdfText(pdf);
         for (const ResultRow& row : rows)
