@@ -25,9 +25,9 @@ struct Placed {
 };
 
 std::vector<Placed> stagesOf(const FilterParts& parts) {
-    std::vector<Placed> stages{{Stage::ShuntC, QStringLiteral("C1"), {}, parts.c1, 0},
-                               {Stage::ShuntRC, QStringLiteral("R2"), QStringLiteral("C2"),
-                                parts.r2, parts.c2}};
+    std::vector<Placed> stages{
+        {Stage::ShuntC, QStringLiteral("C1"), {}, parts.c1, 0},
+        {Stage::ShuntRC, QStringLiteral("R2"), QStringLiteral("C2"), parts.r2, parts.c2}};
     if (parts.order() >= 3) {
         stages.push_back({Stage::SeriesR, QStringLiteral("R3"), {}, parts.r3, 0});
         stages.push_back({Stage::ShuntC, QStringLiteral("C3"), {}, parts.c3, 0});
@@ -127,20 +127,21 @@ public:
     /// `width`; centred on `x` instead with `centred`.
     void label(const QString& designator, double value, double x, double y, double width,
                bool centred = false) {
-        const Qt::Alignment align = centred ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int over = centred ? int(Qt::AlignHCenter | Qt::AlignBottom)
+                                 : int(Qt::AlignLeft | Qt::AlignBottom);
+        const int under =
+            centred ? int(Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignLeft | Qt::AlignTop);
         const double left = centred ? x - width / 2 : x;
         m_painter.setFont(m_bold);
-        m_painter.drawText(QRectF(left, y - m_line, width, m_line), align | Qt::AlignBottom,
-                           designator);
+        m_painter.drawText(QRectF(left, y - m_line, width, m_line), over, designator);
         m_painter.setFont(m_font);
-        m_painter.drawText(QRectF(left, y, width, m_line), align | Qt::AlignTop,
-                           valueText(designator, value));
+        m_painter.drawText(QRectF(left, y, width, m_line), under, valueText(designator, value));
     }
 
-    /// A text of one or two lines in `box`.
-    void caption(const QRectF& box, Qt::Alignment align, const QString& text) {
+    /// A text of one or two lines in `box`, `flags` as QPainter::drawText takes them.
+    void caption(const QRectF& box, int flags, const QString& text) {
         m_painter.setFont(m_font);
-        m_painter.drawText(box, align | Qt::TextWordWrap, text);
+        m_painter.drawText(box, flags, text);
     }
 
     double top() const { return m_top; }
@@ -184,10 +185,10 @@ void DrawFilterSchematic(QPainter& painter, const QRectF& area, const FilterPart
     draw.terminal(input, draw.top());
     draw.terminal(output, draw.top());
     draw.caption(QRectF(area.left(), draw.top() - 2.5 * draw.line(), ends * 1.6, 2 * draw.line()),
-                 Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Charge pump\noutput"));
-    draw.caption(QRectF(output - ends * 0.6, draw.top() - 2.5 * draw.line(), ends * 1.6,
-                        2 * draw.line()),
-                 Qt::AlignRight | Qt::AlignBottom, QStringLiteral("VCO\ntuning input"));
+                 int(Qt::AlignLeft | Qt::AlignBottom), QStringLiteral("Charge pump\noutput"));
+    draw.caption(
+        QRectF(output - ends * 0.6, draw.top() - 2.5 * draw.line(), ends * 1.6, 2 * draw.line()),
+        int(Qt::AlignRight | Qt::AlignBottom), QStringLiteral("VCO\ntuning input"));
 
     double wire = input; // the top wire is drawn up to here
     double firstShunt = 0, lastShunt = 0;
@@ -212,8 +213,8 @@ void DrawFilterSchematic(QPainter& painter, const QRectF& area, const FilterPart
         const double labelX = x + draw.size().plate + 2 * draw.size().dot;
         if (stage.stage == Stage::ShuntC) {
             draw.capacitor(x, draw.top(), draw.groundY());
-            draw.label(stage.first, stage.firstValue, labelX,
-                       (draw.top() + draw.groundY()) / 2, labelWidth);
+            draw.label(stage.first, stage.firstValue, labelX, (draw.top() + draw.groundY()) / 2,
+                       labelWidth);
         } else {
             const double mid = (draw.top() + draw.groundY()) / 2;
             draw.verticalResistor(x, draw.top(), mid);

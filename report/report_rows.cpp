@@ -26,10 +26,9 @@ QString readableUnit(QString unit) {
 /// The factor of a prefixed unit's first letter and the base unit after it ("kHz": 1e3, "Hz");
 /// a factor of 1 and the unit itself where it has no prefix.
 std::pair<double, QString> basedUnit(const QString& unit) {
-    static const QStringList bases{QStringLiteral("Hz"),    QStringLiteral("s"),
-                                   QStringLiteral("F"),     QStringLiteral("ohm"),
-                                   QStringLiteral("rad/s"), QStringLiteral("A"),
-                                   QStringLiteral("V"),     QStringLiteral("Hz/V")};
+    static const QStringList bases{
+        QStringLiteral("Hz"),    QStringLiteral("s"), QStringLiteral("F"), QStringLiteral("ohm"),
+        QStringLiteral("rad/s"), QStringLiteral("A"), QStringLiteral("V"), QStringLiteral("Hz/V")};
     static const std::pair<QChar, double> prefixes[] = {{u'G', 1e9},  {u'M', 1e6},  {u'k', 1e3},
                                                         {u'm', 1e-3}, {u'u', 1e-6}, {u'n', 1e-9},
                                                         {u'p', 1e-12}};

@@ -31,8 +31,8 @@ QString jitter(const std::optional<double>& fs) {
 
 /// A row whose figure must stay at or above (`least`) or at or below its limit.
 SummaryRow rowOf(const QString& quantity, const std::optional<double>& asked,
-                 const std::optional<double>& built, const std::optional<double>& limit,
-                 bool least, const Format& format) {
+                 const std::optional<double>& built, const std::optional<double>& limit, bool least,
+                 const Format& format) {
     SummaryRow row{quantity, asked ? format(asked) : kNoValue, {}, format(built)};
     if (!limit)
         return row;

@@ -15,9 +15,9 @@ namespace marrowick::report {
 struct SummaryFigures {
     std::optional<double> lockTimeGivenS, bandwidthGivenHz;
     std::optional<double> crossoverGivenHz, phaseMarginGivenDeg; ///< a design by margin's
-    std::optional<double> lockTimeS;     ///< empty where the built loop does not settle
-    std::optional<double> bandwidthHz;   ///< -3 dB
-    std::optional<double> crossoverHz;   ///< |G| = 1
+    std::optional<double> lockTimeS;   ///< empty where the built loop does not settle
+    std::optional<double> bandwidthHz; ///< -3 dB
+    std::optional<double> crossoverHz; ///< |G| = 1
     std::optional<double> phaseMarginDeg;
     std::optional<double> peakingDb;
     std::optional<double> referenceSpurDbc;

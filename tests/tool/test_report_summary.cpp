@@ -74,12 +74,12 @@ private slots:
         QTest::addColumn<std::optional<double>>("threshold");
         QTest::addColumn<int>("verdict");
         QTest::addColumn<QString>("limit");
-        QTest::newRow("above") << std::optional(45.2) << std::optional(30.0)
-                               << int(Verdict::Pass) << QStringLiteral("\u2265 30.0 \u00b0");
+        QTest::newRow("above") << std::optional(45.2) << std::optional(30.0) << int(Verdict::Pass)
+                               << QStringLiteral("\u2265 30.0 \u00b0");
         QTest::newRow("on it") << std::optional(30.0) << std::optional(30.0) << int(Verdict::Pass)
                                << QStringLiteral("\u2265 30.0 \u00b0");
-        QTest::newRow("below") << std::optional(29.9) << std::optional(30.0)
-                               << int(Verdict::Fail) << QStringLiteral("\u2265 30.0 \u00b0");
+        QTest::newRow("below") << std::optional(29.9) << std::optional(30.0) << int(Verdict::Fail)
+                               << QStringLiteral("\u2265 30.0 \u00b0");
         QTest::newRow("no crossover") << std::optional<double>() << std::optional(30.0)
                                       << int(Verdict::Fail) << QStringLiteral("\u2265 30.0 \u00b0");
         QTest::newRow("no limit") << std::optional(12.0) << std::optional<double>()
@@ -133,10 +133,10 @@ private slots:
         QTest::newRow("third") << 3
                                << QStringList{"C1 1.234 nF", "R2 4.7 k\u03a9", "C2 22.5 nF",
                                               "R3 12.3 k\u03a9", "C3 330 pF"};
-        QTest::newRow("fourth") << 4
-                                << QStringList{"C1 1.234 nF", "R2 4.7 k\u03a9", "C2 22.5 nF",
-                                               "R3 12.3 k\u03a9", "C3 330 pF",
-                                               "R4 56.1 k\u03a9", "C4 47 pF"};
+        QTest::newRow("fourth") << 4 << QStringList{"C1 1.234 nF", "R2 4.7 k\u03a9",
+                                                    "C2 22.5 nF",  "R3 12.3 k\u03a9",
+                                                    "C3 330 pF",   "R4 56.1 k\u03a9",
+                                                    "C4 47 pF"};
     }
 
     void schematicDrawsEveryPart() {
@@ -186,7 +186,7 @@ private slots:
         // Lines and paths besides the labels: the symbols and the wires.
         const auto strokes = std::count_if(page.engine.drawn.begin(), page.engine.drawn.end(),
                                            [](const Drawn& d) { return !d.isText; });
-        QVERIFY(strokes >= 6 * order);
+        QVERIFY(strokes >= qsizetype(6) * order);
     }
 
     void firstPageReadsAsASummary_data() {
@@ -194,15 +194,24 @@ private slots:
         QTest::addColumn<QStringList>("onFirstPage");
         QTest::newRow("third order, lock time")
             << QStringList{"--order", "3", "--lock-time-ms", "0.13762"}
-            << QStringList{"Summary: asked and built", "Lock time 137.6 \u00b5s",
-                           "Phase margin \u2014 \u2265 30.0 \u00b0", "Loop filter as fitted",
-                           "Charge pump", "R3", "C3", "Parts list", "Part Exact Series (none) "
-                           "Fitted Tolerance"};
+            << QStringList{"Summary: asked and built",
+                           "Lock time 137.6 \u00b5s",
+                           "Phase margin \u2014 \u2265 30.0 \u00b0",
+                           "Loop filter as fitted",
+                           "Charge pump",
+                           "R3",
+                           "C3",
+                           "Parts list",
+                           "Part Exact Series (none) Fitted Tolerance"};
         QTest::newRow("second order, E12, a margin asked past the loop's")
-            << QStringList{"--bandwidth-khz", "20", "--round", "E12", "--margin-threshold-deg",
-                           "89"}
-            << QStringList{"Summary: asked and built", "-3 dB bandwidth 20 kHz",
-                           "\u2265 89.0 \u00b0", "FAIL", "Parts list", "Series E12"};
+            << QStringList{"--bandwidth-khz",        "20", "--round", "E12",
+                           "--margin-threshold-deg", "89"}
+            << QStringList{"Summary: asked and built",
+                           "-3 dB bandwidth 20 kHz",
+                           "\u2265 89.0 \u00b0",
+                           "FAIL",
+                           "Parts list",
+                           "Series E12"};
     }
 
     void firstPageReadsAsASummary() {
@@ -222,9 +231,8 @@ private slots:
             QVERIFY2(first.contains(expected), qPrintable(expected + "\n in: " + first));
         // Every fitted part with its value, in the schematic and in the parts list.
         for (const analysis::PartRow& part : read->analysis->parts) {
-            const QString value =
-                QuantityText(part.fitted, part.capacitor ? QStringLiteral("F")
-                                                         : QStringLiteral("\u03a9"));
+            const QString value = QuantityText(
+                part.fitted, part.capacitor ? QStringLiteral("F") : QStringLiteral("\u03a9"));
             const QString label = QString::fromStdString(part.name) + ' ' + value;
             QVERIFY2(first.count(value) >= 2 && first.contains(label),
                      qPrintable(label + "\n in: " + first));
