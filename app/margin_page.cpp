@@ -261,7 +261,7 @@ void MarginPage::Design() {
         return;
     }
     const LoopGains gains = GainsOf(m_design->design);
-    auto designed = analysis::DesignByMargin(m_inputs, gains);
+    auto designed = analysis::DesignByMargin(m_inputs, gains, m_design->design.RefFreq);
     if (const auto* refusal = std::get_if<std::string>(&designed)) {
         ShowNothing(QString::fromStdString(*refusal), true);
         return;

@@ -60,7 +60,8 @@ private slots:
         QFETCH(double, crossoverHz);
         QFETCH(double, marginDeg);
         QFETCH(double, gamma);
-        const MarginDesign design = designed({crossoverHz, marginDeg, gamma, 0.6, 0.4, order});
+        const MarginDesign design =
+            designed({crossoverHz, marginDeg, gamma, 0.6, 0.4, order, {}, {}});
         QCOMPARE(design.parts.order(), order);
         const auto loop = AnalyseLoop(design.parts, kGains);
         QVERIFY(loop);
@@ -80,7 +81,7 @@ private slots:
 
     void partsMeetTheCoefficients() {
         QFETCH(int, order);
-        const MarginDesign design = designed({10e3, 50, 1.024, 0.6, 0.4, order});
+        const MarginDesign design = designed({10e3, 50, 1.024, 0.6, 0.4, order, {}, {}});
         const MarginTimeConstants& k = design.constants;
         // Z(s) = N(s) / D(s) = (1 + s T2) / (s (A0 + A1 s + A2 s^2 + A3 s^3)).
         const Rational z = Transimpedance(LadderOf(design.parts));
@@ -106,7 +107,7 @@ private slots:
         const double a0 =
             forward / (wc * wc) * std::sqrt((1 + wc * wc * t2 * t2) / (1 + wc * wc * t1 * t1));
         const double c1 = a0 * t1 / t2;
-        const FilterParts parts = designed({fc, 55, 1, 0.6, 0.4, 2}).parts;
+        const FilterParts parts = designed({fc, 55, 1, 0.6, 0.4, 2, {}, {}}).parts;
         QVERIFY(std::fabs(parts.c1 / c1 - 1) < 1e-12);
         QVERIFY(std::fabs(parts.c2 / (a0 - c1) - 1) < 1e-12);
         QVERIFY(std::fabs(parts.r2 / (t2 / (a0 - c1)) - 1) < 1e-12);
@@ -125,7 +126,7 @@ private slots:
         QFETCH(int, order);
         QFETCH(double, within);
         const double fc = 20e3;
-        const FilterParts parts = designed({fc, 50, 1, 0.6, 0.4, order}).parts;
+        const FilterParts parts = designed({fc, 50, 1, 0.6, 0.4, order, {}, {}}).parts;
         double largest = -360;
         double where = 0;
         for (int i = -2000; i <= 2000; ++i) {
@@ -160,25 +161,25 @@ private slots:
         QTest::addColumn<MarginInputs>("inputs");
         QTest::addColumn<bool>("refused");
         QTest::newRow("second order, gamma 1.024")
-            << MarginInputs{20e3, 50, 1.024, 0.6, 0.4, 2} << false;
+            << MarginInputs{20e3, 50, 1.024, 0.6, 0.4, 2, {}, {}} << false;
         QTest::newRow("third order, gamma 0.5, T31 0.3")
-            << MarginInputs{20e3, 45, 0.5, 0.3, 0.4, 3} << false;
+            << MarginInputs{20e3, 45, 0.5, 0.3, 0.4, 3, {}, {}} << false;
         QTest::newRow("fourth order, gamma 1.5")
-            << MarginInputs{20e3, 50, 1.5, 0.6, 0.4, 4} << false;
+            << MarginInputs{20e3, 50, 1.5, 0.6, 0.4, 4, {}, {}} << false;
         // C1 vanishes beside C2 and the loop is still the one asked for: the check judges the
         // loop, not how far the input is from 1.
         QTest::newRow("second order, gamma 1e-20")
-            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 2} << false;
+            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 2, {}, {}} << false;
         QTest::newRow("third order, gamma 1e-15: 32 degrees")
-            << MarginInputs{20e3, 50, 1e-15, 0.6, 0.4, 3} << true;
+            << MarginInputs{20e3, 50, 1e-15, 0.6, 0.4, 3, {}, {}} << true;
         QTest::newRow("third order, gamma 1e-20: no margin")
-            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 3} << true;
+            << MarginInputs{20e3, 50, 1e-20, 0.6, 0.4, 3, {}, {}} << true;
         QTest::newRow("second order, gamma 1e-100: no crossover")
-            << MarginInputs{20e3, 50, 1e-100, 0.6, 0.4, 2} << true;
+            << MarginInputs{20e3, 50, 1e-100, 0.6, 0.4, 2, {}, {}} << true;
         QTest::newRow("second order, gamma 1e-300")
-            << MarginInputs{20e3, 50, 1e-300, 0.6, 0.4, 2} << true;
+            << MarginInputs{20e3, 50, 1e-300, 0.6, 0.4, 2, {}, {}} << true;
         QTest::newRow("third order, T31 1e-150")
-            << MarginInputs{20e3, 50, 1.024, 1e-150, 0.4, 3} << true;
+            << MarginInputs{20e3, 50, 1.024, 1e-150, 0.4, 3, {}, {}} << true;
     }
 
     void checksTheLoopItDesigned() {
@@ -207,20 +208,24 @@ private slots:
         QTest::addColumn<bool>("noGains");
         QTest::addColumn<QString>("names");
         QTest::newRow("no crossover")
-            << MarginInputs{0, 45, 1.024, 0.6, 0.4, 3} << false << "crossover frequency";
+            << MarginInputs{0, 45, 1.024, 0.6, 0.4, 3, {}, {}} << false << "crossover frequency";
         QTest::newRow("no margin")
-            << MarginInputs{10e3, 0, 1.024, 0.6, 0.4, 3} << false << "phase margin";
+            << MarginInputs{10e3, 0, 1.024, 0.6, 0.4, 3, {}, {}} << false << "phase margin";
         QTest::newRow("margin of 90")
-            << MarginInputs{10e3, 90, 1.024, 0.6, 0.4, 2} << false << "phase margin";
-        QTest::newRow("gamma 0") << MarginInputs{10e3, 45, 0, 0.6, 0.4, 3} << false << "Gamma";
-        QTest::newRow("T31 0") << MarginInputs{10e3, 45, 1.024, 0, 0.4, 3} << false << "T31";
+            << MarginInputs{10e3, 90, 1.024, 0.6, 0.4, 2, {}, {}} << false << "phase margin";
+        QTest::newRow("gamma 0") << MarginInputs{10e3, 45, 0, 0.6, 0.4, 3, {}, {}} << false
+                                 << "Gamma";
+        QTest::newRow("T31 0") << MarginInputs{10e3, 45, 1.024, 0, 0.4, 3, {}, {}} << false
+                               << "T31";
         QTest::newRow("T43 negative")
-            << MarginInputs{10e3, 45, 1.024, 0.6, -0.4, 4} << false << "T43";
+            << MarginInputs{10e3, 45, 1.024, 0.6, -0.4, 4, {}, {}} << false << "T43";
         QTest::newRow("fifth order")
-            << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 5} << false << "order";
-        QTest::newRow("no gains") << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 3} << true << "gains";
+            << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 5, {}, {}} << false << "order";
+        QTest::newRow("no gains") << MarginInputs{10e3, 45, 1.024, 0.6, 0.4, 3, {}, {}} << true
+                                  << "gains";
         QTest::newRow("margin too large for the pole ratios")
-            << MarginInputs{10e3, 85, 1.024, 0.9, 0.9, 4} << false << "lower the phase margin";
+            << MarginInputs{10e3, 85, 1.024, 0.9, 0.9, 4, {}, {}} << false
+            << "lower the phase margin";
     }
 
     void refusesWhatNoFilterMeets() {

@@ -362,7 +362,7 @@ private slots:
         QSignalSpy edited(analysis, &AnalysisWindow::inputsEdited);
         analysis::AnalysisInputs inputs = analysis->CurrentInputs();
         // Finer than the boxes show: the inputs keep the file's values all the same.
-        inputs.margin = MarginInputs{1234.56789, 52.25, 1.13579, 0.45678, 0.321, 4};
+        inputs.margin = MarginInputs{1234.56789, 52.25, 1.13579, 0.45678, 0.321, 4, {}, {}};
         analysis->SetInputs(inputs);
         QCOMPARE(edited.count(), 0);
         QCOMPARE(analysis->CurrentInputs().margin, inputs.margin);
