@@ -1,13 +1,16 @@
 // The filter designed from crossover and phase margin: re-analysed, the real network crosses
 // 0 dB where asked with the margin asked; its coefficients are those of the time constants; the
 // second order against its closed form; gamma = 1 puts the margin's peak at the crossover; the
-// fourth-order network's transfer against one worked by hand; and the refusals.
+// fourth-order network's transfer against one worked by hand; the refusals; an asked spur
+// attenuation met at f_PFD by the network as built; locked parts kept.
+#include "analysis/analysis_inputs.h"
 #include "analysis/loop_network.h"
 #include "analysis/margin_design.h"
 #include "analysis/network_analysis.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +27,16 @@ const LoopGains kGains{2.5e-3 / (2 * kPi), 115e6, 2500};
 
 MarginDesign designed(const MarginInputs& inputs, const LoopGains& gains = kGains) {
     auto result = DesignByMargin(inputs, gains);
+    if (const auto* problem = std::get_if<std::string>(&result))
+        qFatal("refused: %s", problem->c_str());
+    return std::get<MarginDesign>(result);
+}
+
+/// The detector frequency the attenuation is asked at.
+constexpr double kDetectorHz = 1e6;
+
+MarginDesign designedAt(const MarginInputs& inputs, double detectorHz) {
+    auto result = DesignByMargin(inputs, kGains, detectorHz);
     if (const auto* problem = std::get_if<std::string>(&result))
         qFatal("refused: %s", problem->c_str());
     return std::get<MarginDesign>(result);
@@ -237,6 +250,98 @@ private slots:
         QVERIFY(problem);
         QVERIFY2(QString::fromStdString(*problem).contains(names), problem->c_str());
         QVERIFY(std::holds_alternative<std::string>(DesignByMargin(inputs, gains)));
+    }
+
+    void asksAttenuationIsMetAtTheDetectorFrequency_data() {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<double>("attenuationDb");
+        for (const double db : {3.0, 6.0, 10.0})
+            QTest::newRow(qPrintable(QStringLiteral("third, %1 dB").arg(db))) << 3 << db;
+        for (const double db : {3.0, 10.0, 20.0})
+            QTest::newRow(qPrintable(QStringLiteral("fourth, %1 dB").arg(db))) << 4 << db;
+    }
+
+    void asksAttenuationIsMetAtTheDetectorFrequency() {
+        QFETCH(int, order);
+        QFETCH(double, attenuationDb);
+        MarginInputs asked{20e3, 50, 1.024, 0.6, 0.4, order, attenuationDb, {}};
+        const MarginDesign design = designedAt(asked, kDetectorHz);
+        const MarginDesign second = designed({20e3, 50, 1.024, 0.6, 0.4, 2, {}, {}});
+        // Both networks as built, at f_PFD.
+        const double w = 2 * kPi * kDetectorHz;
+        const double got = 20 * std::log10(std::abs(FilterTransimpedance(second.parts, w)) /
+                                           std::abs(FilterTransimpedance(design.parts, w)));
+        QVERIFY2(std::fabs(got - attenuationDb) < 0.1, qPrintable(QString::number(got)));
+        QCOMPARE(design.parts.order(), order);
+        QVERIFY(design.inputs.t31 != asked.t31);
+    }
+
+    void fastFourthOrderCarriesNoSubPicofaradCapacitor() {
+        // 100 kHz at 50 degrees once gave C4 = 894 fF beside R4 = 276 k.
+        const FilterParts p = designed({100e3, 50, 1.024, 0.6, 0.4, 4, {}, {}}).parts;
+        QVERIFY2(std::min({p.c1, p.c2, p.c3, p.c4}) >= 1e-12, qPrintable(QString::number(p.c4)));
+    }
+
+    void lockedPartIsKeptWithTheCrossoverAndMargin_data() {
+        QTest::addColumn<MarginInputs>("inputs");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<double>("scale"); ///< the lock against the unlocked design's value
+        const MarginInputs second{20e3, 50, 1.024, 0.6, 0.4, 2, {}, {}};
+        MarginInputs third = second, fourth = second, attenuated = second;
+        third.order = 3;
+        fourth.order = 4;
+        attenuated.order = 3;
+        attenuated.spurAttenuationDb = 10;
+        QTest::newRow("second, C1") << second << "C1" << 1.3;
+        QTest::newRow("second, R2") << second << "R2" << 0.8;
+        QTest::newRow("third, R3") << third << "R3" << 1.2;
+        QTest::newRow("third, C2") << third << "C2" << 0.95;
+        QTest::newRow("third with attenuation, C1") << attenuated << "C1" << 1.1;
+        QTest::newRow("fourth, C1 (a free part)") << fourth << "C1" << 1.2;
+        QTest::newRow("fourth, C4") << fourth << "C4" << 1.3;
+    }
+
+    void lockedPartIsKeptWithTheCrossoverAndMargin() {
+        QFETCH(MarginInputs, inputs);
+        QFETCH(QString, part);
+        QFETCH(double, scale);
+        const std::string name = part.toStdString();
+        const double value = PartValue(designedAt(inputs, kDetectorHz).parts, name) * scale;
+        inputs.lockedParts = {{name, value}};
+        const MarginDesign design = designedAt(inputs, kDetectorHz);
+        QVERIFY2(std::fabs(PartValue(design.parts, name) / value - 1) <= 1e-9,
+                 qPrintable(QString::number(PartValue(design.parts, name), 'g', 17)));
+        const auto loop = AnalyseLoop(design.parts, kGains);
+        QVERIFY(loop);
+        QVERIFY(std::fabs(loop->crossoverHz / inputs.crossoverHz - 1) <= 1e-6);
+        QVERIFY(std::fabs(loop->phaseMarginDeg - inputs.phaseMarginDeg) <= 1e-6);
+    }
+
+    void refusesLocksAndAttenuationsNoFilterMeets_data() {
+        QTest::addColumn<MarginInputs>("inputs");
+        QTest::addColumn<double>("detectorHz");
+        QTest::addColumn<QString>("names");
+        const MarginInputs third{20e3, 50, 1.024, 0.6, 0.4, 3, {}, {}};
+        MarginInputs tiny = third, absent = third, twice = third, loud = third, blind = third;
+        tiny.lockedParts = {{"R2", 1e-3}};
+        absent.lockedParts = {{"C4", 1e-9}};
+        twice.lockedParts = {{"C1", 1e-9}, {"C2", 1e-8}};
+        loud.spurAttenuationDb = 60;
+        blind.spurAttenuationDb = 10;
+        QTest::newRow("R2 at 1 mOhm") << tiny << kDetectorHz << "unlock R2";
+        QTest::newRow("C4 of a third order") << absent << kDetectorHz << "no part C4";
+        QTest::newRow("two parts solved") << twice << kDetectorHz << "unlock all but one";
+        QTest::newRow("60 dB") << loud << kDetectorHz << "lower the attenuation";
+        QTest::newRow("no f_PFD") << blind << 0.0 << "reference frequency";
+    }
+
+    void refusesLocksAndAttenuationsNoFilterMeets() {
+        QFETCH(MarginInputs, inputs);
+        QFETCH(double, detectorHz);
+        QFETCH(QString, names);
+        const auto problem = MarginProblem(inputs, kGains, detectorHz);
+        QVERIFY(problem);
+        QVERIFY2(QString::fromStdString(*problem).contains(names), problem->c_str());
     }
 };
 
