@@ -6,6 +6,7 @@
 #include "analysis/design_analysis.h"
 #include "analysis/design_checks.h"
 #include "analysis/margin_design.h"
+#include "analysis/phase_noise.h"
 #include "app/analysis_window.h"
 #include "app/margin_page.h"
 #include "design/calculate.h"
@@ -253,6 +254,31 @@ private slots:
         // A board of the third order cannot lose R3 and C3.
         QCOMPARE(find<QPushButton>("marginUseAsFitted")->isEnabled(), fits);
         showsOnlyNumbers();
+    }
+
+    void showsTheChecksAndTheSpurOfItsDesign() {
+        MarginPage* page = calculateAndOpen(kThirdOrder);
+        QVERIFY(page);
+        chooseOrder(4);
+        spin("marginCrossover")->setValue(100);
+        spin("marginPhaseMargin")->setValue(50);
+        QVERIFY(page->design());
+        const Designed d = designed(kThirdOrder);
+        analysis::BuiltLoopRequest request;
+        request.design = d.design;
+        request.phaseFrequencyDetector = d.pfd;
+        request.exact = request.fitted = page->design()->parts;
+        const auto checks = analysis::AnalyseBuiltLoop(request).checks;
+        const QString shown = find<QLabel>("marginChecks")->text();
+        QVERIFY(!shown.isEmpty());
+        for (const analysis::DesignCheck& check : checks)
+            QVERIFY2(shown.contains(QString::fromStdString(check.message)), qPrintable(shown));
+        QCOMPARE(shown.count(QLatin1Char('\n')), checks.empty() ? 0 : int(checks.size()));
+        const auto spur = analysis::IntegrateNoiseFigures(
+                              analysis::NoiseLoopOf(d.design, page->design()->parts), {})
+                              .spursDbc[0];
+        QCOMPARE(cell("marginFigures", 8, kMargin),
+                 spur ? QStringLiteral("%1 dBc").arg(*spur, 0, 'f', 1) : QStringLiteral("none"));
     }
 
     void useAsFittedParts_data() {
