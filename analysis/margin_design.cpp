@@ -419,14 +419,14 @@ std::optional<std::pair<MarginInputs, FilterParts>> solveLock(const MarginInputs
 
 } // namespace
 
-double SpurAttenuationDb(const MarginTimeConstants& k, const MarginTimeConstants& second,
-                         double detectorHz) {
+double SpurAttenuationDb(const MarginTimeConstants& constants,
+                         const MarginTimeConstants& secondOrder, double detectorHz) {
     const double w = 2 * kPi * detectorHz;
     const auto magnitude = [w](const MarginTimeConstants& c) { // |Z(j w)|
         return std::hypot(1.0, w * c.t2) / (w * c.a0 * std::hypot(1.0, w * c.t1) *
                                             std::hypot(1.0, w * c.t3) * std::hypot(1.0, w * c.t4));
     };
-    return 20 * std::log10(magnitude(second) / magnitude(k));
+    return 20 * std::log10(magnitude(secondOrder) / magnitude(constants));
 }
 
 double ResistorNoiseOhms(const FilterParts& p, double omega) {
