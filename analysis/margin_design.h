@@ -11,8 +11,16 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace marrowick::analysis {
+
+/// A part the margin design keeps at a value typed by the engineer (farads or ohms).
+struct LockedPart {
+    std::string name; ///< "C1".."C4", "R2".."R4"
+    double value = 0;
+    friend bool operator==(const LockedPart&, const LockedPart&) = default;
+};
 
 /// What the margin design takes beyond the loop's gains.
 struct MarginInputs {
@@ -22,6 +30,13 @@ struct MarginInputs {
     double t31 = 0.6;     ///< T3 / T1 (third and fourth order)
     double t43 = 0.4;     ///< T4 / T3 (fourth order)
     int order = 3;        ///< 2, 3 or 4
+    /// The extra attenuation (dB) the higher poles give the reference spur at f_PFD: how far
+    /// |Z(j 2 pi f_PFD)| lies below that of the second-order filter with the same crossover,
+    /// margin and gamma. Given, it sets T31 (third order) or T31 and T43 (fourth order).
+    std::optional<double> spurAttenuationDb;
+    /// Parts held at the engineer's values ("C1".."C4", "R2".."R4"), the design solved around
+    /// them.
+    std::vector<LockedPart> lockedParts;
     friend bool operator==(const MarginInputs&, const MarginInputs&) = default;
 };
 
@@ -33,20 +48,33 @@ struct MarginTimeConstants {
 };
 
 struct MarginDesign {
-    MarginInputs inputs;
+    MarginInputs inputs; ///< gamma, T31 and T43 as the design used them (solved where free)
     MarginTimeConstants constants;
     FilterParts parts; ///< every part above 0, the coefficients met
 };
 
 /// Why no filter exists for `inputs` and `gains` (Kd A/rad, Kvco Hz/V, N), in a sentence for the
 /// user that names the input to change; empty where one does.
-std::optional<std::string> MarginProblem(const MarginInputs& inputs, const LoopGains& gains);
+std::optional<std::string> MarginProblem(const MarginInputs& inputs, const LoopGains& gains,
+                                         double detectorHz = 0);
 
 /// The filter for `inputs` and `gains`, or the sentence MarginProblem gives. The filter is
 /// checked on its own parts: analysed as built, its loop crosses 0 dB within 1e-6 of the
 /// crossover asked (relative) with a margin within 1e-6 degrees of the one asked; a filter that
 /// misses (digits lost to an extreme gamma or pole ratio) is refused with what it gave instead.
-std::variant<MarginDesign, std::string> DesignByMargin(const MarginInputs& inputs,
-                                                       const LoopGains& gains);
+/// `detectorHz` is f_PFD, which an asked spur attenuation needs (refused without it). The
+/// fourth order's free parts (C1 and R3) are those of least resistor noise at the crossover.
+std::variant<MarginDesign, std::string>
+DesignByMargin(const MarginInputs& inputs, const LoopGains& gains, double detectorHz = 0);
+
+/// The attenuation at `detectorHz` that `constants` give against `secondOrder` (the second
+/// order's with the same crossover, margin and gamma), in dB.
+double SpurAttenuationDb(const MarginTimeConstants& constants,
+                         const MarginTimeConstants& secondOrder, double detectorHz);
+
+/// The resistors' noise at the VCO's input at `omega`, over 4kT (ohms): the sum of R |H_R|^2,
+/// H_R the transfer from a noise voltage in series with R (by reciprocity, the current through
+/// R for a unit current into the VCO's node, as resistor_noise.h derives).
+double ResistorNoiseOhms(const FilterParts& parts, double omega);
 
 } // namespace marrowick::analysis

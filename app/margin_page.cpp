@@ -36,7 +36,7 @@ constexpr double kDefaultMarginDeg = 45;
 
 /// The figures table's rows (the frequency response's four from kCrossoverRow) and columns.
 constexpr int kCrossoverRow = 0, kLockTimeRow = 4, kSampledRow = 5, kJitterRow = 6,
-              kPhaseErrorRow = 7;
+              kPhaseErrorRow = 7, kSpurRow = 8;
 constexpr int kWindowColumn = 0, kMarginColumn = 1;
 
 QDoubleSpinBox* spinBox(const char* name, double low, double high, int decimals,
@@ -93,11 +93,12 @@ MarginPage::MarginPage(QWidget* parent)
     partsLayout->addWidget(m_parts);
     partsLayout->addWidget(m_seriesNote);
 
-    m_figures = FigureTable("marginFigures",
-                            {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"),
-                             tr("Closed-loop peaking"), tr("Lock time"), tr("Sampled loop stable"),
-                             tr("RMS jitter"), tr("RMS phase error")},
-                            {tr("Main window's design"), tr("Margin design")}, this);
+    m_figures =
+        FigureTable("marginFigures",
+                    {tr("0 dB crossover"), tr("Phase margin"), tr("-3 dB bandwidth"),
+                     tr("Closed-loop peaking"), tr("Lock time"), tr("Sampled loop stable"),
+                     tr("RMS jitter"), tr("RMS phase error"), tr("Reference spur at f_PFD")},
+                    {tr("Main window's design"), tr("Margin design")}, this);
     auto* figuresNote = new QLabel(
         tr("Both with exact parts: the main window's design as its formulas give it, and the "
            "margin design before rounding. The lock time is for the main window's jump to "
@@ -109,6 +110,9 @@ MarginPage::MarginPage(QWidget* parent)
     auto* figuresLayout = new QVBoxLayout(figuresBox);
     figuresLayout->addWidget(m_figures);
     figuresLayout->addWidget(figuresNote);
+    m_checks = NoteLabel("marginChecks", this);
+    m_checks->setWordWrap(true);
+    figuresLayout->addWidget(m_checks);
 
     // Each box as tall as its contents (on top), the page's spare height below them.
     auto* grid = new QGridLayout;
@@ -205,6 +209,7 @@ void MarginPage::SetDesign(const std::optional<CalculatedDesign>& design,
     m_analysis = design ? analysis : std::nullopt;
     m_series = inputs.series;
     m_noise = inputs.noise;
+    m_marginThresholdDeg = inputs.marginThresholdDeg;
     if (!m_kept) {
         m_inputs = Defaults();
         FillInputs();
@@ -261,7 +266,7 @@ void MarginPage::Design() {
         return;
     }
     const LoopGains gains = GainsOf(m_design->design);
-    auto designed = analysis::DesignByMargin(m_inputs, gains);
+    auto designed = analysis::DesignByMargin(m_inputs, gains, m_design->design.RefFreq);
     if (const auto* refusal = std::get_if<std::string>(&designed)) {
         ShowNothing(QString::fromStdString(*refusal), true);
         return;
@@ -288,6 +293,28 @@ void MarginPage::Design() {
     ShowParts();
     ShowFigures();
     ShowFitNote();
+    ShowChecks();
+}
+
+void MarginPage::ShowChecks() {
+    if (!m_fitParts) {
+        m_checks->clear();
+        return;
+    }
+    analysis::BuiltLoopRequest request;
+    request.design = m_design->design;
+    request.phaseFrequencyDetector = m_design->phaseFrequencyDetector;
+    request.exact = m_margin->parts;
+    request.fitted = *m_fitParts;
+    request.marginThresholdDeg = m_marginThresholdDeg;
+    const auto checks = analysis::AnalyseBuiltLoop(request).checks;
+    QStringList lines;
+    for (const analysis::DesignCheck& check : checks)
+        lines << QString::fromStdString(check.message);
+    m_checks->setText(lines.isEmpty()
+                          ? tr("Checks: the margin design's parts, as fitted, pass every check.")
+                          : tr("Checks of the margin design's parts, as fitted:\n%1")
+                                .arg(lines.join(QLatin1Char('\n'))));
 }
 
 void MarginPage::ShowNothing(const QString& message, bool fault) {
@@ -297,6 +324,7 @@ void MarginPage::ShowNothing(const QString& message, bool fault) {
     m_seriesNote->clear();
     ShowFigures();
     ShowFitNote();
+    ShowChecks();
 }
 
 void MarginPage::ShowParts() {
@@ -329,13 +357,14 @@ void MarginPage::ShowFigures() {
         SetFigureCell(m_figures, kLockTimeRow, column, LockTimeText(f));
         SetFigureCell(m_figures, kSampledRow, column, SampledStableText(f));
         if (noiseAnalysed) {
-            const analysis::IntegratedNoise noise =
-                analysis::IntegrateNoiseFigures(analysis::NoiseLoopOf(m_design->design, parts),
-                                                m_noise)
-                    .total;
-            SetFigureCell(m_figures, kJitterRow, column, JitterText(noise.rmsJitterFs));
+            const analysis::NoiseFigures figures = analysis::IntegrateNoiseFigures(
+                analysis::NoiseLoopOf(m_design->design, parts), m_noise);
+            SetFigureCell(m_figures, kJitterRow, column, JitterText(figures.total.rmsJitterFs));
             SetFigureCell(m_figures, kPhaseErrorRow, column,
-                          DegreesText(noise.rmsPhaseErrorDeg, 3));
+                          DegreesText(figures.total.rmsPhaseErrorDeg, 3));
+            const auto& spur = figures.spursDbc[0];
+            SetFigureCell(m_figures, kSpurRow, column,
+                          spur ? QStringLiteral("%1 dBc").arg(*spur, 0, 'f', 1) : tr("none"));
         }
     };
     show(kWindowColumn, m_analysis->report.exact, m_analysis->exact);

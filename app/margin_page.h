@@ -65,11 +65,13 @@ private:
     void ShowParts();
     void ShowFigures();
     void ShowFitNote();
+    void ShowChecks();
 
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
     std::optional<ESeries> m_series;
     analysis::NoiseInputs m_noise;
+    double m_marginThresholdDeg = 30;
 
     std::optional<analysis::MarginInputs> m_kept;
     analysis::MarginInputs m_inputs;
@@ -91,6 +93,7 @@ private:
     QTableWidget* m_parts = nullptr;
     QLabel* m_seriesNote = nullptr;
     QTableWidget* m_figures = nullptr;
+    QLabel* m_checks = nullptr; ///< the design checks' findings for the series parts
 };
 
 } // namespace marrowick

@@ -3,6 +3,7 @@
 #include "document/design_file.h"
 
 #include "analysis/noise_inputs.h"
+#include "document/margin_input.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -62,7 +63,10 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
                 return std::nullopt;
             continue;
         }
-        const auto text = textOf(it.value());
+        const auto text =
+            it.key() == QLatin1String(margin_keys::kLockedParts) && it.value().isObject()
+                ? std::optional(LockedPartsText(it.value().toObject()))
+                : textOf(it.value());
         if (!text) {
             error = QStringLiteral("\"%1\" must be a number or a text").arg(it.key());
             return std::nullopt;

@@ -41,7 +41,7 @@ const char* orderName(int order) {
 MarginReport marginBeside(const DesignReport& report, const analysis::MarginInputs& inputs) {
     MarginReport margin{inputs, {}, {}, {}, {}};
     const LoopGains gains = GainsOf(report.design);
-    auto designed = analysis::DesignByMargin(inputs, gains);
+    auto designed = analysis::DesignByMargin(inputs, gains, report.design.RefFreq);
     if (const auto* why = std::get_if<std::string>(&designed)) {
         margin.problem = QString::fromStdString(*why);
         return margin;
@@ -112,7 +112,8 @@ DesignReport CalculateDesign(const DesignInput& input) {
     if (report.outcome.problem)
         return report;
     if (input.byMargin) {
-        auto designed = analysis::DesignByMargin(*input.byMargin, GainsOf(report.design));
+        auto designed = analysis::DesignByMargin(*input.byMargin, GainsOf(report.design),
+                                                 report.design.RefFreq);
         if (const auto* why = std::get_if<std::string>(&designed)) {
             report.marginProblem = QString::fromStdString(*why);
             return report;

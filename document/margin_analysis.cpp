@@ -33,7 +33,7 @@ analysis::BandwidthSweep SweepMarginCrossover(const LoopDesign& record,
             kSweepLowest * std::pow(kSweepHighest / kSweepLowest, double(step) / (kSweepSteps - 1));
         analysis::MarginInputs redone = inputs;
         redone.crossoverHz = inputs.crossoverHz * scale;
-        const auto designed = analysis::DesignByMargin(redone, gains);
+        const auto designed = analysis::DesignByMargin(redone, gains, record.RefFreq);
         const auto* margin = std::get_if<analysis::MarginDesign>(&designed);
         const auto loop = margin ? AnalyseLoop(margin->parts, gains) : std::nullopt;
         if (!loop)

@@ -2,6 +2,7 @@
 #include "document/margin_input.h"
 
 #include "design/constants.h"
+#include "document/analysis_settings.h"
 #include "document/design_input.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ constexpr MarginNumber kMarginNumbers[] = {
 } // namespace
 
 const QStringList& MarginKeys() {
-    static const QStringList keys{kMethod, kCrossover, kPhaseMargin, kGamma,
-                                  kT31,    kT43,       kMarginOrder};
+    static const QStringList keys{kMethod, kCrossover,   kPhaseMargin,     kGamma,      kT31,
+                                  kT43,    kMarginOrder, kSpurAttenuation, kLockedParts};
     return keys;
 }
 
@@ -92,6 +93,25 @@ std::optional<MarginValues> ReadMarginValues(const QMap<QString, QString>& value
         }
         inputs.*number.field = *value * number.scale;
     }
+    if (values.contains(kSpurAttenuation)) {
+        const auto value = finiteNumber(values.value(kSpurAttenuation));
+        if (!value) {
+            error = QStringLiteral("%1 \"%2\" is not a finite number")
+                        .arg(QLatin1String(kSpurAttenuation), values.value(kSpurAttenuation));
+            return std::nullopt;
+        }
+        inputs.spurAttenuationDb = *value;
+    }
+    if (values.contains(kLockedParts)) {
+        QString why;
+        const auto locked = ReadFitList(values.value(kLockedParts), why);
+        if (!locked) {
+            error = QStringLiteral("%1 %2").arg(QLatin1String(kLockedParts), why);
+            return std::nullopt;
+        }
+        for (const auto& [name, value] : *locked)
+            inputs.lockedParts.push_back({name, value});
+    }
     if (!values.contains(kCrossover) || !values.contains(kPhaseMargin)) {
         error = QStringLiteral("the margin design takes its crossover (%1) and its phase margin "
                                "(%2): give both")
@@ -122,6 +142,23 @@ void AddMarginValues(QJsonObject& entry, const analysis::MarginInputs& inputs, b
     for (const MarginNumber& number : kMarginNumbers)
         entry.insert(number.key, inUnit(inputs.*number.field, number.scale));
     entry.insert(byMargin ? kOrderOption : kMarginOrder, QString::number(inputs.order));
+    if (inputs.spurAttenuationDb)
+        entry.insert(kSpurAttenuation, *inputs.spurAttenuationDb);
+    if (!inputs.lockedParts.empty()) {
+        QJsonObject locked;
+        for (const analysis::LockedPart& part : inputs.lockedParts)
+            locked.insert(QString::fromStdString(part.name), part.value);
+        entry.insert(kLockedParts, locked);
+    }
+}
+
+QString LockedPartsText(const QJsonObject& locked) {
+    QStringList items;
+    for (auto it = locked.begin(); it != locked.end(); ++it)
+        items << it.key() + QLatin1Char('=') +
+                     (it.value().isDouble() ? QString::number(it.value().toDouble(), 'g', 17)
+                                            : it.value().toString());
+    return items.join(QLatin1Char(','));
 }
 
 } // namespace marrowick::document

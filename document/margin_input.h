@@ -24,6 +24,13 @@ inline constexpr const char* kGamma = "gamma";
 inline constexpr const char* kT31 = "t31";
 inline constexpr const char* kT43 = "t43";
 inline constexpr const char* kMarginOrder = "margin-order";
+/// The spur attenuation at f_PFD (dB) that sets the pole ratios, and the locked parts
+/// ("C1=2.2n,R3=4k7" as a text, an object of part and value in a design file).
+inline constexpr const char* kSpurAttenuation = "spur_attenuation_db";
+inline constexpr const char* kLockedParts = "locked_parts";
+/// The tool's options for those two keys.
+inline constexpr const char* kSpurAttenuationOption = "margin-attenuation-db";
+inline constexpr const char* kLockedPartsOption = "margin-lock";
 } // namespace margin_keys
 
 /// The keys above, "method" first.
@@ -52,5 +59,8 @@ std::optional<int> MarginOrderOf(const QString& text);
 /// that read back to the very Hz) and the order under "order" for a design by margin, else under
 /// "margin-order".
 void AddMarginValues(QJsonObject& entry, const analysis::MarginInputs& inputs, bool byMargin);
+
+/// A design file's "locked_parts" object as the text the option gives: "C1=1e-09,R3=4700".
+QString LockedPartsText(const QJsonObject& locked);
 
 } // namespace marrowick::document

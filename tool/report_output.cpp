@@ -275,12 +275,21 @@ QJsonObject simulationJson(const analysis::LockSimulation& run) {
 }
 
 QJsonObject marginInputsJson(const analysis::MarginInputs& inputs) {
-    return {{"crossover_hz", inputs.crossoverHz},
-            {"phase_margin_deg", inputs.phaseMarginDeg},
-            {"gamma", inputs.gamma},
-            {"t31", inputs.t31},
-            {"t43", inputs.t43},
-            {"order", inputs.order}};
+    QJsonObject object{{"crossover_hz", inputs.crossoverHz},
+                       {"phase_margin_deg", inputs.phaseMarginDeg},
+                       {"gamma", inputs.gamma},
+                       {"t31", inputs.t31},
+                       {"t43", inputs.t43},
+                       {"order", inputs.order}};
+    if (inputs.spurAttenuationDb)
+        object.insert(margin_keys::kSpurAttenuation, *inputs.spurAttenuationDb);
+    if (!inputs.lockedParts.empty()) {
+        QJsonObject locked;
+        for (const analysis::LockedPart& part : inputs.lockedParts)
+            locked.insert(QString::fromStdString(part.name), part.value);
+        object.insert(margin_keys::kLockedParts, locked);
+    }
+    return object;
 }
 
 /// The margin design beside the window's: its inputs, and its parts with their figures, or why

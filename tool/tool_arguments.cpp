@@ -313,6 +313,16 @@ QList<QCommandLineOption> marginOptions() {
          "The order of the margin design beside the window's (without --method margin): 2, 3 "
          "or 4 (default --order).",
          "order"},
+        {margin_keys::kSpurAttenuationOption,
+         "The extra attenuation, dB, the margin design's higher poles give the reference spur "
+         "at f_PFD against the second order with the same crossover, margin and gamma; it sets "
+         "T31 (third order) or T31 and T43 (fourth order, T43 for the least resistor noise).",
+         "dB"},
+        {margin_keys::kLockedPartsOption,
+         "Parts the margin design holds at a value, PART=VALUE (repeatable or separated by "
+         "commas, values as --fit takes them): gamma or T31 is solved for (in the fourth order "
+         "C1 and R3 are free parts); a lock no filter meets is refused.",
+         "PART=VALUE"},
     };
 }
 
@@ -493,9 +503,18 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                                 "report", "report-page", "labelled", "scale"};
     for (const QCommandLineOption& option : analysisOptions)
         notDesignValues << option.names();
-    for (const QString& name : parser.optionNames())
-        if (!notDesignValues.contains(name))
+    for (const QString& name : parser.optionNames()) {
+        if (notDesignValues.contains(name))
+            continue;
+        // The margin design's two options name its design-file keys.
+        if (name == QLatin1String(margin_keys::kSpurAttenuationOption))
+            request.values.insert(margin_keys::kSpurAttenuation, parser.value(name));
+        else if (name == QLatin1String(margin_keys::kLockedPartsOption))
+            request.values.insert(margin_keys::kLockedParts,
+                                  parser.values(name).join(QLatin1Char(',')));
+        else
             request.values.insert(name, parser.value(name));
+    }
     if (parser.isSet(designFile)) {
         if (!request.values.isEmpty())
             return badInput(QStringLiteral("--design takes the designs from its file: give no "

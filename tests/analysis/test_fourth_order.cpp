@@ -36,7 +36,7 @@ Fitted fourthOrderFitted() {
     Calculate(testing::DefaultRequest(DesignMode::FromLockTime, kThirdOrderFilter.data()),
               f.design);
     f.margin = std::get<MarginDesign>(
-        DesignByMargin({kCrossoverHz, kMarginDeg, 1.024, 0.6, 0.4, 4}, GainsOf(f.design)));
+        DesignByMargin({kCrossoverHz, kMarginDeg, 1.024, 0.6, 0.4, 4, {}, {}}, GainsOf(f.design)));
     const FilterParts& p = f.margin.parts;
     f.inputs.fit = {{"C1", p.c1}, {"C2", p.c2}, {"R2", p.r2}, {"R3", p.r3},
                     {"C3", p.c3}, {"R4", p.r4}, {"C4", p.c4}};

@@ -144,7 +144,7 @@ analysis::AnalysisInputs editedInputs() {
     inputs.noise.referenceHz = 10e6;
     inputs.simulation.railsV = {{0.5, 4.5}};
     inputs.simulation.mismatchPercent = 1;
-    inputs.margin = analysis::MarginInputs{15e3, 50, 1.1, 0.5, 0.3, 4};
+    inputs.margin = analysis::MarginInputs{15e3, 50, 1.1, 0.5, 0.3, 4, {}, {}};
     return inputs;
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/design_analysis.h"
 #include "analysis/design_checks.h"
 #include "analysis/margin_design.h"
+#include "analysis/phase_noise.h"
 #include "app/analysis_window.h"
 #include "app/margin_page.h"
 #include "design/calculate.h"
@@ -255,6 +256,31 @@ private slots:
         showsOnlyNumbers();
     }
 
+    void showsTheChecksAndTheSpurOfItsDesign() {
+        MarginPage* page = calculateAndOpen(kThirdOrder);
+        QVERIFY(page);
+        chooseOrder(4);
+        spin("marginCrossover")->setValue(100);
+        spin("marginPhaseMargin")->setValue(50);
+        QVERIFY(page->design());
+        const Designed d = designed(kThirdOrder);
+        analysis::BuiltLoopRequest request;
+        request.design = d.design;
+        request.phaseFrequencyDetector = d.pfd;
+        request.exact = request.fitted = page->design()->parts;
+        const auto checks = analysis::AnalyseBuiltLoop(request).checks;
+        const QString shown = find<QLabel>("marginChecks")->text();
+        QVERIFY(!shown.isEmpty());
+        for (const analysis::DesignCheck& check : checks)
+            QVERIFY2(shown.contains(QString::fromStdString(check.message)), qPrintable(shown));
+        QCOMPARE(shown.count(QLatin1Char('\n')), checks.empty() ? 0 : int(checks.size()));
+        const auto spur = analysis::IntegrateNoiseFigures(
+                              analysis::NoiseLoopOf(d.design, page->design()->parts), {})
+                              .spursDbc[0];
+        QCOMPARE(cell("marginFigures", 8, kMargin),
+                 spur ? QStringLiteral("%1 dBc").arg(*spur, 0, 'f', 1) : QStringLiteral("none"));
+    }
+
     void useAsFittedParts_data() {
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<int>("order");
@@ -362,7 +388,7 @@ private slots:
         QSignalSpy edited(analysis, &AnalysisWindow::inputsEdited);
         analysis::AnalysisInputs inputs = analysis->CurrentInputs();
         // Finer than the boxes show: the inputs keep the file's values all the same.
-        inputs.margin = MarginInputs{1234.56789, 52.25, 1.13579, 0.45678, 0.321, 4};
+        inputs.margin = MarginInputs{1234.56789, 52.25, 1.13579, 0.45678, 0.321, 4, {}, {}};
         analysis->SetInputs(inputs);
         QCOMPARE(edited.count(), 0);
         QCOMPARE(analysis->CurrentInputs().margin, inputs.margin);

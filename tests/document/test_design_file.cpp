@@ -126,8 +126,11 @@ private slots:
             o.mismatchPercent = -5;
             o.vcoRangeHz = std::pair(2.3e9, 2.6e9);
         });
-        // A crossover whose kHz is no short decimal, and a fourth order's fitted parts.
-        const analysis::MarginInputs margin{1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4};
+        // A crossover whose kHz is no short decimal, an attenuation, locked parts, and a fourth
+        // order's fitted parts.
+        const analysis::MarginInputs margin{
+            1234.5678901234567 / 3,          47.25, 1.0625, 0.55, 0.3125, 4, 12.5,
+            {{"C1", 1.5e-9}, {"R3", 4700.5}}};
         QTest::newRow("the margin design beside it") << InputEdit([margin](DesignInput& d) {
             d.request.filterOrder = "3rd-Order Filter";
             d.analysis.margin = margin;
@@ -190,7 +193,8 @@ private slots:
         auto design =
             document::ParseSingleDesign(R"({"lock-time-ms": "0.13762", "order": "3"})", error);
         QVERIFY2(design, qPrintable(error));
-        const analysis::MarginInputs margin{1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4};
+        const analysis::MarginInputs margin{
+            1234.5678901234567 / 3, 47.25, 1.0625, 0.55, 0.3125, 4, {}, {}};
         (byMargin ? design->byMargin : design->analysis.margin) = margin;
         const QJsonObject entry =
             QJsonDocument::fromJson(document::DesignFileText(*design)).object();
