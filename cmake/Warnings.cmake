@@ -3,7 +3,11 @@ add_library(marrowick_warnings INTERFACE)
 add_library(Marrowick::Warnings ALIAS marrowick_warnings)
 target_compile_options(marrowick_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion>
-  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>)
+  $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>
+  # GCC 12's optimizers take std::string's own copies, inlined from libstdc++ at -O2 and above,
+  # for overlapping memcpy calls of 2^63 bytes (GCC bugs 105329 and 105651): there -Wrestrict says
+  # nothing about our code, and it warns in the release build only.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 if(MARROWICK_SANITIZE)
   # Undefined behaviour stops the program, so a report fails its test rather than scrolling by.
   # GCC's "undefined" leaves out float-cast-overflow, a double converted to an integer type that

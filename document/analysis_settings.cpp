@@ -121,10 +121,15 @@ std::optional<std::map<std::string, double, std::less<>>> ReadFitList(const QStr
 }
 
 std::optional<std::optional<ESeries>> ReadSeries(const QString& text, QString& error) {
+    // Built in place: an inner optional copied into the outer one draws GCC 12's false
+    // maybe-uninitialized warning at -O3.
+    std::optional<std::optional<ESeries>> read;
     if (text == QLatin1String("exact"))
-        return std::optional<ESeries>();
-    if (const auto series = ParseESeries(text.toStdString()))
-        return std::optional<ESeries>(*series);
+        read.emplace();
+    else if (const auto series = ParseESeries(text.toStdString()))
+        read.emplace(*series);
+    if (read)
+        return read;
     error = QStringLiteral("takes exact, E6, E12, E24, E48, E96 or E192, not \"%1\"").arg(text);
     return std::nullopt;
 }
@@ -223,10 +228,12 @@ std::optional<std::pair<double, double>> ReadNoiseBand(const QJsonValue& value, 
             ends.append(end);
     else if (value.isArray())
         ends = value.toArray();
-    const auto low = ends.size() == 2 ? FrequencyOf(ends[0]) : std::nullopt;
-    const auto high = ends.size() == 2 ? FrequencyOf(ends[1]) : std::nullopt;
-    if (low && high && *low > 0 && *low < *high)
-        return std::pair(*low, *high);
+    if (ends.size() == 2) {
+        const std::optional<double> low = FrequencyOf(ends[0]);
+        const std::optional<double> high = FrequencyOf(ends[1]);
+        if (low && high && *low > 0 && *low < *high)
+            return std::pair(*low, *high);
+    }
     error = QStringLiteral("takes the lowest and the highest offset in Hz, above 0 and the first "
                            "below the second (1k,10M or [1000, 1e7]), not \"%1\"")
                 .arg(value.isArray()

@@ -88,8 +88,10 @@ std::optional<std::pair<double, double>> EndsOf(const QJsonValue& value, EndRead
             ends.append(text);
     else if (value.isArray())
         ends = value.toArray();
-    const auto low = ends.size() == 2 ? end(ends[0]) : std::nullopt;
-    const auto high = ends.size() == 2 ? end(ends[1]) : std::nullopt;
+    if (ends.size() != 2)
+        return std::nullopt;
+    const std::optional<double> low = end(ends[0]);
+    const std::optional<double> high = end(ends[1]);
     if (low && high && *low < *high)
         return std::pair(*low, *high);
     return std::nullopt;

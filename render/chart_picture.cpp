@@ -249,7 +249,7 @@ bool finite(const QPointF& p) {
 /// clipped in doubles first, so that values far off the plot draw their true slope.
 QPainterPath curvePath(const ChartCurve& curve, const ChartGeometry& geometry, const QRectF& box) {
     QPainterPath path;
-    std::optional<QPointF> at; // where the path's current piece ends
+    QPointF at(kNaN, kNaN); // where the path's current piece ends; not finite: no piece
     QPointF previous(kNaN, kNaN);
     const std::size_t count = std::min(curve.x.size(), curve.y.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -257,15 +257,15 @@ QPainterPath curvePath(const ChartCurve& curve, const ChartGeometry& geometry, c
         if (finite(point) && finite(previous)) {
             QPointF a = previous, b = point;
             if (clipSegment(a, b, box)) {
-                if (!at || std::hypot(at->x() - a.x(), at->y() - a.y()) > 1e-6)
+                if (!finite(at) || std::hypot(at.x() - a.x(), at.y() - a.y()) > 1e-6)
                     path.moveTo(a);
                 path.lineTo(b);
                 at = b;
             } else {
-                at.reset();
+                at = QPointF(kNaN, kNaN);
             }
         } else {
-            at.reset();
+            at = QPointF(kNaN, kNaN);
         }
         previous = point;
     }

@@ -117,9 +117,13 @@ void addFittedCells(QStringList& row, const PartsAnalysis& analysis) {
 /// reference spur.
 void addNoiseCells(QStringList& row, const DesignReport& report) {
     const auto& noise = report.noise;
-    const std::optional<double> spur = noise ? noise->spursDbc[0] : std::nullopt;
-    row << (noise ? formatted(noise->total.rmsJitterFs, kPatternComponent) : kNone)
-        << (noise ? formatted(noise->total.rmsPhaseErrorDeg, kPatternComponent) : kNone)
+    if (!noise) {
+        row << kNone << kNone << kNone;
+        return;
+    }
+    const std::optional<double>& spur = noise->spursDbc[0];
+    row << formatted(noise->total.rmsJitterFs, kPatternComponent)
+        << formatted(noise->total.rmsPhaseErrorDeg, kPatternComponent)
         << (spur ? formatted(*spur, kPatternComponent) : kNone);
 }
 
