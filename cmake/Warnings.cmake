@@ -6,8 +6,9 @@ target_compile_options(marrowick_warnings INTERFACE
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>
   # GCC 12's optimizers take std::string's own copies, inlined from libstdc++ at -O2 and above,
   # for overlapping memcpy calls of 2^63 bytes (GCC bugs 105329 and 105651): there -Wrestrict says
-  # nothing about our code, and it warns in the release build only.
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+  # nothing about our code. It warns in optimized builds only, and the debug build's commands are
+  # clang-tidy's, which knows no -Wrestrict.
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<NOT:$<CONFIG:Debug>>>:-Wno-restrict>)
 if(MARROWICK_SANITIZE)
   # Undefined behaviour stops the program, so a report fails its test rather than scrolling by.
   # GCC's "undefined" leaves out float-cast-overflow, a double converted to an integer type that
