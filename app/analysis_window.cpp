@@ -9,11 +9,15 @@
 #include "app/page_helpers.h"
 #include "app/parts_page.h"
 #include "app/tolerance_page.h"
+#include "app/window_place.h"
 #include "charts/loop_charts.h"
 #include "document/quantity_text.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +25,13 @@
 #include <iterator>
 
 namespace marrowick {
+
+namespace {
+
+/// The window's size where the screen has room for it.
+constexpr QSize kWantedSize(980, 720);
+
+} // namespace
 
 AnalysisWindow::AnalysisWindow(QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -96,18 +107,15 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_tabs, 1);
-    resize(980, 720);
-    // Where the user left it last time, on the page last on view.
-    const QSettings remembered;
-    restoreGeometry(remembered.value(settings::kAnalysisGeometry).toByteArray());
-    m_tabs->setCurrentIndex(remembered.value(settings::kAnalysisPage, 0).toInt());
+    // On the page last on view; its place is found when it is first shown.
+    m_tabs->setCurrentIndex(QSettings().value(settings::kAnalysisPage, 0).toInt());
     ShowNoDesign();
 }
 
 void AnalysisWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     QSettings remembered;
-    remembered.setValue(settings::kAnalysisGeometry, saveGeometry());
+    remembered.setValue(settings::kAnalysisPlace, frameGeometry());
     remembered.setValue(settings::kAnalysisPage, m_tabs->currentIndex());
 }
 
@@ -143,7 +151,33 @@ void AnalysisWindow::Follow(const std::optional<CalculatedDesign>& design) {
         m_stale = true;
 }
 
+void AnalysisWindow::Place() {
+    const QVariant remembered = QSettings().value(settings::kAnalysisPlace);
+    std::optional<QRect> saved;
+    if (remembered.canConvert<QRect>())
+        saved = remembered.toRect();
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    const QWidget* main = parentWidget();
+    const QScreen* home = main ? main->screen() : screen();
+    // The frame's margins are known once the window has been on view; until then none.
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const QSize least = minimumSizeHint().grownBy(frame);
+    const QRect place =
+        WindowPlace(saved, kWantedSize.grownBy(frame), least,
+                    main ? main->frameGeometry() : QRect(), home->availableGeometry(), screens);
+    setGeometry(place.marginsRemoved(frame));
+}
+
 void AnalysisWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        Place();
+    }
     QWidget::showEvent(event);
     if (m_stale && m_design)
         Analyse();

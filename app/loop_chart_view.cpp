@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "app/design_settings.h"
+#include "charts/chart_reading.h"
 #include "charts/chart_style.h"
 #include "charts/chart_ticks.h"
 #include "document/quantity_text.h"
@@ -29,6 +30,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -88,6 +90,14 @@ QString unitOf(const std::string& column) {
     if (column.ends_with("_fs"))
         return QStringLiteral("fs");
     return {};
+}
+
+/// A value of `column` with its unit and prefix: milliseconds are read as seconds, so that
+/// "300 µs" reads as on the other time charts.
+QString readingText(double value, const std::string& column) {
+    if (column.ends_with("_ms"))
+        return QuantityText(value * 1e-3, QStringLiteral("s"));
+    return QuantityText(value, unitOf(column));
 }
 
 /// How a linear axis in seconds, hertz or volts shows its values: with the prefix that keeps
@@ -190,11 +200,12 @@ LoopChartView::LoopChartView(QWidget* parent)
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
     m_view->setObjectName(QStringLiteral("chartCanvas"));
-    m_view->setMinimumSize(560, 380);
+    // Small enough for two charts above each other on a 720-pixel screen.
+    m_view->setMinimumSize(360, 200);
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("chartReadout"));
-    m_readout->setMinimumWidth(320);
+    m_readout->setMinimumWidth(200);
     auto* whole = new QPushButton(tr("Whole chart"), this);
     whole->setObjectName(QStringLiteral("chartWhole"));
     whole->setToolTip(tr("Back to the whole chart after zooming. Drag a rectangle to zoom in; "
@@ -458,20 +469,37 @@ void LoopChartView::ShowValueAt(QPointF position) {
         m_readout->clear();
         return;
     }
-    QStringList parts;
+    // The cursor's height and each value axis's span on view, in the data's units.
+    std::array<double, 2> cursorY{}, span{};
     QLineSeries* first = m_leftProbe ? m_leftProbe : m_rightProbe;
-    const QPointF value = chart()->mapToValue(inChart, first);
-    parts << QuantityText(value.x() / m_xScale, unitOf(m_data.xColumn));
     for (int axis = 0; axis < 2; ++axis) {
         QLineSeries* probe = axis == 0 ? m_leftProbe : m_rightProbe;
-        if (!probe)
-            continue;
-        const double y = chart()->mapToValue(inChart, probe).y() / m_yScale[axis];
-        const QString unit = unitOf(m_data.yColumn[axis]);
-        // An axis shown with a prefix reads best with one.
-        parts << (m_yScale[axis] != 1 ? QuantityText(y, unit) : FixedText(y, unit, 2));
+        const int shown = probe ? axis : 0;
+        probe = probe ? probe : first;
+        const QPointF low = chart()->mapToValue(chart()->plotArea().bottomLeft(), probe);
+        const QPointF high = chart()->mapToValue(chart()->plotArea().topLeft(), probe);
+        cursorY[std::size_t(axis)] = chart()->mapToValue(inChart, probe).y() / m_yScale[shown];
+        span[std::size_t(axis)] = (high.y() - low.y()) / m_yScale[shown];
     }
-    m_readout->setText(parts.join(QStringLiteral("   ")));
+    const double x = chart()->mapToValue(inChart, first).x() / m_xScale;
+    const auto reading = charts::NearestCurve(m_data, x, cursorY, span);
+    if (!reading) {
+        m_readout->clear();
+        return;
+    }
+    const ChartCurve& curve = m_data.curves[reading->curve];
+    const int axis = curve.axis == 1 && m_rightProbe ? 1 : 0;
+    const QString unit = unitOf(m_data.yColumn[std::size_t(axis)]);
+    // An axis shown with a prefix reads best with one.
+    const QString value =
+        m_yScale[axis] != 1 ? QuantityText(reading->y, unit) : FixedText(reading->y, unit, 2);
+    m_readout->setText(tr("%1: %2 at %3")
+                           .arg(QString::fromStdString(curve.name), value,
+                                readingText(reading->x, m_data.xColumn)));
+}
+
+QString LoopChartView::readout() const {
+    return m_readout->text();
 }
 
 bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& error) const {

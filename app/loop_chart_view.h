@@ -1,7 +1,7 @@
 // One of the Analysis window's charts on Qt Charts: logarithmic frequency axes, linear ones with
 // a unit prefix where plain numbers read badly (µs, MHz), a legend in as many rows as its names
-// need, the value under the cursor, zoom with the mouse (drag a rectangle; the right button steps
-// back; "Whole chart" returns) and export as PNG, SVG or CSV.
+// need, the nearest curve's value under the cursor, zoom with the mouse (drag a rectangle; the
+// right button steps back; "Whole chart" returns) and export as PNG, SVG or CSV.
 #pragma once
 
 #include "charts/chart_data.h"
@@ -39,6 +39,8 @@ public:
     void ShowEmpty(const QString& reason);
     const charts::ChartData& data() const { return m_data; }
     QChart* chart() const;
+    /// What the line under the chart reads: the curve nearest the cursor, its value and where.
+    QString readout() const;
 
     /// Writes the chart as shown (PNG, SVG) or its samples (CSV) to `path`; on failure, false
     /// with `error` set.
