@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -50,6 +51,8 @@ constexpr int kExportScale = 2;
 constexpr double kHeldSpans = 50;
 /// How far beyond the first view's span a mark reaches, in spans (four zoom-outs).
 constexpr double kMarkReachSpans = 8;
+/// The room between the plot's lower edge and a logarithmic axis's labels, as Qt leaves it.
+constexpr qreal kLabelGap = 7;
 
 /// The chart under the cursor tells the window where it is.
 class ChartCanvas : public QChartView {
@@ -199,6 +202,7 @@ LoopChartView::LoopChartView(QWidget* parent)
     m_view = new ChartCanvas(chart, [this](QPointF position) { ShowValueAt(position); });
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
+    connect(chart, &QChart::plotAreaChanged, this, &LoopChartView::LabelLogAxis);
     m_view->setObjectName(QStringLiteral("chartCanvas"));
     // Small enough for two charts above each other on a 720-pixel screen.
     m_view->setMinimumSize(360, 200);
@@ -261,6 +265,8 @@ void LoopChartView::SetChart(ChartData data) {
         delete axis;
     }
     m_leftProbe = m_rightProbe = nullptr;
+    m_logAxis = nullptr;
+    LabelLogAxis();
     m_xScale = 1;
     m_yScale[0] = m_yScale[1] = 1;
     c->setTitle(QString::fromStdString(m_data.title));
@@ -279,6 +285,11 @@ void LoopChartView::SetChart(ChartData data) {
         log->setLabelFormat(QStringLiteral("%g"));
         log->setMinorTickCount(8);
         log->setRange(m_data.xMin, m_data.xMax);
+        // Qt writes its own labels as "1e+06"; they keep their room, unseen, and charts/'s
+        // ("1M") are drawn in their place.
+        log->setLabelsBrush(QBrush(Qt::transparent));
+        connect(log, &QLogValueAxis::rangeChanged, this, &LoopChartView::LabelLogAxis);
+        m_logAxis = log;
         xAxis = log;
     } else {
         const AxisScale scale = scaleOf(m_data.xMin, m_data.xMax, m_data.xColumn);
@@ -417,6 +428,40 @@ void LoopChartView::SetChart(ChartData data) {
     for (auto& [series, points] : filled)
         series->replace(points);
     FitLegend();
+    LabelLogAxis();
+}
+
+void LoopChartView::LabelLogAxis() {
+    for (QGraphicsSimpleTextItem* label : m_logLabels)
+        delete label;
+    m_logLabels.clear();
+    if (!m_logAxis)
+        return;
+    const QRectF area = chart()->plotArea();
+    const double low = std::log10(m_logAxis->min()), high = std::log10(m_logAxis->max());
+    if (!(high > low) || area.isEmpty())
+        return;
+    // In the colour the value axes' labels take from the chart's theme.
+    const QList<QAbstractAxis*> values = chart()->axes(Qt::Vertical);
+    const QBrush brush = values.isEmpty() ? QBrush(Qt::black) : values.first()->labelsBrush();
+    for (const charts::AxisTick& tick : charts::LogAxisTicks(m_logAxis->min(), m_logAxis->max())) {
+        if (tick.label.empty())
+            continue;
+        auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(tick.label), chart());
+        label->setFont(m_logAxis->labelsFont());
+        label->setBrush(brush);
+        const double at =
+            area.left() + (std::log10(tick.value) - low) / (high - low) * area.width();
+        label->setPos(at - label->boundingRect().width() / 2, area.bottom() + kLabelGap);
+        m_logLabels.push_back(label);
+    }
+}
+
+QStringList LoopChartView::xAxisLabels() const {
+    QStringList labels;
+    for (const QGraphicsSimpleTextItem* label : m_logLabels)
+        labels << label->text();
+    return labels;
 }
 
 void LoopChartView::FitLegend() {

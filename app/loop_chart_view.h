@@ -8,12 +8,16 @@
 
 #include <QMargins>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QChart;
+class QGraphicsSimpleTextItem;
+class QLogValueAxis;
 class QChartView;
 class QLabel;
 class QLineSeries;
@@ -41,6 +45,8 @@ public:
     QChart* chart() const;
     /// What the line under the chart reads: the curve nearest the cursor, its value and where.
     QString readout() const;
+    /// The labels of a logarithmic frequency axis as drawn ("1k", "10k"); none on a linear one.
+    QStringList xAxisLabels() const;
 
     /// Writes the chart as shown (PNG, SVG) or its samples (CSV) to `path`; on failure, false
     /// with `error` set.
@@ -51,6 +57,8 @@ private:
     void ShowValueAt(QPointF position);
     /// Gives the legend the rows its names need at the chart's width now.
     void FitLegend();
+    /// Draws a logarithmic axis's labels in engineering notation at its decades on view.
+    void LabelLogAxis();
 
     QChartView* m_view = nullptr;
     QLabel* m_readout = nullptr;
@@ -61,7 +69,9 @@ private:
     /// The values shown are the data's times these: the axes' prefixes (µs for seconds).
     double m_xScale = 1;
     double m_yScale[2] = {1, 1};
-    QMargins m_margins; ///< the chart's own, without a legend's rows
+    QMargins m_margins;                 ///< the chart's own, without a legend's rows
+    QLogValueAxis* m_logAxis = nullptr; ///< the frequency axis, where it is logarithmic
+    std::vector<QGraphicsSimpleTextItem*> m_logLabels; ///< its labels, drawn over Qt's
     bool m_fittingLegend = false;
 };
 

@@ -11,7 +11,9 @@ namespace {
 /// where either neighbour is not finite.
 std::optional<double> valueAt(const ChartCurve& curve, double x, bool logX) {
     const std::size_t n = std::min(curve.x.size(), curve.y.size());
-    const auto position = [logX](double v) { return logX ? std::log10(v) : v; };
+    const auto position = [logX](double v) {
+        return logX ? std::log10(v) : v;
+    };
     const double at = position(x);
     for (std::size_t i = 1; i < n; ++i) {
         const double x0 = curve.x[i - 1], x1 = curve.x[i];

@@ -106,12 +106,12 @@ private slots:
                 ++controls;
                 const QRect shown = shownPart(control, analysis);
                 const QSize whole = control->size().boundedTo(QSize(200, 60));
-                QVERIFY2(shown.width() >= whole.width() && shown.height() >= whole.height(),
-                         qPrintable(QStringLiteral("%1: %2 shows %3 of %4x%5")
-                                        .arg(tabs->tabText(i), control->objectName(),
-                                             rectText(shown))
-                                        .arg(control->width())
-                                        .arg(control->height())));
+                QVERIFY2(
+                    shown.width() >= whole.width() && shown.height() >= whole.height(),
+                    qPrintable(QStringLiteral("%1: %2 shows %3 of %4x%5")
+                                   .arg(tabs->tabText(i), control->objectName(), rectText(shown))
+                                   .arg(control->width())
+                                   .arg(control->height())));
             }
             QVERIFY2(controls > 0, qPrintable(tabs->tabText(i)));
         }
@@ -153,11 +153,10 @@ private slots:
         QFETCH(int, screen);
         QFETCH(QRect, place);
         QFETCH(bool, taken);
-        const QRect saved = screen < 0 ? place
-                                       : place.translated(QGuiApplication::screens()
-                                                              .at(screen)
-                                                              ->availableGeometry()
-                                                              .topLeft());
+        const QRect saved =
+            screen < 0 ? place
+                       : place.translated(
+                             QGuiApplication::screens().at(screen)->availableGeometry().topLeft());
         QSettings().setValue(settings::kAnalysisPlace, saved);
         AnalysisWindow* analysis = openAnalysis();
         QVERIFY(analysis);
@@ -194,9 +193,9 @@ private slots:
         QCOMPARE(WindowPlace(std::nullopt, QSize(980, 600), QSize(600, 400), main, home, {home}),
                  expected);
         // Never larger than the screen.
-        QCOMPARE(WindowPlace(std::nullopt, QSize(1500, 900), QSize(600, 400), main, home, {home})
-                     .size(),
-                 home.size());
+        QCOMPARE(
+            WindowPlace(std::nullopt, QSize(1500, 900), QSize(600, 400), main, home, {home}).size(),
+            home.size());
     }
 };
 

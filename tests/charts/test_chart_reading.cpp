@@ -66,7 +66,8 @@ private slots:
         // the -3.6 dB a straight line in hertz would give.
         ChartData chart;
         chart.logX = true;
-        chart.curves.push_back(ChartCurve{"gain", charts::CurveSource::Exact, 0, {10, 1e3}, {0, -40}});
+        chart.curves.push_back(
+            ChartCurve{"gain", charts::CurveSource::Exact, 0, {10, 1e3}, {0, -40}});
         const auto reading = charts::NearestCurve(chart, 100, {0, 0}, {40, 1});
         QVERIFY(reading);
         QCOMPARE(reading->y, -20.0);
