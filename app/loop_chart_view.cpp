@@ -294,12 +294,19 @@ void LoopChartView::SetChart(ChartData data) {
     } else {
         const AxisScale scale = scaleOf(m_data.xMin, m_data.xMax, m_data.xColumn);
         m_xScale = scale.factor;
+        QString title = titleOf(m_data.xTitle, m_data.xColumn, scale);
+        // Times read in one unit on every time chart of the design.
+        if (const auto time = charts::TimeAxisUnit(m_data.xColumn, m_data.timeReferenceS,
+                                                   m_data.xMin, m_data.xMax)) {
+            m_xScale = time->factor;
+            title = QString::fromStdString(charts::TimeTitle(m_data.xTitle, *time));
+        }
         auto* linear = new QValueAxis;
         linear->setRange(m_data.xMin * m_xScale, m_data.xMax * m_xScale);
         linear->applyNiceNumbers();
         tickAsCharts(linear, m_data.xColumn);
         linear->setLabelFormat(QStringLiteral("%g"));
-        linear->setTitleText(titleOf(m_data.xTitle, m_data.xColumn, scale));
+        linear->setTitleText(title);
         xAxis = linear;
     }
     if (m_data.logX)
