@@ -1,5 +1,6 @@
 #include "app/analysis_window.h"
 
+#include "analysis/design_checks.h"
 #include "app/checks_page.h"
 #include "app/design_settings.h"
 #include "app/lock_page.h"
@@ -30,6 +31,31 @@ namespace {
 
 /// The window's size where the screen has room for it.
 constexpr QSize kWantedSize(980, 720);
+
+QString orderText(int order) {
+    switch (order) {
+    case 2:
+        return AnalysisWindow::tr("Second-order");
+    case 3:
+        return AnalysisWindow::tr("Third-order");
+    default:
+        return AnalysisWindow::tr("Fourth-order");
+    }
+}
+
+/// The filter the analysis is of, which fitted parts may make other than the design's:
+/// "Fourth-order filter (C1, C2, R2, R3, C3, R4, C4) fitted over the third-order design".
+QString analysedFilterText(const analysis::DesignAnalysis& analysed, int designedOrder) {
+    QStringList names;
+    for (const analysis::NamedPart& part : analysis::NamedParts(analysed.fitted))
+        names << QString::fromLatin1(part.name);
+    const int order = analysed.fitted.order();
+    QString text = AnalysisWindow::tr("%1 filter (%2)").arg(orderText(order), names.join(", "));
+    if (order != designedOrder)
+        text += AnalysisWindow::tr(" fitted over the %1 design")
+                    .arg(orderText(designedOrder).toLower());
+    return text;
+}
 
 } // namespace
 
@@ -203,13 +229,12 @@ void AnalysisWindow::Analyse() {
     const CalculatedDesign& d = *m_design;
     m_analysis =
         analysis::AnalyseDesign(d.design, d.thirdOrder, d.phaseFrequencyDetector, m_inputs);
-    m_status->setText(
-        tr("%1 filter, detector %2: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
-            .arg(d.thirdOrder ? tr("Third-order") : tr("Second-order"),
-                 QString::fromStdString(d.detectorType).simplified(),
-                 NumberText(d.design.DivideRatio), HertzText(d.design.RefFreq),
-                 QuantityText(d.design.VcoGain, QStringLiteral("Hz/V")),
-                 HertzText(d.design.FreqStep), HertzText(d.design.FreqTolerance)));
+    m_status->setText(tr("%1, detector %2: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
+                          .arg(analysedFilterText(*m_analysis, d.thirdOrder ? 3 : 2),
+                               QString::fromStdString(d.detectorType).simplified(),
+                               NumberText(d.design.DivideRatio), HertzText(d.design.RefFreq),
+                               QuantityText(d.design.VcoGain, QStringLiteral("Hz/V")),
+                               HertzText(d.design.FreqStep), HertzText(d.design.FreqTolerance)));
     m_parts->Show(*m_analysis);
     const auto& checks = m_analysis->report.checks;
     m_checks->Show(checks);
