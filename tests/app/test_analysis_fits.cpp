@@ -1,5 +1,5 @@
-// The Analysis window on a small screen (run on 1280x720 and, scaled twice, on 2560x1440): it
-// fits the screen, every control of every page can be reached, it opens on the main window's
+// The Analysis window on a small screen (run on 1280x720 and, scaled, on 1600x900 and 2560x1440):
+// it fits the screen, every control of every page can be reached, it opens on the main window's
 // screen, and a remembered place is taken only while it is still on a screen.
 #include "app/analysis_window.h"
 #include "app/design_settings.h"
