@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -53,6 +55,8 @@ constexpr double kHeldSpans = 50;
 constexpr double kMarkReachSpans = 8;
 /// The room between the plot's lower edge and a logarithmic axis's labels, as Qt leaves it.
 constexpr qreal kLabelGap = 7;
+/// The reading's dot on its curve.
+constexpr qreal kSnapDotRadius = 4;
 
 /// The chart under the cursor tells the window where it is.
 class ChartCanvas : public QChartView {
@@ -204,6 +208,12 @@ LoopChartView::LoopChartView(QWidget* parent)
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
     connect(chart, &QChart::plotAreaChanged, this, &LoopChartView::LabelLogAxis);
     m_view->setObjectName(QStringLiteral("chartCanvas"));
+    m_snapDot = new QGraphicsEllipseItem(-kSnapDotRadius, -kSnapDotRadius, 2 * kSnapDotRadius,
+                                         2 * kSnapDotRadius, chart);
+    m_snapDot->setPen(QPen(Qt::black, 1.5));
+    m_snapDot->setBrush(Qt::NoBrush);
+    m_snapDot->setZValue(1000);
+    m_snapDot->hide();
     // Small enough for two charts above each other on a 720-pixel screen.
     m_view->setMinimumSize(360, 200);
 
@@ -265,6 +275,7 @@ void LoopChartView::SetChart(ChartData data) {
         delete axis;
     }
     m_leftProbe = m_rightProbe = nullptr;
+    m_snapDot->hide();
     m_logAxis = nullptr;
     LabelLogAxis();
     m_xScale = 1;
@@ -519,6 +530,7 @@ void LoopChartView::ShowValueAt(QPointF position) {
     const QPointF inChart = chart()->mapFromScene(scene);
     if (!chart()->plotArea().contains(inChart)) {
         m_readout->clear();
+        m_snapDot->hide();
         return;
     }
     // The cursor's height and each value axis's span on view, in the data's units.
@@ -537,10 +549,17 @@ void LoopChartView::ShowValueAt(QPointF position) {
     const auto reading = charts::NearestCurve(m_data, x, cursorY, span);
     if (!reading) {
         m_readout->clear();
+        m_snapDot->hide();
         return;
     }
     const ChartCurve& curve = m_data.curves[reading->curve];
     const int axis = curve.axis == 1 && m_rightProbe ? 1 : 0;
+    // A dot on the curve where it is read, as an instrument's marker sits on its trace.
+    const QPointF onCurve = chart()->mapToPosition(
+        QPointF(reading->x * m_xScale, reading->y * m_yScale[axis]),
+        axis == 1 ? m_rightProbe : (m_leftProbe ? m_leftProbe : m_rightProbe));
+    m_snapDot->setPos(onCurve);
+    m_snapDot->show();
     const QString unit = unitOf(m_data.yColumn[std::size_t(axis)]);
     // An axis shown with a prefix reads best with one.
     const QString value =
@@ -552,6 +571,12 @@ void LoopChartView::ShowValueAt(QPointF position) {
 
 QString LoopChartView::readout() const {
     return m_readout->text();
+}
+
+std::optional<QPointF> LoopChartView::readoutDot() const {
+    if (!m_snapDot->isVisible())
+        return std::nullopt;
+    return m_snapDot->pos();
 }
 
 bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& error) const {

@@ -7,15 +7,18 @@
 #include "charts/chart_data.h"
 
 #include <QMargins>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 class QChart;
+class QGraphicsEllipseItem;
 class QGraphicsSimpleTextItem;
 class QLogValueAxis;
 class QChartView;
@@ -45,6 +48,9 @@ public:
     QChart* chart() const;
     /// What the line under the chart reads: the curve nearest the cursor, its value and where.
     QString readout() const;
+    /// Where the reading's dot sits on its curve, in the chart's coordinates; none while there
+    /// is no reading.
+    std::optional<QPointF> readoutDot() const;
     /// The labels of a logarithmic frequency axis as drawn ("1k", "10k"); none on a linear one.
     QStringList xAxisLabels() const;
 
@@ -69,8 +75,9 @@ private:
     /// The values shown are the data's times these: the axes' prefixes (µs for seconds).
     double m_xScale = 1;
     double m_yScale[2] = {1, 1};
-    QMargins m_margins;                 ///< the chart's own, without a legend's rows
-    QLogValueAxis* m_logAxis = nullptr; ///< the frequency axis, where it is logarithmic
+    QMargins m_margins;                        ///< the chart's own, without a legend's rows
+    QGraphicsEllipseItem* m_snapDot = nullptr; ///< on the curve read, where there is a reading
+    QLogValueAxis* m_logAxis = nullptr;        ///< the frequency axis, where it is logarithmic
     std::vector<QGraphicsSimpleTextItem*> m_logLabels; ///< its labels, drawn over Qt's
     bool m_fittingLegend = false;
 };

@@ -66,11 +66,25 @@ private slots:
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(canvas->viewport(), &move);
         QVERIFY2(view.readout().startsWith(reading), qPrintable(view.readout()));
+        // The dot sits on the curve read, at the cursor's x, not at the cursor.
+        const auto dot = view.readoutDot();
+        QVERIFY(dot);
+        const double level = reading.startsWith(QStringLiteral("lower")) ? 20 : 60;
+        const QPointF onCurve = chart->mapToPosition(QPointF(cursor.x(), level), series);
+        QVERIFY2(qAbs(dot->x() - onCurve.x()) < 1.5 && qAbs(dot->y() - onCurve.y()) < 0.5,
+                 qPrintable(QStringLiteral("%1,%2").arg(dot->x()).arg(dot->y())));
         // Where the cursor is across the chart: about its x, in hertz.
         QVERIFY2(view.readout().endsWith(QStringLiteral(" Hz")), qPrintable(view.readout()));
         const double x =
             view.readout().section(QStringLiteral(" at "), 1).section(u' ', 0, 0).toDouble();
         QVERIFY2(qAbs(x - cursor.x()) < 0.1, qPrintable(view.readout()));
+        // Off the plot there is no reading.
+        QMouseEvent away(QEvent::MouseMove, QPointF(2, 2),
+                         canvas->viewport()->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &away);
+        QVERIFY(view.readout().isEmpty());
+        QVERIFY(!view.readoutDot());
     }
 
     void logAxisReadsInEngineeringNotation_data() {
