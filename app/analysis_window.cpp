@@ -1,5 +1,6 @@
 #include "app/analysis_window.h"
 
+#include "analysis/design_checks.h"
 #include "app/checks_page.h"
 #include "app/design_settings.h"
 #include "app/lock_page.h"
@@ -9,11 +10,15 @@
 #include "app/page_helpers.h"
 #include "app/parts_page.h"
 #include "app/tolerance_page.h"
+#include "app/window_place.h"
 #include "charts/loop_charts.h"
 #include "document/quantity_text.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -21,6 +26,38 @@
 #include <iterator>
 
 namespace marrowick {
+
+namespace {
+
+/// The window's size where the screen has room for it.
+constexpr QSize kWantedSize(980, 720);
+
+QString orderText(int order) {
+    switch (order) {
+    case 2:
+        return AnalysisWindow::tr("Second-order");
+    case 3:
+        return AnalysisWindow::tr("Third-order");
+    default:
+        return AnalysisWindow::tr("Fourth-order");
+    }
+}
+
+/// The filter the analysis is of, which fitted parts may make other than the design's:
+/// "Fourth-order filter (C1, C2, R2, R3, C3, R4, C4) fitted over the third-order design".
+QString analysedFilterText(const analysis::DesignAnalysis& analysed, int designedOrder) {
+    QStringList names;
+    for (const analysis::NamedPart& part : analysis::NamedParts(analysed.fitted))
+        names << QString::fromLatin1(part.name);
+    const int order = analysed.fitted.order();
+    QString text = AnalysisWindow::tr("%1 filter (%2)").arg(orderText(order), names.join(", "));
+    if (order != designedOrder)
+        text += AnalysisWindow::tr(" fitted over the %1 design")
+                    .arg(orderText(designedOrder).toLower());
+    return text;
+}
+
+} // namespace
 
 AnalysisWindow::AnalysisWindow(QWidget* parent)
     : QWidget(parent, Qt::Window) {
@@ -96,18 +133,15 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_tabs, 1);
-    resize(980, 720);
-    // Where the user left it last time, on the page last on view.
-    const QSettings remembered;
-    restoreGeometry(remembered.value(settings::kAnalysisGeometry).toByteArray());
-    m_tabs->setCurrentIndex(remembered.value(settings::kAnalysisPage, 0).toInt());
+    // On the page last on view; its place is found when it is first shown.
+    m_tabs->setCurrentIndex(QSettings().value(settings::kAnalysisPage, 0).toInt());
     ShowNoDesign();
 }
 
 void AnalysisWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     QSettings remembered;
-    remembered.setValue(settings::kAnalysisGeometry, saveGeometry());
+    remembered.setValue(settings::kAnalysisPlace, frameGeometry());
     remembered.setValue(settings::kAnalysisPage, m_tabs->currentIndex());
 }
 
@@ -143,7 +177,33 @@ void AnalysisWindow::Follow(const std::optional<CalculatedDesign>& design) {
         m_stale = true;
 }
 
+void AnalysisWindow::Place() {
+    const QVariant remembered = QSettings().value(settings::kAnalysisPlace);
+    std::optional<QRect> saved;
+    if (remembered.canConvert<QRect>())
+        saved = remembered.toRect();
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    const QWidget* main = parentWidget();
+    const QScreen* home = main ? main->screen() : screen();
+    // The frame's margins are known once the window has been on view; until then none.
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const QSize least = minimumSizeHint().grownBy(frame);
+    const QRect place =
+        WindowPlace(saved, kWantedSize.grownBy(frame), least,
+                    main ? main->frameGeometry() : QRect(), home->availableGeometry(), screens);
+    setGeometry(place.marginsRemoved(frame));
+}
+
 void AnalysisWindow::showEvent(QShowEvent* event) {
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        Place();
+    }
     QWidget::showEvent(event);
     if (m_stale && m_design)
         Analyse();
@@ -169,13 +229,12 @@ void AnalysisWindow::Analyse() {
     const CalculatedDesign& d = *m_design;
     m_analysis =
         analysis::AnalyseDesign(d.design, d.thirdOrder, d.phaseFrequencyDetector, m_inputs);
-    m_status->setText(
-        tr("%1 filter, detector %2: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
-            .arg(d.thirdOrder ? tr("Third-order") : tr("Second-order"),
-                 QString::fromStdString(d.detectorType).simplified(),
-                 NumberText(d.design.DivideRatio), HertzText(d.design.RefFreq),
-                 QuantityText(d.design.VcoGain, QStringLiteral("Hz/V")),
-                 HertzText(d.design.FreqStep), HertzText(d.design.FreqTolerance)));
+    m_status->setText(tr("%1, detector %2: N = %3, reference %4, Kvco %5, jump %6 to within %7.")
+                          .arg(analysedFilterText(*m_analysis, d.thirdOrder ? 3 : 2),
+                               QString::fromStdString(d.detectorType).simplified(),
+                               NumberText(d.design.DivideRatio), HertzText(d.design.RefFreq),
+                               QuantityText(d.design.VcoGain, QStringLiteral("Hz/V")),
+                               HertzText(d.design.FreqStep), HertzText(d.design.FreqTolerance)));
     m_parts->Show(*m_analysis);
     const auto& checks = m_analysis->report.checks;
     m_checks->Show(checks);

@@ -76,6 +76,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    /// On the main window's screen, wholly inside it, or where it was left last time while
+    /// that place is still on a screen.
+    void Place();
     void Analyse();
     void ShowNoDesign();
     /// The chart on view, if one is: the others are drawn when they come on view.
@@ -91,6 +94,7 @@ private:
     std::optional<CalculatedDesign> m_design;
     std::optional<analysis::DesignAnalysis> m_analysis;
     bool m_stale = false;         ///< a design came while the window was hidden
+    bool m_placed = false;        ///< given its place on the first show
     bool m_settingInputs = false; ///< the inputs are being set, not edited
     /// The open and the closed loop's charts, by ChartKind: not drawn for this analysis.
     bool m_chartsStale[2] = {true, true};

@@ -12,7 +12,7 @@ namespace marrowick::settings {
 
 inline const QString kRecentFiles = QStringLiteral("design/recentFiles");
 inline const QString kExportFolder = QStringLiteral("design/exportFolder");
-inline const QString kAnalysisGeometry = QStringLiteral("analysis/geometry");
+inline const QString kAnalysisPlace = QStringLiteral("analysis/place");
 inline const QString kAnalysisPage = QStringLiteral("analysis/page");
 
 /// How many recent files the Design menu lists.

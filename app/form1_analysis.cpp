@@ -1,12 +1,10 @@
 // The menu command "Analysis": the Analysis window beside the main one, which follows every
 // Calculate. While it is not open, Calculate only keeps a copy of its design.
 #include "app/analysis_window.h"
-#include "app/design_settings.h"
 #include "app/form1.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QSettings>
 
 namespace marrowick {
 
@@ -14,10 +12,6 @@ AnalysisWindow* Form1::EnsureAnalysisWindow() {
     if (!m_analysisWindow) {
         m_analysisWindow = new AnalysisWindow(this);
         m_analysisWindow->Follow(m_calculated);
-        // Beside the main window, where the screen has room for it, unless it was placed
-        // elsewhere in an earlier run.
-        if (!QSettings().contains(settings::kAnalysisGeometry))
-            m_analysisWindow->move(frameGeometry().topRight() + QPoint(8, 0));
         m_document->AnalysisWindowMade(m_analysisWindow);
     }
     return m_analysisWindow;

@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "app/design_settings.h"
+#include "charts/chart_reading.h"
 #include "charts/chart_style.h"
 #include "charts/chart_ticks.h"
 #include "document/quantity_text.h"
@@ -13,7 +14,9 @@
 #include <QChartView>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsEllipseItem>
 #include <QGraphicsItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -23,12 +26,14 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -48,6 +53,10 @@ constexpr int kExportScale = 2;
 constexpr double kHeldSpans = 50;
 /// How far beyond the first view's span a mark reaches, in spans (four zoom-outs).
 constexpr double kMarkReachSpans = 8;
+/// The room between the plot's lower edge and a logarithmic axis's labels, as Qt leaves it.
+constexpr qreal kLabelGap = 7;
+/// The reading's dot on its curve.
+constexpr qreal kSnapDotRadius = 4;
 
 /// The chart under the cursor tells the window where it is.
 class ChartCanvas : public QChartView {
@@ -88,6 +97,14 @@ QString unitOf(const std::string& column) {
     if (column.ends_with("_fs"))
         return QStringLiteral("fs");
     return {};
+}
+
+/// A value of `column` with its unit and prefix: milliseconds are read as seconds, so that
+/// "300 µs" reads as on the other time charts.
+QString readingText(double value, const std::string& column) {
+    if (column.ends_with("_ms"))
+        return QuantityText(value * 1e-3, QStringLiteral("s"));
+    return QuantityText(value, unitOf(column));
 }
 
 /// How a linear axis in seconds, hertz or volts shows its values: with the prefix that keeps
@@ -189,12 +206,20 @@ LoopChartView::LoopChartView(QWidget* parent)
     m_view = new ChartCanvas(chart, [this](QPointF position) { ShowValueAt(position); });
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
+    connect(chart, &QChart::plotAreaChanged, this, &LoopChartView::LabelLogAxis);
     m_view->setObjectName(QStringLiteral("chartCanvas"));
-    m_view->setMinimumSize(560, 380);
+    m_snapDot = new QGraphicsEllipseItem(-kSnapDotRadius, -kSnapDotRadius, 2 * kSnapDotRadius,
+                                         2 * kSnapDotRadius, chart);
+    m_snapDot->setPen(QPen(Qt::black, 1.5));
+    m_snapDot->setBrush(Qt::NoBrush);
+    m_snapDot->setZValue(1000);
+    m_snapDot->hide();
+    // Small enough for two charts above each other on a 720-pixel screen.
+    m_view->setMinimumSize(360, 200);
 
     m_readout = new QLabel(this);
     m_readout->setObjectName(QStringLiteral("chartReadout"));
-    m_readout->setMinimumWidth(320);
+    m_readout->setMinimumWidth(200);
     auto* whole = new QPushButton(tr("Whole chart"), this);
     whole->setObjectName(QStringLiteral("chartWhole"));
     whole->setToolTip(tr("Back to the whole chart after zooming. Drag a rectangle to zoom in; "
@@ -250,6 +275,9 @@ void LoopChartView::SetChart(ChartData data) {
         delete axis;
     }
     m_leftProbe = m_rightProbe = nullptr;
+    m_snapDot->hide();
+    m_logAxis = nullptr;
+    LabelLogAxis();
     m_xScale = 1;
     m_yScale[0] = m_yScale[1] = 1;
     c->setTitle(QString::fromStdString(m_data.title));
@@ -268,16 +296,28 @@ void LoopChartView::SetChart(ChartData data) {
         log->setLabelFormat(QStringLiteral("%g"));
         log->setMinorTickCount(8);
         log->setRange(m_data.xMin, m_data.xMax);
+        // Qt writes its own labels as "1e+06"; they keep their room, unseen, and charts/'s
+        // ("1M") are drawn in their place.
+        log->setLabelsBrush(QBrush(Qt::transparent));
+        connect(log, &QLogValueAxis::rangeChanged, this, &LoopChartView::LabelLogAxis);
+        m_logAxis = log;
         xAxis = log;
     } else {
         const AxisScale scale = scaleOf(m_data.xMin, m_data.xMax, m_data.xColumn);
         m_xScale = scale.factor;
+        QString title = titleOf(m_data.xTitle, m_data.xColumn, scale);
+        // Times read in one unit on every time chart of the design.
+        if (const auto time = charts::TimeAxisUnit(m_data.xColumn, m_data.timeReferenceS,
+                                                   m_data.xMin, m_data.xMax)) {
+            m_xScale = time->factor;
+            title = QString::fromStdString(charts::TimeTitle(m_data.xTitle, *time));
+        }
         auto* linear = new QValueAxis;
         linear->setRange(m_data.xMin * m_xScale, m_data.xMax * m_xScale);
         linear->applyNiceNumbers();
         tickAsCharts(linear, m_data.xColumn);
         linear->setLabelFormat(QStringLiteral("%g"));
-        linear->setTitleText(titleOf(m_data.xTitle, m_data.xColumn, scale));
+        linear->setTitleText(title);
         xAxis = linear;
     }
     if (m_data.logX)
@@ -406,6 +446,40 @@ void LoopChartView::SetChart(ChartData data) {
     for (auto& [series, points] : filled)
         series->replace(points);
     FitLegend();
+    LabelLogAxis();
+}
+
+void LoopChartView::LabelLogAxis() {
+    for (QGraphicsSimpleTextItem* label : m_logLabels)
+        delete label;
+    m_logLabels.clear();
+    if (!m_logAxis)
+        return;
+    const QRectF area = chart()->plotArea();
+    const double low = std::log10(m_logAxis->min()), high = std::log10(m_logAxis->max());
+    if (!(high > low) || area.isEmpty())
+        return;
+    // In the colour the value axes' labels take from the chart's theme.
+    const QList<QAbstractAxis*> values = chart()->axes(Qt::Vertical);
+    const QBrush brush = values.isEmpty() ? QBrush(Qt::black) : values.first()->labelsBrush();
+    for (const charts::AxisTick& tick : charts::LogAxisTicks(m_logAxis->min(), m_logAxis->max())) {
+        if (tick.label.empty())
+            continue;
+        auto* label = new QGraphicsSimpleTextItem(QString::fromStdString(tick.label), chart());
+        label->setFont(m_logAxis->labelsFont());
+        label->setBrush(brush);
+        const double at =
+            area.left() + (std::log10(tick.value) - low) / (high - low) * area.width();
+        label->setPos(at - label->boundingRect().width() / 2, area.bottom() + kLabelGap);
+        m_logLabels.push_back(label);
+    }
+}
+
+QStringList LoopChartView::xAxisLabels() const {
+    QStringList labels;
+    for (const QGraphicsSimpleTextItem* label : m_logLabels)
+        labels << label->text();
+    return labels;
 }
 
 void LoopChartView::FitLegend() {
@@ -456,22 +530,53 @@ void LoopChartView::ShowValueAt(QPointF position) {
     const QPointF inChart = chart()->mapFromScene(scene);
     if (!chart()->plotArea().contains(inChart)) {
         m_readout->clear();
+        m_snapDot->hide();
         return;
     }
-    QStringList parts;
+    // The cursor's height and each value axis's span on view, in the data's units.
+    std::array<double, 2> cursorY{}, span{};
     QLineSeries* first = m_leftProbe ? m_leftProbe : m_rightProbe;
-    const QPointF value = chart()->mapToValue(inChart, first);
-    parts << QuantityText(value.x() / m_xScale, unitOf(m_data.xColumn));
     for (int axis = 0; axis < 2; ++axis) {
         QLineSeries* probe = axis == 0 ? m_leftProbe : m_rightProbe;
-        if (!probe)
-            continue;
-        const double y = chart()->mapToValue(inChart, probe).y() / m_yScale[axis];
-        const QString unit = unitOf(m_data.yColumn[axis]);
-        // An axis shown with a prefix reads best with one.
-        parts << (m_yScale[axis] != 1 ? QuantityText(y, unit) : FixedText(y, unit, 2));
+        const int shown = probe ? axis : 0;
+        probe = probe ? probe : first;
+        const QPointF low = chart()->mapToValue(chart()->plotArea().bottomLeft(), probe);
+        const QPointF high = chart()->mapToValue(chart()->plotArea().topLeft(), probe);
+        cursorY[std::size_t(axis)] = chart()->mapToValue(inChart, probe).y() / m_yScale[shown];
+        span[std::size_t(axis)] = (high.y() - low.y()) / m_yScale[shown];
     }
-    m_readout->setText(parts.join(QStringLiteral("   ")));
+    const double x = chart()->mapToValue(inChart, first).x() / m_xScale;
+    const auto reading = charts::NearestCurve(m_data, x, cursorY, span);
+    if (!reading) {
+        m_readout->clear();
+        m_snapDot->hide();
+        return;
+    }
+    const ChartCurve& curve = m_data.curves[reading->curve];
+    const int axis = curve.axis == 1 && m_rightProbe ? 1 : 0;
+    // A dot on the curve where it is read, as an instrument's marker sits on its trace.
+    const QPointF onCurve = chart()->mapToPosition(
+        QPointF(reading->x * m_xScale, reading->y * m_yScale[axis]),
+        axis == 1 ? m_rightProbe : (m_leftProbe ? m_leftProbe : m_rightProbe));
+    m_snapDot->setPos(onCurve);
+    m_snapDot->show();
+    const QString unit = unitOf(m_data.yColumn[std::size_t(axis)]);
+    // An axis shown with a prefix reads best with one.
+    const QString value =
+        m_yScale[axis] != 1 ? QuantityText(reading->y, unit) : FixedText(reading->y, unit, 2);
+    m_readout->setText(tr("%1: %2 at %3")
+                           .arg(QString::fromStdString(curve.name), value,
+                                readingText(reading->x, m_data.xColumn)));
+}
+
+QString LoopChartView::readout() const {
+    return m_readout->text();
+}
+
+std::optional<QPointF> LoopChartView::readoutDot() const {
+    if (!m_snapDot->isVisible())
+        return std::nullopt;
+    return m_snapDot->pos();
 }
 
 bool LoopChartView::ExportTo(const QString& path, ChartFormat format, QString& error) const {

@@ -1,19 +1,26 @@
 // One of the Analysis window's charts on Qt Charts: logarithmic frequency axes, linear ones with
 // a unit prefix where plain numbers read badly (µs, MHz), a legend in as many rows as its names
-// need, the value under the cursor, zoom with the mouse (drag a rectangle; the right button steps
-// back; "Whole chart" returns) and export as PNG, SVG or CSV.
+// need, the nearest curve's value under the cursor, zoom with the mouse (drag a rectangle; the
+// right button steps back; "Whole chart" returns) and export as PNG, SVG or CSV.
 #pragma once
 
 #include "charts/chart_data.h"
 
 #include <QMargins>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QChart;
+class QGraphicsEllipseItem;
+class QGraphicsSimpleTextItem;
+class QLogValueAxis;
 class QChartView;
 class QLabel;
 class QLineSeries;
@@ -39,6 +46,13 @@ public:
     void ShowEmpty(const QString& reason);
     const charts::ChartData& data() const { return m_data; }
     QChart* chart() const;
+    /// What the line under the chart reads: the curve nearest the cursor, its value and where.
+    QString readout() const;
+    /// Where the reading's dot sits on its curve, in the chart's coordinates; none while there
+    /// is no reading.
+    std::optional<QPointF> readoutDot() const;
+    /// The labels of a logarithmic frequency axis as drawn ("1k", "10k"); none on a linear one.
+    QStringList xAxisLabels() const;
 
     /// Writes the chart as shown (PNG, SVG) or its samples (CSV) to `path`; on failure, false
     /// with `error` set.
@@ -49,6 +63,8 @@ private:
     void ShowValueAt(QPointF position);
     /// Gives the legend the rows its names need at the chart's width now.
     void FitLegend();
+    /// Draws a logarithmic axis's labels in engineering notation at its decades on view.
+    void LabelLogAxis();
 
     QChartView* m_view = nullptr;
     QLabel* m_readout = nullptr;
@@ -59,7 +75,10 @@ private:
     /// The values shown are the data's times these: the axes' prefixes (µs for seconds).
     double m_xScale = 1;
     double m_yScale[2] = {1, 1};
-    QMargins m_margins; ///< the chart's own, without a legend's rows
+    QMargins m_margins;                        ///< the chart's own, without a legend's rows
+    QGraphicsEllipseItem* m_snapDot = nullptr; ///< on the curve read, where there is a reading
+    QLogValueAxis* m_logAxis = nullptr;        ///< the frequency axis, where it is logarithmic
+    std::vector<QGraphicsSimpleTextItem*> m_logLabels; ///< its labels, drawn over Qt's
     bool m_fittingLegend = false;
 };
 

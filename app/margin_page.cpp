@@ -122,9 +122,11 @@ MarginPage::MarginPage(QWidget* parent)
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 3);
     grid->setRowStretch(1, 1);
-    auto* layout = new QVBoxLayout(this);
+    auto* contents = new QWidget(this);
+    auto* layout = new QVBoxLayout(contents);
     layout->addWidget(m_status);
     layout->addLayout(grid, 1);
+    LayScrolled(this, contents);
 
     SetInputs(std::nullopt);
 }

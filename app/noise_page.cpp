@@ -34,7 +34,7 @@ using analysis::NoiseProfile;
 
 /// The charts of this page share the window's height, so they may be lower than the other
 /// pages' charts.
-constexpr int kChartHeight = 250;
+constexpr int kChartHeight = 180;
 
 /// The least width of a figure's box.
 constexpr int kBoxWidth = 64;

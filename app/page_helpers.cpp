@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace marrowick {
 
@@ -132,6 +133,17 @@ void LayInputsBesideResults(QWidget* page, QWidget* inputs, QWidget* results, in
     splitter->setSizes({inputsWidth, resultsShare * inputsWidth});
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(splitter);
+}
+
+void LayScrolled(QWidget* page, QWidget* contents) {
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidget(contents);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
 } // namespace marrowick

@@ -67,4 +67,8 @@ QGroupBox* BoxPairsGroup(const QString& title, std::initializer_list<CaptionedBo
 /// which start `resultsShare` times as wide and take whatever width the window gains.
 void LayInputsBesideResults(QWidget* page, QWidget* inputs, QWidget* results, int resultsShare);
 
+/// Lays `page` out as `contents` in a scroll area that fills it: on a small screen the page
+/// scrolls instead of making the window taller or wider than the screen.
+void LayScrolled(QWidget* page, QWidget* contents);
+
 } // namespace marrowick

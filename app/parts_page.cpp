@@ -124,7 +124,8 @@ PartsPage::PartsPage(QWidget* parent)
     bandLayout->addLayout(gains);
     bandLayout->addWidget(m_bandEnds);
 
-    auto* grid = new QGridLayout(this);
+    auto* contents = new QWidget(this);
+    auto* grid = new QGridLayout(contents);
     grid->addWidget(partsBox, 0, 0);
     grid->addWidget(figuresBox, 0, 1);
     grid->addWidget(sampledBox, 1, 0);
@@ -132,6 +133,7 @@ PartsPage::PartsPage(QWidget* parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
+    LayScrolled(this, contents);
 }
 
 void PartsPage::ShowNothing() {

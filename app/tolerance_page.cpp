@@ -132,16 +132,15 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_marginHistogram->setObjectName(QStringLiteral("histogramMargin"));
     m_lockHistogram = new LoopChartView(this);
     m_lockHistogram->setObjectName(QStringLiteral("histogramLock"));
-    auto* right = new QVBoxLayout;
+    auto* histograms = new QWidget(this);
+    auto* right = new QVBoxLayout(histograms);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_marginHistogram);
     right->addWidget(m_lockHistogram);
 
     auto* leftSide = new QWidget(this);
     leftSide->setLayout(left);
-    leftSide->setFixedWidth(430);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(leftSide);
-    layout->addLayout(right, 1);
+    LayInputsBesideResults(this, leftSide, histograms, 2);
 
     connect(&m_background, &BackgroundRun::progressed, this, &TolerancePage::ShowProgress);
     SetDesign(std::nullopt, std::nullopt);

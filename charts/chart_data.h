@@ -54,6 +54,9 @@ struct ChartData {
     std::array<std::optional<double>, 2> yMin, yMax; ///< a range to show at first, where not all
     std::vector<ChartCurve> curves;
     std::vector<ChartMark> verticals, horizontals;
+    /// A time the time axis takes its unit from (the design's lock time), so that every time
+    /// chart of a design reads in one unit; 0: the largest time on view.
+    double timeReferenceS = 0;
 };
 
 /// The charts' names in the tool: "open-loop-real", "closed-loop-real", "lock-real",

@@ -100,4 +100,35 @@ std::vector<AxisTick> LinearAxisTicks(double low, double high, TickUnit unit) {
     return ticks;
 }
 
+std::optional<TimeUnit> TimeUnitOf(std::string_view column, double reference) {
+    const bool milliseconds = column.ends_with("_ms");
+    if (!(milliseconds || column.ends_with("_s")) || !(reference > 0) || !std::isfinite(reference))
+        return std::nullopt;
+    const double seconds = milliseconds ? reference * 1e-3 : reference;
+    const double toSeconds = milliseconds ? 1e-3 : 1;
+    static const struct {
+        double below;
+        double factor;
+        const char* unit;
+    } kUnits[] = {{1e-6, 1e9, "ns"}, {1e-3, 1e6, "\u00b5s"}, {1, 1e3, "ms"}};
+    for (const auto& u : kUnits)
+        if (seconds < u.below * (1 - 1e-12))
+            return TimeUnit{u.factor * toSeconds, u.unit};
+    return TimeUnit{toSeconds, "s"};
+}
+
+std::optional<TimeUnit> TimeAxisUnit(std::string_view column, double referenceS, double low,
+                                     double high) {
+    if (referenceS > 0 && std::isfinite(referenceS))
+        return TimeUnitOf(column, column.ends_with("_ms") ? referenceS * 1e3 : referenceS);
+    return TimeUnitOf(column, std::max(std::fabs(low), std::fabs(high)));
+}
+
+std::string TimeTitle(const std::string& title, const TimeUnit& unit) {
+    for (const std::string_view plain : {"(ms)", "(s)"})
+        if (title.ends_with(plain))
+            return title.substr(0, title.size() - plain.size()) + "(" + unit.unit + ")";
+    return title + " (" + unit.unit + ")";
+}
+
 } // namespace marrowick::charts

@@ -3,6 +3,7 @@
 // at angles' steps, noise densities every 20 dB).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,21 @@ double LinearTickStep(double low, double high, TickUnit unit = TickUnit::Plain);
 /// The ticks of a linear axis from `low` to `high` at LinearTickStep, every one labelled (with a
 /// prefix past 1e5 and below 1e-3: "50u").
 std::vector<AxisTick> LinearAxisTicks(double low, double high, TickUnit unit = TickUnit::Plain);
+
+/// How a time axis reads: its values times `factor`, in `unit`.
+struct TimeUnit {
+    double factor = 1;
+    std::string unit; ///< "ns", "µs", "ms" or "s"
+};
+/// For a column of times ("..._s" seconds, "..._ms" milliseconds), the unit in which `reference`
+/// (in the column's units: the design's lock time, or the largest time on view) reads from 1 to
+/// below 1000, from ns to s; none for any other column or a reference not above 0.
+std::optional<TimeUnit> TimeUnitOf(std::string_view column, double reference);
+/// `title` with its time unit in brackets as `unit`'s: "Time (ms)" as "Time (µs)".
+std::string TimeTitle(const std::string& title, const TimeUnit& unit);
+/// The unit of a time axis from `low` to `high` in `column`'s units: that of `referenceS`
+/// seconds where it is above 0, else that of the larger end.
+std::optional<TimeUnit> TimeAxisUnit(std::string_view column, double referenceS, double low,
+                                     double high);
 
 } // namespace marrowick::charts

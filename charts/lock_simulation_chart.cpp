@@ -85,6 +85,7 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
     chart.title = "Lock simulation";
     chart.xTitle = "Time (s)";
     chart.xColumn = "time_s";
+    chart.timeReferenceS = analysis.formula.lockTimeS;
     chart.yTitle[0] = "Frequency error (Hz)";
     chart.yColumn[0] = "frequency_error_hz";
     chart.yTitle[1] = "Control voltage (V)";

@@ -169,6 +169,7 @@ void lockChart(ChartData& chart, const LoopDesign& design, std::string_view filt
     chart.title = "Frequency error after the jump";
     chart.xTitle = "Time (ms)";
     chart.xColumn = "time_ms";
+    chart.timeReferenceS = analysis.formula.lockTimeS;
     chart.yTitle[0] = "Frequency error (Hz)";
     chart.yColumn[0] = "frequency_error_hz";
     // Long enough for the slowest of the lock times to show with half as much again after it.

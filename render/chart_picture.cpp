@@ -333,10 +333,22 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
     painter.setFont(titleFont());
     painter.drawText(QRectF(0, 0, image.width(), kMarginTop), Qt::AlignCenter, qText(chart.title));
 
-    const std::vector<AxisTick> xTicks =
-        geometry.logX() ? charts::LogAxisTicks(geometry.xMin(), geometry.xMax())
-                        : charts::LinearAxisTicks(geometry.xMin(), geometry.xMax(),
-                                                  charts::TickUnitOf(chart.xColumn));
+    std::vector<AxisTick> xTicks = geometry.logX()
+                                       ? charts::LogAxisTicks(geometry.xMin(), geometry.xMax())
+                                       : charts::LinearAxisTicks(geometry.xMin(), geometry.xMax(),
+                                                                 charts::TickUnitOf(chart.xColumn));
+    // Times read in one unit on every time chart of the design, as on screen: the ticks fall at
+    // round steps of that unit.
+    std::string xTitle = chart.xTitle;
+    if (const auto time = charts::TimeAxisUnit(chart.xColumn, chart.timeReferenceS, geometry.xMin(),
+                                               geometry.xMax());
+        time && !geometry.logX()) {
+        xTicks =
+            charts::LinearAxisTicks(geometry.xMin() * time->factor, geometry.xMax() * time->factor);
+        for (AxisTick& tick : xTicks)
+            tick.value /= time->factor;
+        xTitle = charts::TimeTitle(chart.xTitle, *time);
+    }
     const std::vector<AxisTick> yTicks[2] = {
         charts::LinearAxisTicks(geometry.yMin(0), geometry.yMax(0),
                                 charts::TickUnitOf(chart.yColumn[0])),
@@ -439,7 +451,7 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
     painter.setFont(axisTitleFont());
     painter.drawText(QRectF(plot.left(), plot.bottom() + kTickMajor + kXLabelsHeight, plot.width(),
                             kXTitleHeight),
-                     Qt::AlignCenter, qText(chart.xTitle));
+                     Qt::AlignCenter, qText(xTitle));
     for (int axis = 0; axis < (geometry.rightAxis() ? 2 : 1); ++axis) {
         painter.save();
         const double x = axis == 0 ? 14 : image.width() - 14;

@@ -317,6 +317,14 @@ private slots:
         QSignalSpy edited(analysis, &AnalysisWindow::inputsEdited);
         find<QPushButton>("marginUseAsFitted")->click();
         QCOMPARE(edited.count(), 1);
+        // The window's caption names the filter analysed now, and the design it was fitted over.
+        const QString orders[] = {"Second-order", "Third-order", "Fourth-order"};
+        const int designedOrder = edits.isEmpty() ? 2 : 3;
+        QString caption = orders[order - 2] + " filter (" + names.join(", ") + ")";
+        if (order != designedOrder)
+            caption += " fitted over the " + orders[designedOrder - 2].toLower() + " design";
+        QVERIFY2(textOf("analysisStatus").startsWith(caption + ", detector "),
+                 qPrintable(textOf("analysisStatus")));
         QCOMPARE(analysis->CurrentInputs().fit.size(), std::size_t(names.size()));
         QCOMPARE(analysis->analysis()->fitted, fitted);
         QCOMPARE(rowNames("partsTable"), names);

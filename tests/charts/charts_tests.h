@@ -11,12 +11,14 @@ namespace marrowick::testing {
 std::unique_ptr<QObject> MakeChartTicksTest();
 std::unique_ptr<QObject> MakeChartStyleTest();
 std::unique_ptr<QObject> MakeLocaleNumbersTest();
+std::unique_ptr<QObject> MakeChartReadingTest();
 
 inline std::vector<std::unique_ptr<QObject>> ChartsTests() {
     std::vector<std::unique_ptr<QObject>> tests;
     tests.push_back(MakeChartTicksTest());
     tests.push_back(MakeChartStyleTest());
     tests.push_back(MakeLocaleNumbersTest());
+    tests.push_back(MakeChartReadingTest());
     return tests;
 }
 

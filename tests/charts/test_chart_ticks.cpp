@@ -3,6 +3,7 @@
 #include "charts/chart_ticks.h"
 #include "charts_tests.h"
 
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -99,6 +100,56 @@ private slots:
         QFETCH(QString, column);
         QFETCH(TickUnit, unit);
         QCOMPARE(charts::TickUnitOf(column.toStdString()), unit);
+    }
+
+    void timeAxisReadsInOneUnit_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("referenceS");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("labels");
+        // From its own span: 300 us reads in us at steps of 50.
+        QTest::newRow("seconds, 300 us")
+            << "time_s" << 0.0 << 3e-4 << "\u00b5s"
+            << QStringList{"0", "50", "100", "150", "200", "250", "300"};
+        QTest::newRow("seconds, 2.5 ms") << "time_s" << 0.0 << 2.5e-3 << "ms"
+                                         << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5"};
+        QTest::newRow("seconds, 4 s")
+            << "time_s" << 0.0 << 4.0 << "s"
+            << QStringList{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"};
+        QTest::newRow("seconds, 60 ns") << "time_s" << 0.0 << 6e-8 << "ns"
+                                        << QStringList{"0", "10", "20", "30", "40", "50", "60"};
+        // A lock time of 0.8 ms puts a chart of 2 ms in us, as the simulation's beside it.
+        QTest::newRow("milliseconds, lock 0.8 ms")
+            << "time_ms" << 0.8e-3 << 2.0 << "\u00b5s"
+            << QStringList{"0", "500", "1000", "1500", "2000"};
+        QTest::newRow("seconds, lock 0.8 ms") << "time_s" << 0.8e-3 << 2e-3 << "\u00b5s"
+                                              << QStringList{"0", "500", "1000", "1500", "2000"};
+        QTest::newRow("milliseconds, lock 1.2 ms")
+            << "time_ms" << 1.2e-3 << 0.9 << "ms" << QStringList{"0.0", "0.2", "0.4", "0.6", "0.8"};
+    }
+
+    void timeAxisReadsInOneUnit() {
+        QFETCH(QString, column);
+        QFETCH(double, referenceS);
+        QFETCH(double, high);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, labels);
+        const auto time = charts::TimeAxisUnit(column.toStdString(), referenceS, 0, high);
+        QVERIFY(time);
+        QCOMPARE(QString::fromStdString(time->unit), unit);
+        QStringList shown;
+        for (const AxisTick& tick : charts::LinearAxisTicks(0, high * time->factor))
+            shown << QString::fromStdString(tick.label);
+        QCOMPARE(shown, labels);
+        QCOMPARE(QString::fromStdString(charts::TimeTitle("Time (ms)", *time)),
+                 "Time (" + unit + ")");
+    }
+
+    void otherAxesHaveNoTimeUnit() {
+        QVERIFY(!charts::TimeAxisUnit("frequency_hz", 1e-3, 0, 1e3));
+        QVERIFY(!charts::TimeAxisUnit("time_s", 0, 0, 0));
+        QCOMPARE(charts::TimeTitle("Time", charts::TimeUnit{1e3, "ms"}), std::string("Time (ms)"));
     }
 };
 
