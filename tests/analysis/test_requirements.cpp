@@ -23,7 +23,8 @@ struct Analysed {
 
 Analysed defaultDesign() {
     Analysed a;
-    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, kSecondOrderFilter.data()), a.design);
+    Calculate(testing::DefaultRequest(DesignMode::FromLockTime, kSecondOrderFilter.data()),
+              a.design);
     a.analysis = AnalyseDesign(a.design, false, true, {});
     return a;
 }
@@ -133,7 +134,9 @@ private slots:
         QFETCH(double, limit);
         QFETCH(bool, atLeast);
         QFETCH(bool, meets);
-        const auto given = [](double x) { return std::isnan(x) ? std::nullopt : std::optional(x); };
+        const auto given = [](double x) {
+            return std::isnan(x) ? std::nullopt : std::optional(x);
+        };
         QCOMPARE(MeetsLimit(given(value), given(limit), atLeast), meets);
     }
 };
