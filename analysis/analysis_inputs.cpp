@@ -42,3 +42,11 @@ void SetPartValue(FilterParts& parts, std::string_view name, double value) {
 }
 
 } // namespace marrowick::analysis
+
+namespace marrowick::analysis {
+
+double MarginLimit(const AnalysisInputs& inputs) {
+    return inputs.requirements.phaseMarginDeg.value_or(inputs.marginThresholdDeg);
+}
+
+} // namespace marrowick::analysis

@@ -9,6 +9,7 @@
 #include "analysis/margin_design.h"
 #include "analysis/monte_carlo.h"
 #include "analysis/noise_inputs.h"
+#include "analysis/requirements.h"
 #include "design/standard_values.h"
 
 #include <cstddef>
@@ -28,6 +29,8 @@ struct AnalysisInputs {
     std::size_t monteCarloTrials = 10000;
     std::uint64_t seed = 1;
     double marginThresholdDeg = 30;
+    /// The engineer's limits as given; the margin's stands in for the threshold where given.
+    Requirements requirements;
     /// Kvco at Freq_start and at Freq_stop, Hz/V; the record's where not given.
     std::optional<double> vcoGainAtStart, vcoGainAtStop;
     NoiseInputs noise;
@@ -35,6 +38,9 @@ struct AnalysisInputs {
     /// The filter designed from crossover and margin beside the window's, where one is asked.
     std::optional<MarginInputs> margin;
 };
+
+/// The least phase margin a board must keep: the requirement's, else the threshold.
+double MarginLimit(const AnalysisInputs& inputs);
 
 /// The names of the parts a filter of `order` (2, 3 or 4) has: "C1", "C2", "R2", then "R3",
 /// "C3" from the third order and "R4", "C4" at the fourth.

@@ -13,9 +13,11 @@
 
 namespace marrowick::analysis {
 
-/// 0.25x to 4x the design's natural frequency in 41 log-spaced steps.
+/// 0.25x to 4x the design's natural frequency in 41 log-spaced steps, widened in the same steps
+/// towards 0.1x and 10x while the least jitter is at an end.
 inline constexpr int kSweepSteps = 41;
 inline constexpr double kSweepLowest = 0.25, kSweepHighest = 4;
+inline constexpr double kWidestLowest = 0.1, kWidestHighest = 10;
 
 struct BandwidthPoint {
     double scale = 1;            ///< of the design's natural frequency
@@ -32,6 +34,8 @@ struct BandwidthSweep {
     /// The steps the formulas could design (all of them, as a rule), at rising bandwidth.
     std::vector<BandwidthPoint> points;
     std::optional<std::size_t> optimum; ///< the point of least jitter
+    /// The least is the sweep's first or last point even widened: no minimum within it.
+    bool optimumAtEdge = false;
 };
 
 /// `design` as Calculate left it after a complete design of the third order or else the second,

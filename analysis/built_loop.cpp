@@ -80,10 +80,14 @@ BuiltLoopReport AnalyseBuiltLoop(const BuiltLoopRequest& request) {
     checks.fitted = request.fitted;
     checks.referenceHz = design.RefFreq;
     checks.marginThresholdDeg = request.marginThresholdDeg;
+    checks.lockTimeS = report.fitted.lockTimeS;
+    checks.lockTimeLimitS = request.lockTimeLimitS;
+    checks.peakingLimitDb = request.peakingLimitDb;
     if (const auto& f = report.fitted.frequency) {
         checks.crossoverHz = f->crossoverHz;
         checks.crossings = f->crossings;
         checks.phaseMarginDeg = f->phaseMarginDeg;
+        checks.peakingDb = f->peakingDb;
     }
     if (const auto& e = report.exact.frequency)
         checks.designPhaseMarginDeg = e->phaseMarginDeg;

@@ -51,6 +51,7 @@ struct BuiltLoopRequest {
     /// Kvco at Freq_start and at Freq_stop, Hz/V; the record's where not given.
     std::optional<double> vcoGainAtStart, vcoGainAtStop;
     double marginThresholdDeg = 30;
+    std::optional<double> lockTimeLimitS, peakingLimitDb; ///< none: not judged
 };
 
 struct BuiltLoopReport {

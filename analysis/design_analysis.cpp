@@ -81,7 +81,9 @@ DesignAnalysis AnalyseParts(const LoopDesign& design, const FilterParts& exact,
     request.fitted = analysis.fitted;
     request.vcoGainAtStart = inputs.vcoGainAtStart;
     request.vcoGainAtStop = inputs.vcoGainAtStop;
-    request.marginThresholdDeg = inputs.marginThresholdDeg;
+    request.marginThresholdDeg = MarginLimit(inputs);
+    request.lockTimeLimitS = inputs.requirements.lockTimeS;
+    request.peakingLimitDb = inputs.requirements.peakingDb;
     analysis.report = AnalyseBuiltLoop(request);
     return analysis;
 }
@@ -99,8 +101,8 @@ MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnal
     request.tolerances = inputs.tolerances;
     request.trials = inputs.monteCarloTrials;
     request.seed = inputs.seed;
-    request.lockTimeLimitS = design.LockTime;
-    request.marginThresholdDeg = inputs.marginThresholdDeg;
+    request.lockTimeLimitS = inputs.requirements.lockTimeS;
+    request.marginThresholdDeg = MarginLimit(inputs);
     return request;
 }
 

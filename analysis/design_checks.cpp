@@ -1,5 +1,6 @@
 #include "analysis/design_checks.h"
 
+#include "analysis/requirements.h"
 #include "design/plain_number.h"
 
 #include <cmath>
@@ -82,7 +83,8 @@ std::vector<DesignCheck> DesignChecks(const CheckInputs& in) {
 
     if (in.crossoverHz) {
         const double limit = kCrossoverPerReference * in.referenceHz;
-        if (*in.crossoverHz > limit)
+        // Judged as printed: a crossover that prints as the limit is not above it.
+        if (PlainNumber(*in.crossoverHz) != PlainNumber(limit) && *in.crossoverHz > limit)
             add("crossover-high",
                 formatted("the loop crosses 0 dB at %g Hz, above a tenth of the phase detector's "
                           "frequency (%g Hz): the continuous model no longer describes it",
@@ -97,7 +99,8 @@ std::vector<DesignCheck> DesignChecks(const CheckInputs& in) {
     }
 
     if (in.phaseMarginDeg) {
-        if (*in.phaseMarginDeg < in.marginThresholdDeg)
+        if (*in.phaseMarginDeg < in.marginThresholdDeg &&
+            PlainFixed(*in.phaseMarginDeg, 1) != PlainFixed(in.marginThresholdDeg, 1))
             add("margin-low",
                 formatted("the phase margin is %.1f degrees, under %.1f: the loop rings and "
                           "overshoots",
@@ -111,6 +114,20 @@ std::vector<DesignCheck> DesignChecks(const CheckInputs& in) {
                           *in.phaseMarginDeg, *in.designPhaseMarginDeg - *in.phaseMarginDeg),
                 *in.phaseMarginDeg, *in.designPhaseMarginDeg - kFittedMarginLossDeg);
     }
+
+    if (in.lockTimeLimitS && !MeetsLimit(in.lockTimeS, in.lockTimeLimitS))
+        add("lock-time-long",
+            in.lockTimeS
+                ? formatted("the loop locks in %g s, longer than the %g s asked", *in.lockTimeS,
+                            *in.lockTimeLimitS)
+                : formatted("the loop does not settle, and %g s is asked", *in.lockTimeLimitS, 0),
+            in.lockTimeS.value_or(0), *in.lockTimeLimitS);
+    if (in.peakingLimitDb && in.peakingDb && *in.peakingDb > *in.peakingLimitDb &&
+        PlainFixed(*in.peakingDb, 2) != PlainFixed(*in.peakingLimitDb, 2))
+        add("peaking-high",
+            formatted("the closed loop peaks %.2f dB, above the %.2f dB asked", *in.peakingDb,
+                      *in.peakingLimitDb),
+            *in.peakingDb, *in.peakingLimitDb);
 
     if (in.sampled) {
         if (!in.sampled->stable)

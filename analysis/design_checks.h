@@ -34,6 +34,10 @@ struct CheckInputs {
     std::optional<double> designPhaseMarginDeg;
     std::optional<SampledCheckInputs> sampled; ///< empty for the other two detectors
     double marginThresholdDeg = 30;
+    /// The fitted loop's real lock time and peaking, and the limits asked on them (none: not
+    /// judged).
+    std::optional<double> lockTimeS, lockTimeLimitS;
+    std::optional<double> peakingDb, peakingLimitDb;
 };
 
 /// The limits the checks hold the loop to.

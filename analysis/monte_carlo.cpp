@@ -1,5 +1,7 @@
 #include "analysis/monte_carlo.h"
 
+#include "analysis/requirements.h"
+
 #include <algorithm>
 #include <cmath>
 #include <oneapi/tbb/blocked_range.h>
@@ -107,8 +109,8 @@ MonteCarloResult RunMonteCarlo(const MonteCarloRequest& request,
     result.lockTimeS = percentilesOf(result.lockTimesS);
     std::size_t good = 0;
     for (const TrialFigures& f : kept)
-        if (f.lockTimeS && *f.lockTimeS <= request.lockTimeLimitS && f.phaseMarginDeg &&
-            *f.phaseMarginDeg >= request.marginThresholdDeg)
+        if (MeetsLimit(f.lockTimeS, request.lockTimeLimitS) &&
+            MeetsLimit(f.phaseMarginDeg, request.marginThresholdDeg, true))
             ++good;
     result.yield = kept.empty() ? 0 : double(good) / double(kept.size());
     return result;

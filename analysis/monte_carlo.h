@@ -47,7 +47,8 @@ struct MonteCarloResult {
     std::size_t trials = 0; ///< run; fewer than asked when cancelled
     std::uint64_t seed = 0;
     Percentiles crossoverHz, phaseMarginDeg, bandwidth3dBHz, lockTimeS;
-    /// The share of boards that lock within `lockTimeLimitS` with at least the margin threshold.
+    /// The share of boards that lock within `lockTimeLimitS`, where one is asked, with at least
+    /// the margin threshold.
     double yield = 0;
     std::vector<double> phaseMarginsDeg; ///< every board's that has one, for a histogram
     std::vector<double> lockTimesS;
@@ -58,7 +59,7 @@ struct MonteCarloRequest {
     Tolerances tolerances;
     std::size_t trials = 10000;
     std::uint64_t seed = 1;
-    double lockTimeLimitS = 0;
+    std::optional<double> lockTimeLimitS; ///< none: the yield judges the margin alone
     double marginThresholdDeg = 30;
 };
 

@@ -11,8 +11,9 @@ struct CalculatedDesign {
     LoopDesign design; ///< a copy of the record; the record stays the main window's alone
     bool thirdOrder = false;
     bool phaseFrequencyDetector = false;
-    std::string filterOrder;  ///< the list's text, for the formula curves
-    std::string detectorType; ///< the detector list's text, as the page names it
+    std::string filterOrder;    ///< the list's text, for the formula curves
+    std::string detectorType;   ///< the detector list's text, as the page names it
+    bool lockTimeGiven = false; ///< the design was given its lock time (Text16), not its bandwidth
 };
 
 } // namespace marrowick

@@ -26,9 +26,12 @@ void Form1::AnalysisClicked() {
 
 void Form1::FollowCalculate(const CalculateRequest& request, const CalculateOutcome& outcome) {
     if (outcome.complete) {
-        m_calculated = CalculatedDesign{m_design, outcome.drawing == FilterDrawing::ThirdOrder,
+        m_calculated = CalculatedDesign{m_design,
+                                        outcome.drawing == FilterDrawing::ThirdOrder,
                                         outcome.detector == DetectorKind::PhaseFrequency,
-                                        request.filterOrder, request.detectorType};
+                                        request.filterOrder,
+                                        request.detectorType,
+                                        request.mode == DesignMode::FromLockTime};
         m_calculatedRequest = request;
     } else {
         m_calculated.reset();

@@ -555,16 +555,20 @@ void NoisePage::ShowSweep() {
     else {
         const analysis::BandwidthPoint& p = m_sweep->points[*m_sweep->optimum];
         best = row(
-            tr("Least jitter (exact parts)"),
+            m_sweep->optimumAtEdge ? tr("Least jitter (exact parts), at the sweep's edge")
+                                   : tr("Least jitter (exact parts)"),
             {HertzText(p.bandwidth3dBHz) + tr(" (%1 \u00d7)").arg(QString::number(p.scale, 'f', 2)),
              JitterText(p.integrated.rmsJitterFs), LockTimeText(p.lockTimeS),
              QuantityText(p.formulaLockTimeS, s)});
     }
     const auto& formula = m_analysis->formula;
-    const QString own = row(
-        tr("This design (fitted parts)"),
-        {HertzText(formula.bandwidth3dBHz), JitterText(m_noise->integrated.rmsJitterFs),
-         LockTimeText(m_analysis->report.fitted.lockTimeS), QuantityText(formula.lockTimeS, s)});
+    // The fitted loop's own bandwidth, beside its own jitter and lock time.
+    const auto& fitted = m_analysis->report.fitted.frequency;
+    const QString own = row(tr("This design (fitted parts)"),
+                            {fitted ? HertzText(fitted->bandwidth3dBHz) : kNoValue,
+                             JitterText(m_noise->integrated.rmsJitterFs),
+                             LockTimeText(m_analysis->report.fitted.lockTimeS),
+                             QuantityText(formula.lockTimeS, s)});
     const QString heading = QStringLiteral("<tr><td></td>") +
                             tr("<th align=\"right\">&nbsp;&nbsp;-3 dB bandwidth</th><th "
                                "align=\"right\">&nbsp;&nbsp;RMS "

@@ -72,15 +72,25 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_seed->setRange(0, double(document::kLargestSeed));
     m_seed->setValue(double(analysis::AnalysisInputs{}.seed));
 
-    for (QDoubleSpinBox* box : {m_capacitor, m_resistor, m_vcoGain, m_pumpCurrent, m_seed})
+    // The engineer's own lock-time limit: 0 asks none, and the yield judges the margin alone.
+    m_lockTimeLimit = new QDoubleSpinBox(this);
+    m_lockTimeLimit->setObjectName(QStringLiteral("toleranceLockTimeLimit"));
+    m_lockTimeLimit->setDecimals(4);
+    m_lockTimeLimit->setRange(0, 1e6);
+    m_lockTimeLimit->setSpecialValueText(tr("not judged"));
+
+    for (QDoubleSpinBox* box :
+         {m_capacitor, m_resistor, m_vcoGain, m_pumpCurrent, m_seed, m_lockTimeLimit})
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
             if (!m_setting)
                 emit inputsEdited();
         });
     connect(m_trials, &QSpinBox::valueChanged, this, [this] {
         EnableRun();
-        if (!m_setting)
+        if (!m_setting) {
+            m_noRunOpened = false;
             emit inputsEdited();
+        }
     });
 
     auto* inputs = new QGroupBox(tr("Tolerances (each part and gain uniform within)"), this);
@@ -91,6 +101,8 @@ TolerancePage::TolerancePage(QWidget* parent)
     form->addRow(tr("Charge-pump current"), m_pumpCurrent);
     form->addRow(tr("Boards (trials)"), m_trials);
     form->addRow(tr("Seed"), m_seed);
+    form->addRow(document::WindowLabel(document::InputGroup::Requirements, "lock_time_s"),
+                 m_lockTimeLimit);
 
     m_run = new QPushButton(tr("Run"), this);
     m_run->setObjectName(QStringLiteral("toleranceRun"));
@@ -151,8 +163,11 @@ TolerancePage::~TolerancePage() = default;
 void TolerancePage::ReadInputs(analysis::AnalysisInputs& inputs) const {
     inputs.tolerances = {m_capacitor->value(), m_resistor->value(), m_vcoGain->value(),
                          m_pumpCurrent->value()};
-    inputs.monteCarloTrials = std::size_t(m_trials->value());
+    // The file's "no run" stays as it was until the engineer sets the boards.
+    inputs.monteCarloTrials = m_noRunOpened ? 0 : std::size_t(m_trials->value());
     inputs.seed = std::uint64_t(m_seed->value());
+    const double limitMs = m_lockTimeLimit->value();
+    inputs.requirements.lockTimeS = limitMs > 0 ? std::optional(limitMs / 1e3) : std::nullopt;
 }
 
 void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
@@ -161,7 +176,15 @@ void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
     m_resistor->setValue(inputs.tolerances.resistorPercent);
     m_vcoGain->setValue(inputs.tolerances.vcoGainPercent);
     m_pumpCurrent->setValue(inputs.tolerances.pumpCurrentPercent);
-    m_trials->setValue(int(std::min(inputs.monteCarloTrials, document::kMostTrials)));
+    // A file that runs no boards (it leaves the run out, or asks the tool for none) opens with
+    // the window's own number to run, and is saved back as it was.
+    m_noRunOpened = inputs.monteCarloTrials == 0;
+    m_requirements = inputs.requirements;
+    const std::size_t trials = inputs.monteCarloTrials > 0
+                                   ? inputs.monteCarloTrials
+                                   : analysis::AnalysisInputs{}.monteCarloTrials;
+    m_trials->setValue(int(std::min(trials, document::kMostTrials)));
+    m_lockTimeLimit->setValue(inputs.requirements.lockTimeS.value_or(0) * 1e3);
     m_seed->setValue(double(std::min(inputs.seed, document::kLargestSeed)));
     m_setting = false;
 }
@@ -188,8 +211,15 @@ void TolerancePage::Run() {
     if (!m_design || !m_analysis || running() || m_trials->value() == 0)
         return;
     analysis::AnalysisInputs inputs;
+    inputs.requirements = m_requirements;
     ReadInputs(inputs);
     inputs.marginThresholdDeg = m_marginThresholdDeg;
+    // As the tool judges the file: the lock time given is the limit where none is asked.
+    inputs.requirements = analysis::AskedRequirements(
+        inputs.requirements, m_marginThresholdDeg,
+        m_design->lockTimeGiven ? std::optional(m_design->design.LockTime) : std::nullopt);
+    m_lockTimeAsked = inputs.requirements.lockTimeS;
+    m_marginAskedDeg = analysis::MarginLimit(inputs);
     const analysis::MonteCarloRequest request =
         analysis::MonteCarloRequestOf(m_design->design, *m_analysis, inputs);
     m_asked = request.trials;
@@ -223,13 +253,18 @@ void TolerancePage::Finish(analysis::MonteCarloResult result) {
     EnableRun();
     m_cancel->setEnabled(false);
     const QString yield = QString::number(100 * m_result->yield, 'f', 1);
-    const QString threshold = QString::number(m_marginThresholdDeg, 'f', 1);
+    const QString threshold = QString::number(m_marginAskedDeg, 'f', 1);
     const QString summary =
-        tr("%1% of %2 boards lock within the window's lock time with at least %3\u00b0 of "
-           "margin.")
-            .arg(yield)
-            .arg(m_result->trials)
-            .arg(threshold);
+        m_lockTimeAsked
+            ? tr("%1% of %2 boards lock within %4 ms with at least %3\u00b0 of margin.")
+                  .arg(yield)
+                  .arg(m_result->trials)
+                  .arg(threshold)
+                  .arg(*m_lockTimeAsked * 1e3, 0, 'g', 6)
+            : tr("%1% of %2 boards keep at least %3\u00b0 of margin (no lock time asked).")
+                  .arg(yield)
+                  .arg(m_result->trials)
+                  .arg(threshold);
     m_state->setText(
         cancelled
             ? tr("Cancelled after %1 of %2 boards. ").arg(m_result->trials).arg(m_asked) + summary

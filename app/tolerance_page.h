@@ -67,6 +67,11 @@ private:
     QDoubleSpinBox* m_pumpCurrent = nullptr;
     QSpinBox* m_trials = nullptr;
     QDoubleSpinBox* m_seed = nullptr;
+    QDoubleSpinBox* m_lockTimeLimit = nullptr; ///< ms; 0 asks none
+    std::optional<double> m_lockTimeAsked;     ///< the limit of the run shown, s
+    double m_marginAskedDeg = 30;              ///< and its margin
+    analysis::Requirements m_requirements;     ///< as the inputs set them; the box's lock time over
+    bool m_noRunOpened = false; ///< the inputs set asked no boards, and the box is not edited
     QPushButton* m_run = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;

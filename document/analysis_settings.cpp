@@ -247,7 +247,7 @@ bool IsSettingsKey(const QString& key) {
     using namespace settings_keys;
     const auto names = {
         kFit,           kSeries, kTolerances, kMonteCarlo, kMarginThreshold, kVcoGainAtStart,
-        kVcoGainAtStop, kNoise,  kSimulate,   kSimulation};
+        kVcoGainAtStop, kNoise,  kSimulate,   kSimulation, kRequirements};
     return std::ranges::any_of(names, [&](const char* name) { return key == QLatin1String(name); });
 }
 
@@ -353,6 +353,8 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
     }
     if (key == QLatin1String(kSimulation))
         return catalogued(InputGroup::Simulation);
+    if (key == QLatin1String(kRequirements))
+        return catalogued(InputGroup::Requirements);
     error = QStringLiteral("unknown design value %1").arg(quoted);
     return false;
 }

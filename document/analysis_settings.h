@@ -96,6 +96,7 @@ inline constexpr const char* kVcoGainAtStop = "kvco-stop-mhz-per-v";
 inline constexpr const char* kNoise = "noise";
 inline constexpr const char* kSimulate = "simulate";
 inline constexpr const char* kSimulation = "simulation";
+inline constexpr const char* kRequirements = "requirements";
 } // namespace settings_keys
 
 /// Whether `key` is one of a design file entry's analysis keys.

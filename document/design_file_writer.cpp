@@ -66,6 +66,7 @@ void addAnalysis(QJsonObject& object, const analysis::AnalysisInputs& inputs, bo
     object.insert(kNoise, cataloguedOf(inputs, InputGroup::Noise));
     object.insert(kSimulate, simulate);
     object.insert(kSimulation, cataloguedOf(inputs, InputGroup::Simulation));
+    object.insert(kRequirements, cataloguedOf(inputs, InputGroup::Requirements));
 }
 
 } // namespace

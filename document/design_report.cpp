@@ -78,7 +78,7 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const 
     };
     if (monteCarlo) {
         const analysis::MonteCarloRequest request =
-            analysis::MonteCarloRequestOf(report.design, *report.analysis, report.input.analysis);
+            analysis::MonteCarloRequestOf(report.design, *report.analysis, JudgedInputs(report));
         report.monteCarlo = analysis::RunDesignMonteCarlo(
             report.design, request, [&](std::size_t done) { share(done, request.trials); },
             hooks.cancel);
@@ -93,6 +93,12 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const 
 }
 
 } // namespace
+
+analysis::AnalysisInputs JudgedInputs(const DesignReport& report) {
+    analysis::AnalysisInputs inputs = report.input.analysis;
+    inputs.requirements = report.requirements;
+    return inputs;
+}
 
 bool DesignReport::phaseFrequencyDetector() const {
     return outcome.detector == DetectorKind::PhaseFrequency;
@@ -209,9 +215,17 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo, Bandw
     }
 
     const bool pfd = report.phaseFrequencyDetector();
+    report.requirements = analysis::AskedRequirements(
+        input.analysis.requirements, input.analysis.marginThresholdDeg,
+        input.request.mode == DesignMode::FromLockTime ? std::optional(report.design.LockTime)
+                                                       : std::nullopt);
+    // The checks judge a lock time the engineer asks for, not the window's: the built loop is
+    // slower than the formula's nearly always, and that warning would bury the others.
+    analysis::AnalysisInputs judged = JudgedInputs(report);
+    judged.requirements.lockTimeS = input.analysis.requirements.lockTimeS;
     const analysis::DesignAnalysis& built = report.analysis.emplace(
-        report.byMargin ? AnalyseMarginDesign(report.design, *report.byMargin, pfd, input.analysis)
-                        : analysis::AnalyseDesign(report.design, thirdOrder, pfd, input.analysis));
+        report.byMargin ? AnalyseMarginDesign(report.design, *report.byMargin, pfd, judged)
+                        : analysis::AnalyseDesign(report.design, thirdOrder, pfd, judged));
     report.exact.figures = built.report.exact;
     const PartsAnalysis& unfitted = series ? report.rounded : report.exact;
     // The fitted parts keep their own order: a section fitted beyond the design's adds one.

@@ -85,6 +85,10 @@ struct DesignReport {
     InputsProblem simulationProblem;
     /// With `input.analysis.margin` and an analysis.
     std::optional<MarginReport> margin;
+    /// The limits the yield and the JSON judge, with an analysis: the input's, with the margin
+    /// threshold and the window's lock time (where the design gives it) for those it leaves out.
+    /// The checks take a lock time only where the input gives one.
+    analysis::Requirements requirements;
     bool thirdOrder() const { return exact.parts.thirdOrder; }
     int order() const { return exact.parts.order(); }
     bool phaseFrequencyDetector() const;
@@ -123,6 +127,9 @@ void CompleteRuns(DesignReport& report, const RunHooks& hooks = {});
 
 /// Whether the report lacks a long run its input asks for.
 bool LacksRuns(const DesignReport& report);
+
+/// The analysis inputs with the limits the report judges.
+analysis::AnalysisInputs JudgedInputs(const DesignReport& report);
 
 /// RunDesign with the parts rounded to `series` (exact when empty) whatever the input's series.
 DesignReport RunDesign(const DesignInput& input, std::optional<ESeries> series,

@@ -20,6 +20,9 @@ using analysis::AnalysisInputs;
 bool notNegative(double value) {
     return value >= 0;
 }
+bool positive(double value) {
+    return value > 0;
+}
 /// At 100 % one of the pumps would be off altogether.
 bool withinHundred(double percent) {
     return std::fabs(percent) < 100;
@@ -187,6 +190,32 @@ const AnalysisInputRow kRows[] = {
      "[2.3e9, 2.6e9])",
      "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).", "unlimited",
      nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
+
+    {InputGroup::Requirements, "lock_time_s", "require-lock-time-ms", "ms", "Required lock time",
+     "Lock time at most (ms)", "", "s", InputForm::LockTime, "a lock time above 0",
+     "The longest real lock time (to within the frequency error) the fitted loop and a board may "
+     "take, ms (default: the lock time given, where the design gives one).",
+     "the lock time given, if any", positive,
+     MARROWICK_OPTIONAL(requirements.lockTimeS, optionalIn)},
+    {InputGroup::Requirements, "phase_margin_deg", "require-margin-deg", "deg",
+     "Required phase margin", "Phase margin at least (deg)", "", "deg", InputForm::Degrees, "",
+     "The least phase margin the fitted loop and a board must keep, degrees (default: "
+     "--margin-threshold-deg).",
+     "the margin threshold", nullptr, MARROWICK_OPTIONAL(requirements.phaseMarginDeg, optionalIn)},
+    {InputGroup::Requirements, "peaking_db", "require-peaking-db", "dB", "Required peaking",
+     "Peaking at most (dB)", "", "dB", InputForm::Number, "the largest closed-loop peaking in dB",
+     "The largest closed-loop peaking the fitted loop may show, dB (default: not judged).",
+     "not judged", nullptr, MARROWICK_OPTIONAL(requirements.peakingDb, optionalIn)},
+    {InputGroup::Requirements, "spur_dbc", "require-spur-dbc", "dBc", "Required reference spur",
+     "Reference spur at most (dBc)", "", "dBc", InputForm::Number,
+     "the largest reference spur in dBc",
+     "The largest reference spur the fitted loop may give, dBc (default: not judged).",
+     "not judged", nullptr, MARROWICK_OPTIONAL(requirements.spurDbc, optionalIn)},
+    {InputGroup::Requirements, "jitter_fs", "require-jitter-fs", "fs", "Required rms jitter",
+     "Jitter at most (fs)", "", "fs", InputForm::Number, "an rms jitter in fs above 0",
+     "The largest rms jitter over the noise band the fitted loop may give, fs (default: not "
+     "judged).",
+     "not judged", positive, MARROWICK_OPTIONAL(requirements.jitterFs, optionalIn)},
 };
 
 #undef MARROWICK_NUMBER
@@ -287,8 +316,9 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
         break;
     }
     case InputForm::Number:
+    case InputForm::LockTime:
     case InputForm::Frequency: {
-        const auto number = row.form == InputForm::Number ? FiniteOf(value) : FrequencyOf(value);
+        const auto number = row.form == InputForm::Frequency ? FrequencyOf(value) : FiniteOf(value);
         if (!number || (row.accepts && !row.accepts(*number)))
             return refuse();
         read = *number;
@@ -339,7 +369,7 @@ QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
         return end(ends->first) + ',' + end(ends->second);
     }
     if (const auto* number = std::get_if<double>(&value))
-        return QString::number(*number, 'g', 6);
+        return QString::number(row.form == InputForm::LockTime ? *number * 1e3 : *number, 'g', 6);
     return {};
 }
 

@@ -18,8 +18,8 @@
 namespace marrowick::document {
 
 /// Where a design file keeps a row: in the entry itself ("margin-threshold-deg"), or in its
-/// object "tolerances", "monte_carlo", "noise" or "simulation".
-enum class InputGroup { Entry, Tolerances, MonteCarlo, Noise, Simulation };
+/// object "tolerances", "monte_carlo", "noise", "simulation" or "requirements".
+enum class InputGroup { Entry, Tolerances, MonteCarlo, Noise, Simulation, Requirements };
 
 /// How a value is written and read.
 enum class InputForm {
@@ -34,6 +34,7 @@ enum class InputForm {
     Band,           ///< two frequencies, 0 < low < high
     Range,          ///< two numbers, low < high
     FrequencyRange, ///< two frequencies, low < high
+    LockTime,       ///< a time above 0: seconds in the file and the inputs, ms in the option
 };
 
 /// A value of one input: none where the analysis may go without it (the reference oscillator's

@@ -151,8 +151,8 @@ void addAnalysisInputs(QList<ResultRow>& rows, const DesignReport& report) {
     for (const auto& [part, value] : inputs.fit)
         section.add(QStringLiteral("Fitted %1").arg(QText(part)), value,
                     part.starts_with('C') ? QStringLiteral("F") : QStringLiteral("ohm"));
-    for (const InputGroup group :
-         {InputGroup::Tolerances, InputGroup::MonteCarlo, InputGroup::Entry, InputGroup::Noise})
+    for (const InputGroup group : {InputGroup::Tolerances, InputGroup::MonteCarlo,
+                                   InputGroup::Entry, InputGroup::Noise, InputGroup::Requirements})
         addCatalogued(section, inputs, group);
     addSimulationInputs(section, report);
 }

@@ -152,6 +152,7 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
             FUZZ_CHECK(number && *number >= 0 && *number <= double(kLargestSeed));
             break;
         case InputForm::VcoGain:
+        case InputForm::LockTime:
             FUZZ_CHECK(number && *number > 0 && std::isfinite(*number));
             break;
         case InputForm::Number:

@@ -228,6 +228,38 @@ QJsonObject monteCarloJson(const analysis::MonteCarloResult& run,
             {"yield", run.yield}};
 }
 
+/// Each limit judged: the fitted loop's figure beside it (null where the loop has none) and
+/// whether the figure keeps within it.
+QJsonObject requirementsJson(const DesignReport& report) {
+    const analysis::Requirements& asked = report.requirements;
+    const analysis::LoopFigures& fitted = report.analysis->report.fitted;
+    const auto& frequency = fitted.frequency;
+    const auto& noise = report.noise;
+    QJsonObject object;
+    const auto judge = [&](const char* key, const std::optional<double>& limit,
+                           const std::optional<double>& value, bool atLeast,
+                           bool noneMeets = false) {
+        if (!limit)
+            return;
+        const bool known = value && std::isfinite(*value);
+        const bool pass = known ? analysis::MeetsLimit(value, limit, atLeast) : noneMeets;
+        object.insert(key, QJsonObject{{"limit", *limit},
+                                       {"value", known ? QJsonValue(*value) : QJsonValue::Null},
+                                       {"pass", pass}});
+    };
+    judge("lock_time_s", asked.lockTimeS, fitted.lockTimeS, false);
+    judge("phase_margin_deg", asked.phaseMarginDeg,
+          frequency ? std::optional(frequency->phaseMarginDeg) : std::nullopt, true);
+    judge("peaking_db", asked.peakingDb,
+          frequency ? std::optional(frequency->peakingDb) : std::nullopt, false);
+    // A loop without a spur at f_PFD keeps within any spur limit.
+    judge("spur_dbc", asked.spurDbc, noise ? noise->spursDbc[0] : std::nullopt, false,
+          noise.has_value());
+    judge("jitter_fs", asked.jitterFs,
+          noise ? std::optional(noise->total.rmsJitterFs) : std::nullopt, false);
+    return object;
+}
+
 /// A figure that may not be finite (an unstable loop's noise): null then.
 QJsonValue finiteJson(double value) {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
@@ -615,6 +647,7 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     object.insert("fitted", analysisJson(report.fitted, pfd));
     if (report.analysis) {
         object.insert("checks", checksJson(report.analysis->report.checks));
+        object.insert("requirements", requirementsJson(report));
         object.insert("band_ends",
                       QJsonObject{{"start", bandEndJson(report.analysis->report.start, pfd)},
                                   {"stop", bandEndJson(report.analysis->report.stop, pfd)}});

@@ -7,6 +7,7 @@
 #include "design/box_catalogue.h"
 #include "design/version.h"
 #include "document/design_input.h"
+#include "document/json_values.h"
 #include "report/plot_export.h"
 #include "tool/output_files.h"
 
@@ -58,7 +59,9 @@ const char* const kExample =
     "where the loop does not settle) and, for the pfd detector only, \"sampled\" (stable,\n"
     "max_pole_magnitude, phase_margin_deg; absent for jk-ff and exor); beside them \"checks\"\n"
     "(code, message, value, threshold) of the fitted loop, \"band_ends\" (start, stop) and, with\n"
-    "--monte-carlo, \"monte_carlo\" (trials, seed, percentiles [p1, p50, p99], yield); and\n"
+    "--monte-carlo, \"monte_carlo\" (trials, seed, percentiles [p1, p50, p99], yield);\n"
+    "\"requirements\", each limit judged (lock_time_s, phase_margin_deg, peaking_db, spur_dbc,\n"
+    "jitter_fs: limit, value of the fitted loop, pass); and\n"
     "\"noise\" of the fitted loop over the band: rms_phase_error_deg, rms_jitter_fs, by_source\n"
     "(reference, chip, vco, R2, R3 for the third order: each its rms_phase_error_deg and\n"
     "rms_jitter_fs), spurs_dbc [at 1, 2, 3 times f_PFD; null where none] and optimum,\n"
@@ -196,7 +199,12 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
         if (!parser.isSet(option))
             continue;
         InputValue value;
-        if (!ReadAnalysisInput(row, QJsonValue(parser.value(option)), value, why))
+        QJsonValue given(parser.value(option));
+        // The option takes milliseconds where the file and the inputs keep seconds.
+        if (row.form == InputForm::LockTime)
+            if (const auto ms = FiniteOf(given); ms && *ms > 0)
+                given = *ms / 1e3;
+        if (!ReadAnalysisInput(row, given, value, why))
             return badInput(QStringLiteral("--%1 %2").arg(option, why));
         settings.catalogued[&row] = std::move(value);
     }
@@ -425,7 +433,8 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         QList<QCommandLineOption>{
             fit,    monteCarlo,      seed,           tolC,         tolR, tolKvco,
             tolIcp, marginThreshold, vcoGainAtStart, vcoGainAtStop} +
-        cataloguedOptions(InputGroup::Noise) + simulationOptions();
+        cataloguedOptions(InputGroup::Noise) + simulationOptions() +
+        cataloguedOptions(InputGroup::Requirements);
     for (const QCommandLineOption& option : {designFile, json, round})
         parser.addOption(option);
     for (const QCommandLineOption& option : analysisOptions)

@@ -327,6 +327,52 @@ private slots:
         QVERIFY(!problem->empty());
     }
 
+    void leastJitterIsAMinimumOrTheWidenedSweepsEdge_data() {
+        QTest::addColumn<bool>("vcoOnly"); // else the reference alone
+        QTest::addColumn<bool>("thirdOrder");
+        QTest::newRow("the VCO alone, 2nd order") << true << false;
+        QTest::newRow("the VCO alone, 3rd order") << true << true;
+        QTest::newRow("the reference alone, 2nd order") << false << false;
+    }
+    void leastJitterIsAMinimumOrTheWidenedSweepsEdge() {
+        QFETCH(bool, vcoOnly);
+        QFETCH(bool, thirdOrder);
+        const Designed d = designed(thirdOrder);
+        const double step = std::pow(kSweepHighest / kSweepLowest, 1.0 / (kSweepSteps - 1));
+        // The default inputs' least lies within the sweep: both neighbours are noisier.
+        const BandwidthSweep usual =
+            SweepLoopBandwidth(d.design, thirdOrder, kPfdDetector, NoiseInputs{});
+        QVERIFY(!usual.optimumAtEdge);
+        const std::size_t at = *usual.optimum;
+        QVERIFY(at > 0 && at + 1 < usual.points.size());
+        QVERIFY(usual.points[at - 1].integrated.rmsJitterFs >
+                usual.points[at].integrated.rmsJitterFs);
+        QVERIFY(usual.points[at + 1].integrated.rmsJitterFs >
+                usual.points[at].integrated.rmsJitterFs);
+
+        // A free-running VCO alone: the wider the loop the quieter, up to where the crossover
+        // (wn / 2 pi) reaches a tenth of f_PFD. The reference alone: the narrower, down to 0.1.
+        NoiseInputs inputs;
+        inputs.fomDbcHz = -400;
+        inputs.fomFlickerDbcHz = -400;
+        inputs.temperatureK = 1e-9;
+        (vcoOnly ? inputs.reference : inputs.vco).clear();
+        const BandwidthSweep sweep = SweepLoopBandwidth(d.design, thirdOrder, kPfdDetector, inputs);
+        QVERIFY(sweep.optimumAtEdge);
+        const double limit = 0.1 * d.design.RefFreq / (d.design.NaturalFreq / (2 * kPi));
+        if (vcoOnly) {
+            QCOMPARE(*sweep.optimum, sweep.points.size() - 1);
+            const double last = sweep.points.back().scale;
+            QVERIFY2(last > kSweepHighest && last <= limit * (1 + 1e-9) && last * step > limit,
+                     qPrintable(QString::number(last)));
+        } else {
+            QCOMPARE(*sweep.optimum, std::size_t(0));
+            const double first = sweep.points.front().scale;
+            QVERIFY2(first >= kWidestLowest * (1 - 1e-9) && first / step < kWidestLowest,
+                     qPrintable(QString::number(first)));
+        }
+    }
+
     void leastJitterLiesInsideTheSweep() {
         // A quiet reference and a noisy VCO: the widest loop wins until the chip's floor does.
         for (const bool third : {false, true}) {

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -246,6 +247,32 @@ private slots:
         QCOMPARE(page->result()->trials, std::size_t(500));
         QVERIFY(page->result()->phaseMarginDeg.has_value());
         QVERIFY(find<QTableWidget>("toleranceTable")->item(1, 1)->text().endsWith(u'\u00b0'));
+    }
+
+    void tolerancePageEditsTheLockTimeAsked() {
+        CLICK("Command8", "Command9", "Command1");
+        AnalysisWindow* analysis = openAnalysis();
+        TolerancePage* page = analysis->tolerancePage();
+        auto* limit = find<QDoubleSpinBox>("toleranceLockTimeLimit");
+        QCOMPARE(limit->text(), QStringLiteral("not judged"));
+        // A file that runs no boards opens with the window's own number, and shows its limit.
+        analysis::AnalysisInputs opened;
+        opened.monteCarloTrials = 0;
+        opened.requirements.lockTimeS = 0.25e-3;
+        analysis->SetInputs(opened);
+        QCOMPARE(find<QSpinBox>("toleranceTrials")->value(), 10000);
+        QCOMPARE(limit->value(), 0.25);
+
+        limit->setValue(0.5);
+        QCOMPARE(analysis->CurrentInputs().requirements.lockTimeS, std::optional(0.5e-3));
+        QSignalSpy finished(page, &TolerancePage::finished);
+        find<QSpinBox>("toleranceTrials")->setValue(300);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(30000));
+        QVERIFY2(textOf("toleranceState").contains(QStringLiteral("lock within 0.5 ms")),
+                 qPrintable(textOf("toleranceState")));
+        limit->setValue(0);
+        QCOMPARE(analysis->CurrentInputs().requirements.lockTimeS, std::nullopt);
     }
 };
 

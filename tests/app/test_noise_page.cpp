@@ -443,8 +443,13 @@ private slots:
               QuantityText(*best.lockTimeS, QStringLiteral("s")),
               QuantityText(best.formulaLockTimeS, QStringLiteral("s")),
               QuantityText(d.analysis.formula.lockTimeS, QStringLiteral("s")),
-              QuantityText(page->noise()->integrated.rmsJitterFs * 1e-15, QStringLiteral("s"))})
+              QuantityText(page->noise()->integrated.rmsJitterFs * 1e-15, QStringLiteral("s")),
+              // The fitted loop's own bandwidth, not the formula's, beside its jitter.
+              QuantityText(d.analysis.report.fitted.frequency->bandwidth3dBHz,
+                           QStringLiteral("Hz"))})
             QVERIFY2(optimum.contains(figure), qPrintable(figure + " not in " + optimum));
+        QVERIFY(!expected.optimumAtEdge);
+        QVERIFY(!optimum.contains(QStringLiteral("edge")));
         const auto& chart = page->jitterSweepView()->data();
         QCOMPARE(chart.id, std::string("jitter-sweep"));
         QCOMPARE(chart.curves.front().y.size(), expected.points.size());

@@ -52,6 +52,7 @@ QStringList differences(const DesignInput& a, const DesignInput& b) {
     check(x.vcoGainAtStop == y.vcoGainAtStop, "Kvco at Freq_stop");
     check(x.noise == y.noise, "noise");
     check(x.simulation == y.simulation, "simulation options");
+    check(x.requirements == y.requirements, "requirements");
     check(x.margin == y.margin, "margin design beside");
     check(a.simulate == b.simulate, "simulate");
     check(a.byMargin == b.byMargin, "design by margin");
@@ -115,6 +116,13 @@ private slots:
             n.resetPulseNs = 1.5;
             n.bandLowHz = 100;
             n.bandHighHz = 2e6;
+        });
+        QTest::newRow("the engineer's limits, every one") << InputEdit([](DesignInput& d) {
+            d.analysis.requirements = {0.5e-3 / 3, 42.5, 2.25, -71.5, 850};
+        });
+        QTest::newRow("a limit or two") << InputEdit([](DesignInput& d) {
+            d.analysis.requirements.lockTimeS = 2e-4;
+            d.analysis.requirements.spurDbc = -80;
         });
         QTest::newRow("the simulation and its options") << InputEdit([](DesignInput& d) {
             d.simulate = true;
@@ -246,6 +254,13 @@ private slots:
             << QByteArray(R"({"lock-time-ms": 0.1, "noise": {"mismatch_percent": 100}})")
             << "\"noise\": \"mismatch_percent\" cannot be \"100\": The up/down mismatch must lie "
                "between -100 % and 100 %.";
+        QTest::newRow("a lock-time limit of 0")
+            << QByteArray(R"({"lock-time-ms": 0.1, "requirements": {"lock_time_s": 0}})")
+            << "\"requirements\": \"lock_time_s\" takes a lock time above 0, not \"0\"";
+        QTest::newRow("an unknown limit")
+            << QByteArray(R"({"lock-time-ms": 0.1, "requirements": {"settling_s": 1}})")
+            << "unknown value \"settling_s\" in \"requirements\" (it takes lock_time_s, "
+               "phase_margin_deg, peaking_db, spur_dbc, jitter_fs)";
         QTest::newRow("a box given a list")
             << QByteArray(R"({"damping": [0.7]})") << "\"damping\" must be a number or a text";
         QTest::newRow("both the lock time and the bandwidth")

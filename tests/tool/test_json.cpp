@@ -54,6 +54,56 @@ class ToolJsonTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void requirementsJudgeTheFittedLoop_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<double>("lockTimeLimitS"); // 0: none asked
+        QTest::addColumn<bool>("spurPasses");
+        QTest::newRow("lock time given: its box and the margin threshold")
+            << QStringList{"--lock-time-ms", "0.13762"}
+            << QStringList{"lock_time_s", "phase_margin_deg"} << 0.13762e-3 << true;
+        QTest::newRow("bandwidth given: the margin alone")
+            << QStringList{"--bandwidth-khz", "100"} << QStringList{"phase_margin_deg"} << 0.0
+            << true;
+        QTest::newRow("every limit asked")
+            << QStringList{"--bandwidth-khz",      "100",  "--require-lock-time-ms", "1",
+                           "--require-margin-deg", "20",   "--require-peaking-db",   "10",
+                           "--require-spur-dbc",   "-300", "--require-jitter-fs",    "1e6"}
+            << QStringList{"jitter_fs", "lock_time_s", "peaking_db", "phase_margin_deg", "spur_dbc"}
+            << 1e-3 << false;
+    }
+    void requirementsJudgeTheFittedLoop() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, keys);
+        QFETCH(double, lockTimeLimitS);
+        QFETCH(bool, spurPasses);
+        QString error;
+        const auto report = ReportOfArguments(arguments, error);
+        QVERIFY2(report && report->analysis, qPrintable(error));
+        const QJsonObject json =
+            QJsonDocument::fromJson(tool::FormatJson({*report})).array()[0].toObject();
+        const QJsonObject asked = json["requirements"].toObject();
+        QCOMPARE(asked.keys(), keys);
+        const auto& fitted = report->analysis->report.fitted;
+        const double margin = fitted.frequency->phaseMarginDeg;
+        QCOMPARE(asked["phase_margin_deg"]["value"].toDouble(), margin);
+        QCOMPARE(asked["phase_margin_deg"]["pass"].toBool(),
+                 margin >= asked["phase_margin_deg"]["limit"].toDouble());
+        if (lockTimeLimitS > 0) {
+            const QJsonObject lock = asked["lock_time_s"].toObject();
+            QCOMPARE(lock["limit"].toDouble(), lockTimeLimitS);
+            QCOMPARE(lock["value"], expected(fitted.lockTimeS));
+            // The built loop takes longer than the formula's lock time, well within 1 ms.
+            QCOMPARE(lock["pass"].toBool(), lockTimeLimitS > 0.5e-3);
+        }
+        if (keys.contains("spur_dbc")) {
+            QCOMPARE(asked["spur_dbc"]["pass"].toBool(), spurPasses);
+            QCOMPARE(asked["jitter_fs"]["value"], expected(report->noise->total.rmsJitterFs));
+            QVERIFY(asked["jitter_fs"]["pass"].toBool());
+            QVERIFY(asked["peaking_db"]["pass"].toBool());
+        }
+    }
+
     void objectHoldsTheReportsFigures_data() {
         QTest::addColumn<QStringList>("arguments");
         const QStringList lockTime{"--lock-time-ms", "0.13762"};
