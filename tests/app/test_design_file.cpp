@@ -14,6 +14,7 @@
 #include "tests/support/modal_catcher.h"
 #include "tests/support/window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -103,11 +104,35 @@ public:
 private:
     void poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        // Each dialog once: a poll that comes while the answered one is still closing (the
-        // timer runs in its event loop too) must not answer it again.
-        if (!modal || modal == m_answered)
+        if (!modal)
             return;
+        const bool first = modal != m_answered;
         m_answered = modal;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            // Answered again at each poll until it closes: a dialog still settling (its folder
+            // read in the background) may not take the first answer.
+            const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+            if (first)
+                m_asked << (saving ? QStringLiteral("save") : QStringLiteral("open"));
+            const QString& file = saving ? m_saveAs : m_open;
+            if (file.isEmpty()) {
+                dialog->reject();
+            } else {
+                // The dialog takes a row its views have selected before the name typed, and
+                // its folder, read in the background, may have selected one (a folder, even).
+                for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                    if (view->selectionModel())
+                        view->selectionModel()->clearSelection();
+                dialog->selectFile(file);
+                // accept() is protected: the dialog's own slot takes the chosen file.
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+            return;
+        }
+        // A box once: a poll that comes while the answered one is still closing (the timer
+        // runs in its event loop too) must not answer it again.
+        if (!first)
+            return;
         if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(m_answer)) {
             m_asked << QStringLiteral("question");
             box->button(m_answer)->click();
@@ -115,17 +140,6 @@ private:
             // A box the test did not expect fails it with its text rather than waiting for good.
             m_asked << QStringLiteral("unexpected: ") + other->text();
             other->reject();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            const bool saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-            m_asked << (saving ? QStringLiteral("save") : QStringLiteral("open"));
-            const QString& file = saving ? m_saveAs : m_open;
-            if (file.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->selectFile(file);
-                // accept() is protected: the dialog's own slot takes the chosen file.
-                QMetaObject::invokeMethod(dialog, "accept");
-            }
         }
     }
 
