@@ -58,13 +58,14 @@ struct SimulationLoop {
 SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& parts);
 
 struct LockSimulation {
-    /// Samples for the charts (events and points between them), at rising time from the jump:
+    /// Samples for the charts (events and, from the closed form, 32 points a reference
+    /// period between them), at rising time from the jump:
     /// the VCO's frequency error from the target (Hz) and the control voltage (V). Long runs keep
     /// an even subset, some thousands of points.
     std::vector<double> timeS, frequencyErrorHz, controlV;
-    /// The frequency counted over each divider period (N cycles over the period's length), at
-    /// the period's end; thinned like the samples.
-    std::vector<double> countedTimeS, countedErrorHz;
+    /// The frequency counted over each divider period (N cycles over the period's length), with
+    /// the period's start and end; thinned like the samples.
+    std::vector<double> countedStartS, countedTimeS, countedErrorHz;
     /// The phase error at each reference edge, in cycles of the reference (thinned too).
     std::vector<double> edgeTimeS, phaseErrorCycles;
     std::size_t cycleSlips = 0;
