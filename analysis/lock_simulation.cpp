@@ -419,6 +419,16 @@ void Simulator::startInSteadyState() {
         voltsToCycles * (integralToDivider + m_free.vcoWeight[0] * y[0] * dividerAt);
     m_cycles = dividerAt > 0 ? startDivide - cyclesBefore : 0;
     m_lastDivider = dividerAt > 0 ? dividerAt - m_period : 0;
+    // The starting phase: the divider's count that share of the new N ahead, its last edge as
+    // long before as the VCO, at the start frequency, took to count it.
+    if (const double share = m_options.startPhaseDeg / 360; share > 0) {
+        m_cycles += share * m_divide;
+        m_lastDivider -= share * m_divide / m_fromHz;
+        if (m_cycles >= m_divide) { // past an edge: that edge is the jump's
+            m_cycles -= m_divide;
+            m_phaseOrigin -= 1;
+        }
+    }
     // A start at a rail whose ripple would cross it starts held there.
     if (m_options.railsV) {
         const double pump = Stretch(m_free, m_y, 0, 0).pump(0);
@@ -765,6 +775,8 @@ std::optional<std::string> inputsProblem(const SimulationLoop& loop,
         return "The leakage must be 0 nA or more.";
     if (!(std::isfinite(options.mismatchPercent) && std::fabs(options.mismatchPercent) < 100))
         return "The up/down mismatch must lie between -100 % and 100 %.";
+    if (!(options.startPhaseDeg >= 0 && options.startPhaseDeg < 360))
+        return "The starting phase must lie from 0 up to 360 degrees.";
     if (options.v0V && !std::isfinite(*options.v0V))
         return "The start voltage must be a number.";
     const double v0 = options.v0V.value_or(

@@ -24,6 +24,9 @@ bool notNegative(double value) {
 bool withinHundred(double percent) {
     return std::fabs(percent) < 100;
 }
+bool withinTurn(double degrees) {
+    return degrees >= 0 && degrees < 360;
+}
 
 double numberIn(const InputValue& value) {
     return std::get<double>(value);
@@ -187,6 +190,12 @@ const AnalysisInputRow kRows[] = {
      "[2.3e9, 2.6e9])",
      "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).", "unlimited",
      nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
+    {InputGroup::Simulation, "start_phase_deg", "sim-start-phase-deg", "degrees",
+     "Simulation starting phase", "Start phase (deg)", "", "deg", InputForm::Number,
+     "the divider's phase at the jump in degrees, from 0 up to 360",
+     "The divider's phase at the jump, degrees ahead of the reference edge, in the simulation "
+     "(default 0).",
+     "", withinTurn, MARROWICK_NUMBER(simulation.startPhaseDeg)},
 };
 
 #undef MARROWICK_NUMBER

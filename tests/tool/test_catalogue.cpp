@@ -60,6 +60,7 @@ const Sample kSamples[] = {
     {"sim-leakage-na", "3", 3.0},
     {"sim-mismatch-percent", "-5", -5.0},
     {"sim-vco-range-hz", "2.3G,2.6G", std::pair(2.3e9, 2.6e9)},
+    {"sim-start-phase-deg", "90", 90.0},
 };
 
 const AnalysisInputRow& rowOfOption(const QString& option) {
