@@ -8,6 +8,7 @@
 #include "analysis/lock_simulation.h"
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
+#include "analysis/phase_sweep.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "tests/support/design_fixture.h"
@@ -121,6 +122,39 @@ private slots:
             MARROWICK_COMPARE_CLOSE(sim.phaseErrorCycles.front(),
                                     phaseDeg / 360 * divide * d.loop.referenceHz / d.loop.stopHz,
                                     1e-12);
+    }
+
+    void sweepOverTheStartingPhaseSumsUpItsRuns() {
+        // A jump large enough to slip: its 64 runs one by one against the sweep's figures.
+        Designed d = designed(false);
+        d.loop.startHz = 1800e6;
+        const PhaseSweep sweep = SweepStartPhase(d.loop, {});
+        QCOMPARE(sweep.lockTimeS.size(), kSweptStartPhases);
+        std::vector<double> times;
+        std::size_t slips = 0;
+        for (std::size_t k = 0; k < kSweptStartPhases; ++k) {
+            SimulationOptions options;
+            options.startPhaseDeg = 360.0 * double(k) / double(kSweptStartPhases);
+            const LockSimulation run = SimulateLock(d.loop, options);
+            QVERIFY(run.locked);
+            QCOMPARE(sweep.lockTimeS[k], run.lockTimeS);
+            QCOMPARE(sweep.cycleSlips[k], run.cycleSlips);
+            times.push_back(*run.lockTimeS);
+            slips = std::max(slips, run.cycleSlips);
+        }
+        std::sort(times.begin(), times.end());
+        QCOMPARE(sweep.bestS, std::optional(times.front()));
+        QCOMPARE(sweep.worstS, std::optional(times.back()));
+        QCOMPARE(sweep.medianS, std::optional((times[31] + times[32]) / 2));
+        QCOMPARE(sweep.worstSlips, slips);
+        QVERIFY(slips > 0);
+        // The phase matters: the runs do not all lock at once.
+        QVERIFY(times.back() > times.front());
+        // A run that never locks is the slowest: with a period limit none can reach, nothing.
+        SimulationOptions cutShort;
+        cutShort.periodLimit = 3;
+        const PhaseSweep cut = SweepStartPhase(d.loop, cutShort, 5);
+        QVERIFY(!cut.worstS && !cut.medianS && !cut.bestS);
     }
 
     void largeJumpSlipsCyclesAndTakesLonger_data() {
