@@ -1,10 +1,9 @@
 #include "analysis/phase_sweep.h"
 
-#include <oneapi/tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <oneapi/tbb/parallel_for.h>
 
 namespace marrowick::analysis {
 

@@ -22,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /// Edits the simulation's default options to what a row expects.
 using SimulationEdit = std::function<void(marrowick::analysis::SimulationOptions&)>;
@@ -291,6 +293,43 @@ private slots:
         const ToolRun table = RunDesignTool(QStringList{"--simulate"} + kLongJump);
         QCOMPARE(table.status, 0);
         QCOMPARE(cellsOf(table.out.split('\n')[2]).last(), QString::number(slips));
+    }
+
+    void overThePhaseSumsUpTheSingleRuns() {
+        // --sim-over-phase against the 64 runs of --sim-start-phase-deg one by one; it implies
+        // --simulate and takes no starting phase of its own.
+        ToolRun run;
+        const QJsonObject simulation =
+            designOf(QStringList{"--sim-over-phase", "--sim-start-phase-deg", "90"} + kLongJump,
+                     &run)
+                .value("simulation")
+                .toObject();
+        QCOMPARE(run.status, 0);
+        const QJsonObject over = simulation.value("over_phase").toObject();
+        std::vector<double> times;
+        qint64 slips = 0;
+        for (int k = 0; k < 64; ++k) {
+            const QJsonObject single =
+                designOf(QStringList{"--simulate", "--sim-start-phase-deg",
+                                     QString::number(360.0 * k / 64, 'g', 17)} +
+                         kLongJump)
+                    .value("simulation")
+                    .toObject();
+            QVERIFY(single.value("locked").toBool());
+            times.push_back(single.value("lock_time_s").toDouble());
+            slips = std::max(slips, single.value("cycle_slips").toInteger());
+        }
+        std::sort(times.begin(), times.end());
+        QCOMPARE(over.value("best_s").toDouble(), times.front());
+        QCOMPARE(over.value("worst_s").toDouble(), times.back());
+        QCOMPARE(over.value("median_s").toDouble(), (times[31] + times[32]) / 2);
+        QCOMPARE(over.value("worst_slips").toInteger(), slips);
+        QVERIFY(slips > 0);
+        // Without the option, no sweep.
+        QVERIFY(!designOf(QStringList{"--simulate"} + kLockTime)
+                     .value("simulation")
+                     .toObject()
+                     .contains("over_phase"));
     }
 
     void otherDetectorsAreNotSimulated_data() {
