@@ -21,6 +21,9 @@ constexpr std::size_t kLeastLockedPeriods = 20;
 /// periods, since a period may hold a great many divider edges: some 1 ms of work.
 constexpr std::size_t kProgressEvents = 65536;
 constexpr std::size_t kCancelEvents = 4096;
+/// Points between events a reference period at most: a fast loop's VCO swings far within a
+/// period, and its peak falls between the events; 32 put it within some 0.1 % of the exact one.
+constexpr int kPointsAPeriod = 32;
 
 /// Keeps an even subset of a long run's samples.
 class Thinned {
@@ -28,8 +31,12 @@ public:
     explicit Thinned(std::vector<std::vector<double>*> columns)
         : m_columns(std::move(columns)) {}
     void add(std::initializer_list<double> values) {
-        if (m_seen++ % m_stride != 0)
-            return;
+        if (due())
+            keep(values);
+    }
+    /// Whether the next sample is kept: a sample costly to find is found only then.
+    bool due() { return m_seen++ % m_stride == 0; }
+    void keep(std::initializer_list<double> values) {
         const auto* value = values.begin();
         for (std::vector<double>* column : m_columns)
             column->push_back(*value++);
@@ -412,6 +419,16 @@ void Simulator::startInSteadyState() {
         voltsToCycles * (integralToDivider + m_free.vcoWeight[0] * y[0] * dividerAt);
     m_cycles = dividerAt > 0 ? startDivide - cyclesBefore : 0;
     m_lastDivider = dividerAt > 0 ? dividerAt - m_period : 0;
+    // The starting phase: the divider's count that share of the new N ahead, its last edge as
+    // long before as the VCO, at the start frequency, took to count it.
+    if (const double share = m_options.startPhaseDeg / 360; share > 0) {
+        m_cycles += share * m_divide;
+        m_lastDivider -= share * m_divide / m_fromHz;
+        if (m_cycles >= m_divide) { // past an edge: that edge is the jump's
+            m_cycles -= m_divide;
+            m_phaseOrigin -= 1;
+        }
+    }
     // A start at a rail whose ripple would cross it starts held there.
     if (m_options.railsV) {
         const double pump = Stretch(m_free, m_y, 0, 0).pump(0);
@@ -492,7 +509,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
     out.v0V = m_v0;
     startInSteadyState();
     Thinned samples({&out.timeS, &out.frequencyErrorHz, &out.controlV});
-    Thinned counted({&out.countedTimeS, &out.countedErrorHz});
+    Thinned counted({&out.countedStartS, &out.countedTimeS, &out.countedErrorHz});
     Thinned edges({&out.edgeTimeS, &out.phaseErrorCycles});
     // The time from the jump; an event within rounding of the next reference edge could read
     // a hair past it, so the times kept never fall back.
@@ -509,6 +526,18 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
     // the reference's edges.
     const auto phaseError = [&](double divide) {
         return double(m_dividerEdges) - m_phaseOrigin - double(m_edges) + m_cycles / divide;
+    };
+    // The VCO's frequency between the events, from the stretch's closed form at even steps.
+    const auto sampleWithin = [&](const Stretch& stretch, double dt) {
+        const double step = m_period / kPointsAPeriod;
+        const double start = double(m_edges) * m_period + m_t;
+        for (double s = step; s < dt; s += step) {
+            if (!samples.due())
+                continue;
+            const double v = stretch.vco(s);
+            latest = std::max(latest, start + s);
+            samples.keep({latest, frequencyAt(v) - m_toHz, v});
+        }
     };
     sample();
     edges.add({0, phaseError(m_fromHz / m_loop.referenceHz)});
@@ -605,6 +634,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
                 }
             }
         }
+        sampleWithin(stretch, next);
         if (event == Event::Scheduled) {
             m_cycles += cyclesToEnd;
             std::swap(m_y, m_scratch);
@@ -622,7 +652,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
             // The frequency the divider counted over its period, and the detector's DOWN.
             const double at = now();
             const double countedHz = m_divide / (at - m_lastDivider);
-            counted.add({at, countedHz - m_toHz});
+            counted.add({m_lastDivider, at, countedHz - m_toHz});
             if (std::fabs(countedHz - m_toHz) > m_loop.toleranceHz)
                 lastOutside = at;
             m_lastDivider = at;
@@ -745,6 +775,8 @@ std::optional<std::string> inputsProblem(const SimulationLoop& loop,
         return "The leakage must be 0 nA or more.";
     if (!(std::isfinite(options.mismatchPercent) && std::fabs(options.mismatchPercent) < 100))
         return "The up/down mismatch must lie between -100 % and 100 %.";
+    if (!(options.startPhaseDeg >= 0 && options.startPhaseDeg < 360))
+        return "The starting phase must lie from 0 up to 360 degrees.";
     if (options.v0V && !std::isfinite(*options.v0V))
         return "The start voltage must be a number.";
     const double v0 = options.v0V.value_or(

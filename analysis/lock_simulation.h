@@ -35,7 +35,10 @@ struct SimulationOptions {
     double mismatchPercent = 0; ///< (I_up - I_down) / Icp
     /// The VCO's tuning range, [low, high] Hz; empty: unlimited.
     std::optional<std::pair<double, double>> vcoRangeHz;
-    bool reverse = false;                 ///< from Freq_stop to Freq_start instead
+    bool reverse = false; ///< from Freq_stop to Freq_start instead
+    /// The divider's phase at the jump, degrees in [0, 360): its count that share of N ahead of
+    /// the locked loop's, so its first edge comes that much early (0: on the reference edge).
+    double startPhaseDeg = 0;
     std::size_t periodLimit = 10'000'000; ///< reference periods at most: the user's stop
     /// Events at most: the run's work, whatever a period costs (a VCO far above N times the
     /// reference makes many divider edges a period).
@@ -58,13 +61,14 @@ struct SimulationLoop {
 SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& parts);
 
 struct LockSimulation {
-    /// Samples for the charts (events and points between them), at rising time from the jump:
+    /// Samples for the charts (events and, from the closed form, 32 points a reference
+    /// period between them), at rising time from the jump:
     /// the VCO's frequency error from the target (Hz) and the control voltage (V). Long runs keep
     /// an even subset, some thousands of points.
     std::vector<double> timeS, frequencyErrorHz, controlV;
-    /// The frequency counted over each divider period (N cycles over the period's length), at
-    /// the period's end; thinned like the samples.
-    std::vector<double> countedTimeS, countedErrorHz;
+    /// The frequency counted over each divider period (N cycles over the period's length), with
+    /// the period's start and end; thinned like the samples.
+    std::vector<double> countedStartS, countedTimeS, countedErrorHz;
     /// The phase error at each reference edge, in cycles of the reference (thinned too).
     std::vector<double> edgeTimeS, phaseErrorCycles;
     std::size_t cycleSlips = 0;
@@ -96,9 +100,9 @@ std::optional<std::string> SimulationWorkProblem(const SimulationLoop& loop,
 
 /// What keeps `options` from being simulated on `loop`, in a sentence for the user; empty where
 /// nothing does: rails or a VCO range the wrong way round or not finite, a negative reset
-/// delay or leakage, a mismatch of 100 % or more, a start that cannot have been locked (its
-/// control voltage outside the rails, or its frequency outside the VCO's range), or, those
-/// being right, its work (SimulationWorkProblem).
+/// delay or leakage, a mismatch of 100 % or more, a starting phase outside [0, 360), a start that
+/// cannot have been locked (its control voltage outside the rails, or its frequency outside the
+/// VCO's range), or, those being right, its work (SimulationWorkProblem).
 std::optional<std::string> SimulationProblem(const SimulationLoop& loop,
                                              const SimulationOptions& options);
 

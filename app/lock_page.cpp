@@ -73,6 +73,8 @@ QWidget* LockPage::BuildControls() {
                                                "come (the detector's reset), ns."));
     m_leakage = lineBox("simLeakage", tr("Current drawn out of the filter all the time, nA."));
     m_mismatch = lineBox("simMismatch", tr("(I_up - I_down) / Icp, percent."));
+    m_startPhase = lineBox("simStartPhase", tr("The divider's phase at the jump, degrees ahead "
+                                               "of the reference edge, from 0 up to 360."));
     m_v0 = lineBox("simV0", tr("The control voltage at which the VCO runs at Freq_start, V; "
                                "empty: the middle of the rails, or 0."));
     m_v0->setPlaceholderText(tr("default"));
@@ -99,6 +101,7 @@ QWidget* LockPage::BuildControls() {
                                           {{label("reset_delay_ns"), m_resetDelay},
                                            {label("leakage_na"), m_leakage},
                                            {label("mismatch_percent"), m_mismatch},
+                                           {label("start_phase_deg"), m_startPhase},
                                            {label("v0_v"), m_v0},
                                            {label("rails_v"), m_railLow},
                                            {label("rails_v", true), m_railHigh},
@@ -257,6 +260,7 @@ void LockPage::FillOptions() {
     m_resetDelay->setText(TypedNumberText(o.resetDelayNs));
     m_leakage->setText(TypedNumberText(o.leakageNa));
     m_mismatch->setText(TypedNumberText(o.mismatchPercent));
+    m_startPhase->setText(TypedNumberText(o.startPhaseDeg));
     m_v0->setText(o.v0V ? TypedNumberText(*o.v0V) : QString());
     m_railLow->setText(o.railsV ? TypedNumberText(o.railsV->first) : QString());
     m_railHigh->setText(o.railsV ? TypedNumberText(o.railsV->second) : QString());
@@ -292,6 +296,7 @@ void LockPage::OptionsEdited() {
     read.resetDelayNs = needed(m_resetDelay, tr("The reset delay"), "ns");
     read.leakageNa = needed(m_leakage, tr("The leakage"), "nA");
     read.mismatchPercent = needed(m_mismatch, tr("The mismatch"), "%");
+    read.startPhaseDeg = needed(m_startPhase, tr("The starting phase"), "deg");
     const auto v0 = number(m_v0, tr("v0"), "V");
     const auto railLow = number(m_railLow, tr("The low rail"), "V");
     const auto railHigh = number(m_railHigh, tr("The high rail"), "V");

@@ -103,6 +103,7 @@ private:
     QLineEdit* m_v0 = nullptr;
     QLineEdit* m_leakage = nullptr;
     QLineEdit* m_mismatch = nullptr;
+    QLineEdit* m_startPhase = nullptr;
     QLineEdit* m_vcoLow = nullptr;
     QLineEdit* m_vcoHigh = nullptr;
     QLineEdit* m_periodLimit = nullptr;

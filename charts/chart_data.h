@@ -27,6 +27,7 @@ enum class CurveSource {
     R4,
     Total,
     Simulated, ///< the lock simulation's
+    Counted,   ///< the lock simulation's frequency as the divider counts it, a period at a time
 };
 
 struct ChartCurve {

@@ -33,6 +33,10 @@ constexpr Rgb kTotal{0x20, 0x20, 0x20};
 // The lock simulation's, its chart's main curves: a deep indigo, apart from the fitted network's
 // orange and the formula's grey beside it.
 constexpr Rgb kSimulated{0x3a, 0x2c, 0xa8};
+// Its control voltage a teal, dash-dotted, and the counted frequency a crimson, dashed: on one
+// chart beside the instantaneous error each reads as its own.
+constexpr Rgb kSimulatedVoltage{0x00, 0x80, 0x80};
+constexpr Rgb kCounted{0xb0, 0x10, 0x40};
 
 // The exact parts' curve is the widest, so that it shows around the fitted one where the two
 // agree; the formula's is dashed on either axis; the noise's total is the boldest of its curves.
@@ -50,8 +54,10 @@ constexpr std::array kTable{
     SourceStyle{CurveSource::R3, {kR3, Dash::Dashed, 2}, {kR3, Dash::DashDot, 2}},
     SourceStyle{CurveSource::R4, {kR4, Dash::Dashed, 2}, {kR4, Dash::DashDot, 2}},
     SourceStyle{CurveSource::Total, {kTotal, Dash::Solid, 3}, {kTotal, Dash::DashDot, 3}},
-    SourceStyle{
-        CurveSource::Simulated, {kSimulated, Dash::Solid, 2}, {kSimulated, Dash::DashDot, 2}},
+    SourceStyle{CurveSource::Simulated,
+                {kSimulated, Dash::Solid, 2},
+                {kSimulatedVoltage, Dash::DashDot, 2}},
+    SourceStyle{CurveSource::Counted, {kCounted, Dash::Dashed, 2}, {kCounted, Dash::DashDot, 2}},
 };
 
 const SourceStyle& entryOf(CurveSource source) {

@@ -61,6 +61,23 @@ void widen(const std::vector<double>& x, const std::vector<double>& y, double sp
         }
 }
 
+/// What a counter on the divider shows: each period's counted frequency held over that period,
+/// a step curve.
+ChartCurve countedCurve(const LockSimulation& simulation) {
+    ChartCurve curve{"frequency error, counted a divider period", CurveSource::Counted, 0, {}, {}};
+    const std::size_t n = std::min({simulation.countedStartS.size(), simulation.countedTimeS.size(),
+                                    simulation.countedErrorHz.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        // A thinned run holds each kept value back to the one before it.
+        const double from =
+            i > 0 ? std::max(simulation.countedTimeS[i - 1], simulation.countedStartS[i])
+                  : std::max(0.0, simulation.countedStartS[i]);
+        curve.x.insert(curve.x.end(), {from, simulation.countedTimeS[i]});
+        curve.y.insert(curve.y.end(), 2, simulation.countedErrorHz[i]);
+    }
+    return curve;
+}
+
 void addFormulaCurve(ChartData& chart, const LoopDesign& design, std::string_view filterOrder,
                      double span, double sign) {
     LoopDesign formula = design;
@@ -100,6 +117,7 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
                             simulation.timeS, simulation.controlV});
     chart.curves.push_back({"frequency error, simulated", CurveSource::Simulated, 0,
                             simulation.timeS, simulation.frequencyErrorHz});
+    chart.curves.push_back(countedCurve(simulation));
 
     // The linear models jump from Freq_start to Freq_stop; a run the other way starts from the
     // other side, and a linear loop's response to the opposite step is the same one negated.

@@ -13,6 +13,7 @@
 #include "analysis/monte_carlo.h"
 #include "analysis/network_analysis.h"
 #include "analysis/phase_noise.h"
+#include "analysis/phase_sweep.h"
 #include "design/calculate.h"
 #include "design/standard_values.h"
 #include "document/design_input.h"
@@ -81,6 +82,8 @@ struct DesignReport {
     std::optional<analysis::BandwidthSweep> sweep;
     /// With `input.simulate`, for the phase-frequency detector and `analysis`.
     std::optional<SimulatedJumps> simulation;
+    /// The forward jump over the starting phase: the tool's --sim-over-phase, with `simulation`.
+    std::optional<analysis::PhaseSweep> overPhase;
     /// What keeps the simulation asked for from running, either way; empty where nothing does.
     InputsProblem simulationProblem;
     /// With `input.analysis.margin` and an analysis.

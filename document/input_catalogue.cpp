@@ -27,6 +27,9 @@ bool positive(double value) {
 bool withinHundred(double percent) {
     return std::fabs(percent) < 100;
 }
+bool withinTurn(double degrees) {
+    return degrees >= 0 && degrees < 360;
+}
 
 double numberIn(const InputValue& value) {
     return std::get<double>(value);
@@ -190,6 +193,12 @@ const AnalysisInputRow kRows[] = {
      "[2.3e9, 2.6e9])",
      "The VCO's tuning range, LOW,HIGH in Hz, in the simulation (default: unlimited).", "unlimited",
      nullptr, MARROWICK_OPTIONAL(simulation.vcoRangeHz, endsIn)},
+    {InputGroup::Simulation, "start_phase_deg", "sim-start-phase-deg", "degrees",
+     "Simulation starting phase", "Start phase (deg)", "", "deg", InputForm::Number,
+     "the divider's phase at the jump in degrees, from 0 up to 360",
+     "The divider's phase at the jump, degrees ahead of the reference edge, in the simulation "
+     "(default 0).",
+     "", withinTurn, MARROWICK_NUMBER(simulation.startPhaseDeg)},
 
     {InputGroup::Requirements, "lock_time_s", "require-lock-time-ms", "ms", "Required lock time",
      "Lock time at most (ms)", "", "s", InputForm::LockTime, "a lock time above 0",

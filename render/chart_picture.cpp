@@ -78,15 +78,15 @@ struct LegendEntry {
 /// the exact ones and the simulation over them all; the noise's sources, and their total over
 /// them all.
 constexpr CurveSource kDrawingOrder[] = {
-    CurveSource::Formula,   CurveSource::Exact, CurveSource::Fitted, CurveSource::Simulated,
-    CurveSource::Reference, CurveSource::Chip,  CurveSource::Vco,    CurveSource::R2,
-    CurveSource::R3,        CurveSource::R4,    CurveSource::Total};
+    CurveSource::Formula, CurveSource::Exact,     CurveSource::Fitted, CurveSource::Simulated,
+    CurveSource::Counted, CurveSource::Reference, CurveSource::Chip,   CurveSource::Vco,
+    CurveSource::R2,      CurveSource::R3,        CurveSource::R4,     CurveSource::Total};
 /// The legend's columns, a source each: the simulation's first, the noise's sources before their
 /// total.
 constexpr CurveSource kLegendOrder[] = {
-    CurveSource::Simulated, CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula,
-    CurveSource::Reference, CurveSource::Chip,  CurveSource::Vco,    CurveSource::R2,
-    CurveSource::R3,        CurveSource::R4,    CurveSource::Total};
+    CurveSource::Simulated, CurveSource::Counted,   CurveSource::Exact, CurveSource::Fitted,
+    CurveSource::Formula,   CurveSource::Reference, CurveSource::Chip,  CurveSource::Vco,
+    CurveSource::R2,        CurveSource::R3,        CurveSource::R4,    CurveSource::Total};
 
 QPen curvePen(const ChartCurve& curve, charts::ChartKind kind) {
     return ChartPen(charts::CurveStyle(curve, kind));

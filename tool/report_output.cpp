@@ -310,6 +310,13 @@ QJsonObject simulationJson(const analysis::LockSimulation& run) {
             {"locked", run.locked}};
 }
 
+QJsonObject overPhaseJson(const analysis::PhaseSweep& sweep) {
+    return {{"worst_s", optionalJson(sweep.worstS)},
+            {"median_s", optionalJson(sweep.medianS)},
+            {"best_s", optionalJson(sweep.bestS)},
+            {"worst_slips", qint64(sweep.worstSlips)}};
+}
+
 QJsonObject marginInputsJson(const analysis::MarginInputs& inputs) {
     QJsonObject object{{"crossover_hz", inputs.crossoverHz},
                        {"phase_margin_deg", inputs.phaseMarginDeg},
@@ -663,6 +670,8 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
         if (report.simulation && report.simulation->forward && report.simulation->reverse) {
             QJsonObject forward = simulationJson(*report.simulation->forward);
             forward.insert("reverse", simulationJson(*report.simulation->reverse));
+            if (report.overPhase)
+                forward.insert("over_phase", overPhaseJson(*report.overPhase));
             simulation = forward;
         }
         object.insert("simulation", simulation);

@@ -25,6 +25,9 @@ using namespace marrowick::report;
 
 namespace {
 
+/// The jump over the starting phase as well.
+constexpr const char* kOverPhase = "sim-over-phase";
+
 const char* const kExample =
     "\nExample (the window's default design, lock time given):\n"
     "  marrowick-design --damping 0.707 --tolerance-hz 1000 --icp-ua 2500 --fref-khz 1000 \\\n"
@@ -52,7 +55,8 @@ const char* const kExample =
     "\"temperature_k\", \"leakage_na\", \"mismatch_percent\", \"reset_pulse_ns\", "
     "\"band_hz\"),\n"
     "a value of \"simulation\" over its --sim- option (\"reset_delay_ns\", \"rails_v\", \"v0_v\",\n"
-    "\"leakage_na\", \"mismatch_percent\", \"vco_range_hz\"), \"simulate\" over --simulate;\n"
+    "\"leakage_na\", \"mismatch_percent\", \"vco_range_hz\", \"start_phase_deg\"), \"simulate\"\n"
+    "over --simulate;\n"
     "the options give the rest.\n"
     "\nJSON: each design's \"analysis\" (exact parts), \"rounded\" (with a series) and \"fitted\"\n"
     "objects hold crossover_hz, phase_margin_deg, bandwidth_3db_hz, peaking_db, lock_time_s (null\n"
@@ -70,7 +74,9 @@ const char* const kExample =
     "With --simulate, \"simulation\" of the fitted loop's jump: lock_time_s (null where it did "
     "not\n"
     "lock), cycle_slips, periods, locked, and \"reverse\" with the same four for the jump back;\n"
-    "null for jk-ff and exor, to which it does not apply.\n"
+    "with --sim-over-phase, \"over_phase\": worst_s, median_s, best_s (null where that run did\n"
+    "not lock) and worst_slips over 64 starting phases; null for jk-ff and exor, to which it\n"
+    "does not apply.\n"
     "A design by margin's \"inputs\" add method (margin) and margin (crossover_hz,\n"
     "phase_margin_deg, gamma, t31, t43, order), and its parts run C1..C4, R2..R4 as its order\n"
     "has them. A margin design beside the window's (the margin values without --method margin;\n"
@@ -208,7 +214,8 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
             return badInput(QStringLiteral("--%1 %2").arg(option, why));
         settings.catalogued[&row] = std::move(value);
     }
-    if (parser.isSet(QLatin1String(settings_keys::kSimulate)))
+    if (parser.isSet(QLatin1String(settings_keys::kSimulate)) ||
+        parser.isSet(QLatin1String(kOverPhase)))
         settings.simulate = true;
     return std::nullopt;
 }
@@ -276,7 +283,11 @@ QList<QCommandLineOption> simulationOptions() {
                {settings_keys::kSimulate,
                 "Simulate the fitted loop's jump event by event (phase-frequency detector, charge "
                 "pump, filter, VCO and divider, with cycle slips), from Freq_start to Freq_stop "
-                "and back; pfd only."}} +
+                "and back; pfd only."},
+               {kOverPhase,
+                "Also simulate the forward jump from 64 evenly spaced starting phases of the "
+                "divider and give the worst, median and best lock time and the worst slips "
+                "(JSON simulation.over_phase); implies --simulate."}} +
            cataloguedOptions(InputGroup::Simulation);
 }
 
@@ -492,6 +503,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
                 QStringLiteral("--jobs takes a whole number of threads, 1 or more, not \"%1\"")
                     .arg(parser.value(jobs)));
     }
+    request.overPhase = parser.isSet(QLatin1String(kOverPhase));
     if (auto problem = readReportOptions(parser, request))
         return *problem;
     if (parser.isSet(scale) && !parser.isSet(labelled))

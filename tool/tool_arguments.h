@@ -40,6 +40,7 @@ struct ToolRequest {
     bool json = false;
     QList<Export> exports;
     std::optional<int> jobs; ///< --jobs: the most threads to run on; else all cores
+    bool overPhase = false;  ///< --sim-over-phase: the jump over the starting phase too
     /// --labelled (--scale): the panes' PNGs as figures with their labels, at this scale.
     std::optional<int> labelledScale;
     /// --report: the PDF file of the one design's report, on the page --report-page gives.

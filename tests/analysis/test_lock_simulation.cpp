@@ -8,10 +8,12 @@
 #include "analysis/lock_simulation.h"
 #include "analysis/lock_time.h"
 #include "analysis/loop_network.h"
+#include "analysis/phase_sweep.h"
 #include "design/calculate.h"
 #include "design/constants.h"
 #include "tests/support/design_fixture.h"
 #include "tests/support/fixed_step_loop.h"
+#include "tests/support/numeric_compare.h"
 
 #include <QTest>
 
@@ -83,6 +85,76 @@ private slots:
         QVERIFY2(std::fabs(*sim.lockTimeS - linear) <= 0.05 * linear + period,
                  qPrintable(QString("%1 against %2").arg(*sim.lockTimeS).arg(linear)));
         QVERIFY(sim.periods >= std::size_t(2 * *sim.lockTimeS / period) - 1);
+    }
+
+    void startingPhaseShiftsTheFirstDividerEdge_data() {
+        QTest::addColumn<bool>("thirdOrder");
+        QTest::addColumn<double>("phaseDeg");
+        QTest::newRow("second order, 0 degrees") << false << 0.0;
+        QTest::newRow("second order, 90 degrees") << false << 90.0;
+        QTest::newRow("third order, 300 degrees") << true << 300.0;
+    }
+    void startingPhaseShiftsTheFirstDividerEdge() {
+        // The jump back, an ideal pump: locked, nothing flows and the VCO runs at Freq_stop until
+        // the first divider edge, which comes once the VCO has counted the rest of the new N,
+        // (1 - phase / 360) N_start cycles at Freq_stop, within the first reference period.
+        QFETCH(bool, thirdOrder);
+        QFETCH(double, phaseDeg);
+        const Designed d = designed(thirdOrder);
+        SimulationOptions options;
+        options.reverse = true;
+        const LockSimulation onEdge = SimulateLock(d.loop, options);
+        options.startPhaseDeg = phaseDeg;
+        const LockSimulation sim = SimulateLock(d.loop, options);
+        const double divide = d.loop.startHz / d.loop.referenceHz;
+        const double first = (1 - phaseDeg / 360) * divide / d.loop.stopHz;
+        QVERIFY(first < 1 / d.loop.referenceHz);
+        QVERIFY(!sim.countedTimeS.empty());
+        QCOMPARE(sim.countedTimeS.front(), first);
+        // Counted over a whole divider period at Freq_stop, from before the jump.
+        MARROWICK_COMPARE_CLOSE(sim.countedErrorHz.front(), d.loop.stopHz - d.loop.startHz, 1e-12);
+        QVERIFY(sim.locked);
+        if (phaseDeg == 0)
+            QVERIFY(sim.timeS == onEdge.timeS && sim.frequencyErrorHz == onEdge.frequencyErrorHz &&
+                    sim.countedTimeS == onEdge.countedTimeS && sim.lockTimeS == onEdge.lockTimeS &&
+                    sim.phaseErrorCycles == onEdge.phaseErrorCycles);
+        else // the divider leads by the time its count ahead takes at Freq_stop, in periods
+            MARROWICK_COMPARE_CLOSE(sim.phaseErrorCycles.front(),
+                                    phaseDeg / 360 * divide * d.loop.referenceHz / d.loop.stopHz,
+                                    1e-12);
+    }
+
+    void sweepOverTheStartingPhaseSumsUpItsRuns() {
+        // A jump large enough to slip: its 64 runs one by one against the sweep's figures.
+        Designed d = designed(false);
+        d.loop.startHz = 1800e6;
+        const PhaseSweep sweep = SweepStartPhase(d.loop, {});
+        QCOMPARE(sweep.lockTimeS.size(), kSweptStartPhases);
+        std::vector<double> times;
+        std::size_t slips = 0;
+        for (std::size_t k = 0; k < kSweptStartPhases; ++k) {
+            SimulationOptions options;
+            options.startPhaseDeg = 360.0 * double(k) / double(kSweptStartPhases);
+            const LockSimulation run = SimulateLock(d.loop, options);
+            QVERIFY(run.locked);
+            QCOMPARE(sweep.lockTimeS[k], run.lockTimeS);
+            QCOMPARE(sweep.cycleSlips[k], run.cycleSlips);
+            times.push_back(*run.lockTimeS);
+            slips = std::max(slips, run.cycleSlips);
+        }
+        std::sort(times.begin(), times.end());
+        QCOMPARE(sweep.bestS, std::optional(times.front()));
+        QCOMPARE(sweep.worstS, std::optional(times.back()));
+        QCOMPARE(sweep.medianS, std::optional((times[31] + times[32]) / 2));
+        QCOMPARE(sweep.worstSlips, slips);
+        QVERIFY(slips > 0);
+        // The phase matters: the runs do not all lock at once.
+        QVERIFY(times.back() > times.front());
+        // A run that never locks is the slowest: with a period limit none can reach, nothing.
+        SimulationOptions cutShort;
+        cutShort.periodLimit = 3;
+        const PhaseSweep cut = SweepStartPhase(d.loop, cutShort, 5);
+        QVERIFY(!cut.worstS && !cut.medianS && !cut.bestS);
     }
 
     void largeJumpSlipsCyclesAndTakesLonger_data() {

@@ -203,6 +203,8 @@ private slots:
         bounded.vcoRangeHz = std::pair(2.3e9, 2.52e9);
         SimulationOptions limited;
         limited.periodLimit = 100;
+        SimulationOptions phased;
+        phased.startPhaseDeg = 90;
         const QString locked = QStringLiteral("Locked ");
         QTest::newRow("leakage") << QStringList{"simLeakage=500"} << leaky << locked;
         QTest::newRow("reset delay with mismatch")
@@ -210,6 +212,7 @@ private slots:
         QTest::newRow("rails") << QStringList{"simRailLow=0", "simRailHigh=3 V"} << railed
                                << locked;
         QTest::newRow("v0") << QStringList{"simV0=0.3"} << started << locked;
+        QTest::newRow("starting phase") << QStringList{"simStartPhase=90"} << phased << locked;
         QTest::newRow("VCO range clips the overshoot")
             << QStringList{"simVcoLow=2.3G", "simVcoHigh=2.52 GHz"} << bounded << locked;
         QTest::newRow("period limit")

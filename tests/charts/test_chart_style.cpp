@@ -22,9 +22,9 @@ using charts::Dash;
 using charts::Rgb;
 
 constexpr CurveSource kSources[] = {
-    CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula,  CurveSource::Reference,
-    CurveSource::Chip,  CurveSource::Vco,    CurveSource::R2,       CurveSource::R3,
-    CurveSource::R4,    CurveSource::Total,  CurveSource::Simulated};
+    CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula,   CurveSource::Reference,
+    CurveSource::Chip,  CurveSource::Vco,    CurveSource::R2,        CurveSource::R3,
+    CurveSource::R4,    CurveSource::Total,  CurveSource::Simulated, CurveSource::Counted};
 constexpr CurveSource kNoise[] = {CurveSource::Reference, CurveSource::Chip, CurveSource::Vco,
                                   CurveSource::R2,        CurveSource::R3,   CurveSource::R4,
                                   CurveSource::Total};
@@ -71,13 +71,16 @@ private slots:
     }
 
     void simulationIsApartFromTheLinearModels() {
-        for (const int axis : {0, 1}) {
-            const Rgb simulated = colourOf(CurveSource::Simulated, axis);
-            QVERIFY(lightness(simulated) < 0.6);
-            for (const CurveSource other :
-                 {CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula})
-                QVERIFY(distance(simulated, colourOf(other, axis)) > 90);
-        }
+        for (const int axis : {0, 1})
+            for (const CurveSource simulation : {CurveSource::Simulated, CurveSource::Counted}) {
+                const Rgb simulated = colourOf(simulation, axis);
+                QVERIFY(lightness(simulated) < 0.6);
+                for (const CurveSource other :
+                     {CurveSource::Exact, CurveSource::Fitted, CurveSource::Formula})
+                    QVERIFY(distance(simulated, colourOf(other, axis)) > 90);
+            }
+        QVERIFY(distance(colourOf(CurveSource::Simulated, 0), colourOf(CurveSource::Simulated, 1)) >
+                90);
         const auto style = charts::CurveStyle(CurveSource::Simulated, 0, ChartKind::LockSimulation);
         QCOMPARE(style.dash, Dash::Solid);
     }
@@ -91,7 +94,9 @@ private slots:
         QFETCH(CurveSource, source);
         const auto left = charts::CurveStyle(source, 0, ChartKind::OpenLoop);
         const auto right = charts::CurveStyle(source, 1, ChartKind::OpenLoop);
-        QCOMPARE(right.colour, left.colour);
+        // The simulation's control voltage has a colour of its own: it shares its chart with the
+        // simulated error.
+        QCOMPARE(right.colour == left.colour, source != CurveSource::Simulated);
         QCOMPARE(right.width, left.width);
         // The formula's is dashed on either axis; every other right-axis curve dash-dotted.
         QCOMPARE(right.dash, source == CurveSource::Formula ? Dash::Dashed : Dash::DashDot);

@@ -1,15 +1,19 @@
 // The lock simulation's chart from a hand-made run: its curves, the simulation's own samples
 // beside the linear models (turned over for the jump back), the three lock times and the band
 // marked, the span the lock times call for, an error axis around the jump that a wild excursion
-// cannot squash, and a voltage axis that reads the error axis through the VCO's tuning line.
+// cannot squash, and a voltage axis that reads the error axis through the VCO's tuning line; and
+// a fast loop's real run, whose counted and instantaneous curves agree with a fine fixed step.
 #include "analysis/design_analysis.h"
+#include "charts/chart_style.h"
 #include "charts/lock_simulation_chart.h"
 #include "design/calculate.h"
 #include "tests/support/design_fixture.h"
+#include "tests/support/fixed_step_loop.h"
 #include "tests/support/numeric_compare.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -78,10 +82,101 @@ std::optional<double> markAt(const std::vector<ChartMark>& marks, const std::str
     return std::nullopt;
 }
 
+/// The highest y of `curve` at x up to `until`.
+double peakOf(const ChartCurve& curve, double until) {
+    double peak = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < curve.x.size(); ++i)
+        if (curve.x[i] <= until)
+            peak = std::max(peak, curve.y[i]);
+    return peak;
+}
+
+int colourDistance(Rgb a, Rgb b) {
+    return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
 class LockSimulationChartTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void fastLoopShowsWhatACounterShows_data() {
+        QTest::addColumn<QString>("filterOrder");
+        QTest::addColumn<QString>("bandwidthKhz");
+        QTest::newRow("second order") << QString::fromLatin1(kSecondOrderFilter.data()) << "100";
+        QTest::newRow("third order: the VCO's peak between the events")
+            << QString::fromLatin1(kThirdOrderFilter.data()) << "100";
+    }
+    void fastLoopShowsWhatACounterShows() {
+        // The default loop with its bandwidth at a tenth of the detector's 1 MHz: its VCO swings
+        // far within each period, behind C3 between the events.
+        QFETCH(QString, filterOrder);
+        QFETCH(QString, bandwidthKhz);
+        const std::string order = filterOrder.toStdString();
+        CalculateRequest request =
+            testing::DefaultRequest(DesignMode::FromBandwidth, order.c_str());
+        request.bandwidth = bandwidthKhz.toStdString();
+        LoopDesign design;
+        QVERIFY(!Calculate(request, design).problem);
+        const DesignAnalysis analysis = AnalyseDesign(design, order == kThirdOrderFilter, true, {});
+        const SimulationLoop loop = SimulationLoopOf(design, analysis.fitted);
+        const LockSimulation run = SimulateLock(loop, {});
+        QVERIFY(run.locked);
+        const ChartData chart = LockSimulationChart(run, design, order, analysis);
+        const ChartCurve* counted = curveNamed(chart, "frequency error, counted a divider period");
+        const ChartCurve* instant = curveNamed(chart, "frequency error, simulated");
+        QVERIFY(counted && instant);
+        QCOMPARE(counted->source, CurveSource::Counted);
+        QCOMPARE(counted->axis, 0);
+
+        // A step curve: each divider period's count held from its start to its end.
+        QCOMPARE(counted->x.size(), 2 * run.countedTimeS.size());
+        for (std::size_t i = 0; i < run.countedTimeS.size(); ++i) {
+            QCOMPARE(counted->x[2 * i + 1], run.countedTimeS[i]);
+            QCOMPARE(counted->y[2 * i], run.countedErrorHz[i]);
+            QCOMPARE(counted->y[2 * i + 1], run.countedErrorHz[i]);
+            QVERIFY(counted->x[2 * i] < counted->x[2 * i + 1]);
+        }
+
+        // The same loop at 0.02 ns steps, over the edges past the counted peak.
+        const auto top = std::max_element(run.countedErrorHz.begin(), run.countedErrorHz.end());
+        const int edges = int(top - run.countedErrorHz.begin()) + 10;
+        QVERIFY(std::size_t(edges) <= run.countedTimeS.size());
+        double peakHz = 0;
+        const std::vector<double> reference =
+            testing::FixedStepDividerEdges(loop, 0.02e-9, edges, &peakHz);
+        const double divide = loop.stopHz / loop.referenceHz;
+        double countedPeak = -std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < reference.size(); ++k)
+            countedPeak =
+                std::max(countedPeak,
+                         divide / (reference[k] - (k > 0 ? reference[k - 1] : 0.0)) - loop.stopHz);
+        const double jump = loop.stopHz - loop.startHz;
+        QVERIFY2(countedPeak > 0.05 * jump, qPrintable(QString::number(countedPeak)));
+        const double until = reference.back();
+        MARROWICK_COMPARE_CLOSE(peakOf(*counted, until), countedPeak, 0.01);
+        // The instantaneous peak lies between the events, above anything a counter averages.
+        const double instantPeak = peakHz - loop.stopHz;
+        QVERIFY(instantPeak > countedPeak);
+        MARROWICK_COMPARE_CLOSE(peakOf(*instant, until), instantPeak, 0.01);
+
+        // The CSV keeps both curves, row for row.
+        const std::string csv = ChartCsv(chart);
+        for (const ChartCurve* curve : {counted, instant}) {
+            const std::string start = "\n\"" + curve->name + "\",";
+            std::size_t rows = 0;
+            for (auto at = csv.find(start); at != std::string::npos; at = csv.find(start, at + 1))
+                ++rows;
+            QCOMPARE(rows, curve->x.size());
+        }
+
+        // Every curve on the chart is drawn in a colour of its own.
+        for (const ChartCurve& a : chart.curves)
+            for (const ChartCurve& b : chart.curves)
+                QVERIFY2(&a == &b || colourDistance(CurveStyle(a, chart.kind).colour,
+                                                    CurveStyle(b, chart.kind).colour) > 90,
+                         qPrintable(QString::fromStdString(a.name + " / " + b.name)));
+    }
+
     void chartOfARun_data() {
         QTest::addColumn<bool>("reverse");
         QTest::addColumn<bool>("locked");

@@ -5,6 +5,7 @@
 
 #include "analysis/lock_simulation.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -12,9 +13,10 @@ namespace marrowick::testing {
 
 /// The same loop stepped in fixed time, for the tests alone: the ladder by the classical
 /// Runge-Kutta rule, the VCO's cycles by Simpson's, the detector looking at its edges once a
-/// step. Gives the times of the divider's first `count` edges after the jump.
+/// step. Gives the times of the divider's first `count` edges after the jump; the VCO's highest
+/// frequency over them goes to `peakHz` where given.
 inline std::vector<double> FixedStepDividerEdges(const analysis::SimulationLoop& loop, double dt,
-                                                 int count) {
+                                                 int count, double* peakHz = nullptr) {
     const FilterParts& p = loop.parts;
     const std::size_t n = p.thirdOrder ? 3 : 2;
     // x: C1 (the pump's node), C2, C3; the VCO at C3 (third order) or C1.
@@ -38,6 +40,8 @@ inline std::vector<double> FixedStepDividerEdges(const analysis::SimulationLoop&
     bool up = false, down = false;
     long nextReference = 1;
     std::vector<double> edges;
+    if (peakHz)
+        *peakHz = frequency(x);
     while (int(edges.size()) < count) {
         const double current = (up ? loop.pumpCurrentA : 0) - (down ? loop.pumpCurrentA : 0);
         const auto add = [](std::array<double, 3> a, const std::array<double, 3>& b, double k) {
@@ -55,6 +59,8 @@ inline std::vector<double> FixedStepDividerEdges(const analysis::SimulationLoop&
             next[i] += dt / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
         cycles += dt / 6 * (frequency(x) + 4 * frequency(middle) + frequency(next));
         x = next;
+        if (peakHz)
+            *peakHz = std::max(*peakHz, frequency(x));
         t = double(++step) * dt;
         if (cycles >= divide) {
             cycles -= divide;

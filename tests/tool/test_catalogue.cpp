@@ -60,6 +60,7 @@ const Sample kSamples[] = {
     {"sim-leakage-na", "3", 3.0},
     {"sim-mismatch-percent", "-5", -5.0},
     {"sim-vco-range-hz", "2.3G,2.6G", std::pair(2.3e9, 2.6e9)},
+    {"sim-start-phase-deg", "90", 90.0},
     {"require-lock-time-ms", "0.5", 0.5e-3}, // the option in ms, the file and inputs in s
     {"require-margin-deg", "40", 40.0},
     {"require-peaking-db", "3", 3.0},

@@ -22,9 +22,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /// Edits the simulation's default options to what a row expects.
 using SimulationEdit = std::function<void(marrowick::analysis::SimulationOptions&)>;
@@ -95,7 +97,8 @@ private slots:
         QTest::newRow("every value in the file, texts, numbers and lists")
             << QByteArray(R"({"simulate": true, "simulation": {"reset_delay_ns": "2.5",
                               "rails_v": [0.5, "4.5"], "v0_v": 2, "leakage_na": 10,
-                              "mismatch_percent": -5, "vco_range_hz": "2.3G,2.6GHz"}})")
+                              "mismatch_percent": -5, "vco_range_hz": "2.3G,2.6GHz",
+                              "start_phase_deg": 45}})")
             << QStringList{} << SimulationEdit([](SimulationOptions& o) {
                    o.resetDelayNs = 2.5;
                    o.railsV = std::pair(0.5, 4.5);
@@ -103,6 +106,7 @@ private slots:
                    o.leakageNa = 10;
                    o.mismatchPercent = -5;
                    o.vcoRangeHz = std::pair(2.3e9, 2.6e9);
+                   o.startPhaseDeg = 45;
                })
             << true;
         QTest::newRow("every value as an option")
@@ -112,7 +116,8 @@ private slots:
                                            "-0.5",       "--sim-leakage-na",
                                            "0.25",       "--sim-mismatch-percent",
                                            "99.5",       "--sim-vco-range-hz",
-                                           "2e9,3e9"}
+                                           "2e9,3e9",    "--sim-start-phase-deg",
+                                           "359.5"}
             << SimulationEdit([](SimulationOptions& o) {
                    o.resetDelayNs = 1;
                    o.railsV = std::pair(-1.0, 3.3);
@@ -120,6 +125,7 @@ private slots:
                    o.leakageNa = 0.25;
                    o.mismatchPercent = 99.5;
                    o.vcoRangeHz = std::pair(2e9, 3e9);
+                   o.startPhaseDeg = 359.5;
                })
             << true;
         QTest::newRow("the entry's values over the options', value by value")
@@ -200,17 +206,20 @@ private slots:
         QTest::newRow("an infinite start voltage")
             << QStringList{"--sim-v0-v", "inf"}
             << "--sim-v0-v takes the control voltage at the start in V, not \"inf\"";
+        QTest::newRow("a starting phase of a whole turn")
+            << QStringList{"--sim-start-phase-deg", "360"}
+            << "--sim-start-phase-deg takes the divider's phase at the jump in degrees";
         QTest::newRow("a start voltage of no number")
             << QStringList{"--sim-v0-v", "half"} << "--sim-v0-v takes the control voltage";
         QTest::newRow("design file: simulation not an object")
             << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"simulation\": [0, 5]}"}
             << "design 1: \"simulation\" must be an object of reset_delay_ns, rails_v, v0_v, "
-               "leakage_na, mismatch_percent, vco_range_hz";
+               "leakage_na, mismatch_percent, vco_range_hz, start_phase_deg";
         QTest::newRow("design file: unknown simulation value")
             << QStringList{"--design",
                            "@{\"lock-time-ms\": 0.1, \"simulation\": {\"rails\": [0, 5]}}"}
             << "design 1: unknown value \"rails\" in \"simulation\" (it takes reset_delay_ns, "
-               "rails_v, v0_v, leakage_na, mismatch_percent, vco_range_hz)";
+               "rails_v, v0_v, leakage_na, mismatch_percent, vco_range_hz, start_phase_deg)";
         QTest::newRow("design file: rails the wrong way round")
             << QStringList{"--design",
                            "@{\"lock-time-ms\": 0.1, \"simulation\": {\"rails_v\": [5, 0]}}"}
@@ -284,6 +293,43 @@ private slots:
         const ToolRun table = RunDesignTool(QStringList{"--simulate"} + kLongJump);
         QCOMPARE(table.status, 0);
         QCOMPARE(cellsOf(table.out.split('\n')[2]).last(), QString::number(slips));
+    }
+
+    void overThePhaseSumsUpTheSingleRuns() {
+        // --sim-over-phase against the 64 runs of --sim-start-phase-deg one by one; it implies
+        // --simulate and takes no starting phase of its own.
+        ToolRun run;
+        const QJsonObject simulation =
+            designOf(QStringList{"--sim-over-phase", "--sim-start-phase-deg", "90"} + kLongJump,
+                     &run)
+                .value("simulation")
+                .toObject();
+        QCOMPARE(run.status, 0);
+        const QJsonObject over = simulation.value("over_phase").toObject();
+        std::vector<double> times;
+        qint64 slips = 0;
+        for (int k = 0; k < 64; ++k) {
+            const QJsonObject single =
+                designOf(QStringList{"--simulate", "--sim-start-phase-deg",
+                                     QString::number(360.0 * k / 64, 'g', 17)} +
+                         kLongJump)
+                    .value("simulation")
+                    .toObject();
+            QVERIFY(single.value("locked").toBool());
+            times.push_back(single.value("lock_time_s").toDouble());
+            slips = std::max(slips, single.value("cycle_slips").toInteger());
+        }
+        std::sort(times.begin(), times.end());
+        QCOMPARE(over.value("best_s").toDouble(), times.front());
+        QCOMPARE(over.value("worst_s").toDouble(), times.back());
+        QCOMPARE(over.value("median_s").toDouble(), (times[31] + times[32]) / 2);
+        QCOMPARE(over.value("worst_slips").toInteger(), slips);
+        QVERIFY(slips > 0);
+        // Without the option, no sweep.
+        QVERIFY(!designOf(QStringList{"--simulate"} + kLockTime)
+                     .value("simulation")
+                     .toObject()
+                     .contains("over_phase"));
     }
 
     void otherDetectorsAreNotSimulated_data() {
