@@ -124,6 +124,10 @@ private:
                     if (view->selectionModel())
                         view->selectionModel()->clearSelection();
                 dialog->selectFile(file);
+                // selectFile leaves the name box alone while it has the focus, which it may have
+                // been given by now: the name is typed into it as a user would.
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(file);
                 // accept() is protected: the dialog's own slot takes the chosen file.
                 QMetaObject::invokeMethod(dialog, "accept");
             }
