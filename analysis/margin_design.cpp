@@ -274,13 +274,6 @@ std::optional<FilterParts> partsFor(const MarginInputs& in, const MarginTimeCons
                             lockedValue(in, "R3"));
 }
 
-double attenuationOf(const MarginInputs& in, const LoopGains& gains, double detectorHz) {
-    MarginInputs second = in;
-    second.order = 2;
-    return SpurAttenuationDb(timeConstantsOf(in, gains), timeConstantsOf(second, gains),
-                             detectorHz);
-}
-
 /// The T31 (the fourth order's T43 kept) whose poles attenuate by `in.spurAttenuationDb`: the
 /// smallest on a logarithmic grid, bisected. The attenuation rises from 0 dB as T31 does.
 std::optional<double> t31ForAttenuation(const MarginInputs& in, const LoopGains& gains,
@@ -289,7 +282,7 @@ std::optional<double> t31ForAttenuation(const MarginInputs& in, const LoopGains&
     const auto excess = [&](double t31) {
         MarginInputs tried = in;
         tried.t31 = t31;
-        return attenuationOf(tried, gains, detectorHz) - target;
+        return MarginSpurAttenuationDb(tried, gains, detectorHz) - target;
     };
     constexpr int kSteps = 120;
     constexpr double kLowest = 1e-4, kHighest = 1e2;
@@ -427,6 +420,14 @@ double SpurAttenuationDb(const MarginTimeConstants& constants,
                                             std::hypot(1.0, w * c.t3) * std::hypot(1.0, w * c.t4));
     };
     return 20 * std::log10(magnitude(secondOrder) / magnitude(constants));
+}
+
+double MarginSpurAttenuationDb(const MarginInputs& inputs, const LoopGains& gains,
+                               double detectorHz) {
+    MarginInputs second = inputs;
+    second.order = 2;
+    return SpurAttenuationDb(timeConstantsOf(inputs, gains), timeConstantsOf(second, gains),
+                             detectorHz);
 }
 
 double ResistorNoiseOhms(const FilterParts& p, double omega) {

@@ -72,6 +72,12 @@ DesignByMargin(const MarginInputs& inputs, const LoopGains& gains, double detect
 double SpurAttenuationDb(const MarginTimeConstants& constants,
                          const MarginTimeConstants& secondOrder, double detectorHz);
 
+/// The attenuation at `detectorHz` that `inputs`' pole ratios give (its own spur attenuation
+/// ignored) against the second order with the same crossover, margin and gamma, in dB: 0 for a
+/// second order.
+double MarginSpurAttenuationDb(const MarginInputs& inputs, const LoopGains& gains,
+                               double detectorHz);
+
 /// The resistors' noise at the VCO's input at `omega`, over 4kT (ohms): the sum of R |H_R|^2,
 /// H_R the transfer from a noise voltage in series with R (by reciprocity, the current through
 /// R for a unit current into the VCO's node, as resistor_noise.h derives).

@@ -4,15 +4,19 @@
 #include "analysis/phase_noise.h"
 #include "app/page_helpers.h"
 #include "design/standard_values.h"
+#include "document/analysis_settings.h"
 #include "document/quantity_text.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -169,6 +173,32 @@ void MarginPage::BuildInputs(QWidget* box) {
         InputsEdited();
     });
 
+    m_attenuationAsked = new QCheckBox(tr("Spur attenuation"), box);
+    m_attenuationAsked->setObjectName(QStringLiteral("marginAttenuationAsked"));
+    m_attenuationAsked->setToolTip(
+        tr("Ask for the higher poles' attenuation of the reference spur at f_PFD, against the "
+           "second order's with the same crossover and margin: it then sets T31 (and T43). "
+           "Unticked, T31 and T43 are as typed."));
+    m_attenuation = spinBox("marginAttenuation", 0, 200, 1, QStringLiteral(" dB"),
+                            m_attenuationAsked->toolTip(), box);
+    connect(m_attenuationAsked, &QCheckBox::toggled, this, &MarginPage::AttenuationAsked);
+    connect(m_attenuation, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        if (m_filling || !m_inputs.spurAttenuationDb)
+            return;
+        m_inputs.spurAttenuationDb = value;
+        InputsEdited();
+    });
+    auto* attenuationRow = new QHBoxLayout;
+    attenuationRow->addWidget(m_attenuationAsked);
+    attenuationRow->addWidget(m_attenuation, 1);
+
+    m_lockedParts = new QLineEdit(box);
+    m_lockedParts->setObjectName(QStringLiteral("marginLockedParts"));
+    m_lockedParts->setPlaceholderText(tr("none: every part solved for"));
+    m_lockedParts->setToolTip(
+        tr("Parts held at your values, the others solved around them: \"C1=2.2n, R3=4k7\"."));
+    connect(m_lockedParts, &QLineEdit::editingFinished, this, &MarginPage::LockedPartsEdited);
+
     m_useAsFitted = new QPushButton(tr("Use as fitted parts"), box);
     m_useAsFitted->setObjectName(QStringLiteral("marginUseAsFitted"));
     connect(m_useAsFitted, &QPushButton::clicked, this, [this] {
@@ -184,6 +214,8 @@ void MarginPage::BuildInputs(QWidget* box) {
     form->addRow(tr("T31"), m_t31);
     form->addRow(tr("T43"), m_t43);
     form->addRow(tr("Order"), m_order);
+    form->addRow(tr("At f_PFD"), attenuationRow);
+    form->addRow(tr("Locked parts"), m_lockedParts);
     auto* layout = new QVBoxLayout(box);
     layout->addLayout(form);
     layout->addWidget(m_useAsFitted, 0, Qt::AlignLeft);
@@ -240,14 +272,69 @@ void MarginPage::FillInputs() {
     m_t31->setValue(m_inputs.t31);
     m_t43->setValue(m_inputs.t43);
     m_order->setCurrentIndex(m_order->findData(m_inputs.order));
+    m_attenuationAsked->setChecked(m_inputs.spurAttenuationDb.has_value());
+    if (m_inputs.spurAttenuationDb)
+        m_attenuation->setValue(*m_inputs.spurAttenuationDb);
+    QStringList locked;
+    for (const analysis::LockedPart& part : m_inputs.lockedParts)
+        locked << QStringLiteral("%1=%2").arg(QString::fromStdString(part.name),
+                                              TypedQuantityText(part.value));
+    m_lockedParts->setText(locked.join(QStringLiteral(", ")));
     EnableRatios();
     m_filling = false;
 }
 
+void MarginPage::AttenuationAsked(bool asked) {
+    if (m_filling)
+        return;
+    if (asked) {
+        // Starts from what the pole ratios on view give, to the digit rather than to the box's
+        // tenth of a dB, so that ticking alone leaves a third order as it was.
+        double start = m_attenuation->value();
+        if (m_design)
+            start = analysis::MarginSpurAttenuationDb(m_margin ? m_margin->inputs : m_inputs,
+                                                      GainsOf(m_design->design),
+                                                      m_design->design.RefFreq);
+        m_filling = true;
+        m_attenuation->setValue(start);
+        m_filling = false;
+        m_inputs.spurAttenuationDb = start;
+    } else {
+        m_inputs.spurAttenuationDb.reset();
+    }
+    InputsEdited();
+}
+
+void MarginPage::LockedPartsEdited() {
+    if (m_filling)
+        return;
+    std::vector<analysis::LockedPart> locked;
+    // "C1=2.2n, R3=4k7" as the list reader takes it, without the spaces.
+    const QString text = m_lockedParts->text().simplified().remove(QLatin1Char(' '));
+    if (!text.isEmpty()) {
+        QString why;
+        const auto parts = document::ReadFitList(text, why);
+        if (!parts) {
+            ShowStatus(m_status, tr("Locked parts: %1.").arg(why), true);
+            return;
+        }
+        for (const auto& [name, value] : *parts)
+            locked.push_back({name, value});
+    }
+    if (locked == m_inputs.lockedParts)
+        return;
+    m_inputs.lockedParts = std::move(locked);
+    InputsEdited();
+}
+
 void MarginPage::EnableRatios() {
     // The fourth order's ratio means nothing below it, the third's nothing at the second.
-    m_t31->setEnabled(m_inputs.order >= 3);
-    m_t43->setEnabled(m_inputs.order >= 4);
+    // An asked attenuation sets them.
+    const bool free = !m_inputs.spurAttenuationDb;
+    m_t31->setEnabled(m_inputs.order >= 3 && free);
+    m_t43->setEnabled(m_inputs.order >= 4 && free);
+    m_attenuationAsked->setEnabled(m_inputs.order >= 3);
+    m_attenuation->setEnabled(m_inputs.order >= 3 && !free);
 }
 
 void MarginPage::InputsEdited() {

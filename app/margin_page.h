@@ -14,9 +14,11 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -59,6 +61,8 @@ private:
     analysis::MarginInputs Defaults() const;
     void FillInputs();
     void EnableRatios();
+    void AttenuationAsked(bool asked);
+    void LockedPartsEdited();
     void InputsEdited();
     void Design();
     void ShowNothing(const QString& message, bool fault);
@@ -88,6 +92,9 @@ private:
     QDoubleSpinBox* m_t31 = nullptr;
     QDoubleSpinBox* m_t43 = nullptr;
     QComboBox* m_order = nullptr;
+    QCheckBox* m_attenuationAsked = nullptr;
+    QDoubleSpinBox* m_attenuation = nullptr;
+    QLineEdit* m_lockedParts = nullptr;
     QPushButton* m_useAsFitted = nullptr;
     QLabel* m_fitNote = nullptr;
     QTableWidget* m_parts = nullptr;

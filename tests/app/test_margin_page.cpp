@@ -18,9 +18,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -279,6 +281,57 @@ private slots:
                               .spursDbc[0];
         QCOMPARE(cell("marginFigures", 8, kMargin),
                  spur ? QStringLiteral("%1 dBc").arg(*spur, 0, 'f', 1) : QStringLiteral("none"));
+    }
+
+    void steeredByAttenuationAndLockedParts() {
+        MarginPage* page = calculateAndOpen(kThirdOrder);
+        QVERIFY(page);
+        // A tenth of f_PFD/10, leaving the higher poles room to attenuate.
+        spin("marginCrossover")->setValue(10);
+        spin("marginPhaseMargin")->setValue(50);
+        QVERIFY(page->design());
+        const Designed d = designed(kThirdOrder);
+        const LoopGains gains = GainsOf(d.design);
+        const FilterParts before = page->design()->parts;
+
+        // Ticked, the box starts from what the ratios on view give: at the third order, whose
+        // one ratio the attenuation sets, the same filter.
+        auto* asked = find<QCheckBox>("marginAttenuationAsked");
+        asked->setChecked(true);
+        QVERIFY(!spin("marginT31")->isEnabled());
+        QVERIFY(page->inputs().spurAttenuationDb);
+        const double start =
+            analysis::MarginSpurAttenuationDb(page->design()->inputs, gains, d.design.RefFreq);
+        QCOMPARE(*page->inputs().spurAttenuationDb, start);
+        QVERIFY(page->design());
+        for (const analysis::NamedPart& part : analysis::NamedParts(before))
+            QVERIFY(qAbs(analysis::PartValue(page->design()->parts, part.name) / part.value - 1) <
+                    2e-3);
+
+        // An attenuation typed is met by the design's own pole ratios, at the fourth order too.
+        chooseOrder(4);
+        spin("marginAttenuation")->setValue(start + 6);
+        QVERIFY2(page->design(), qPrintable(find<QLabel>("marginStatus")->text()));
+        QVERIFY(qAbs(analysis::MarginSpurAttenuationDb(page->design()->inputs, gains,
+                                                       d.design.RefFreq) -
+                     (start + 6)) < 0.1);
+
+        // A locked part keeps its value; a list the reader refuses says why and changes nothing.
+        auto* locked = find<QLineEdit>("marginLockedParts");
+        locked->setText(QStringLiteral("R3 = 4k7"));
+        QMetaObject::invokeMethod(locked, &QLineEdit::editingFinished);
+        QVERIFY2(page->design(), qPrintable(find<QLabel>("marginStatus")->text()));
+        QCOMPARE(analysis::PartValue(page->design()->parts, "R3"), 4700.0);
+        const MarginInputs kept = page->inputs();
+        locked->setText(QStringLiteral("R9=1k"));
+        QMetaObject::invokeMethod(locked, &QLineEdit::editingFinished);
+        QVERIFY(find<QLabel>("marginStatus")->text().contains(QStringLiteral("R9")));
+        QCOMPARE(page->inputs(), kept);
+
+        // Unticked, T31 and T43 are the boxes' again.
+        asked->setChecked(false);
+        QVERIFY(!page->inputs().spurAttenuationDb);
+        QVERIFY(spin("marginT31")->isEnabled());
     }
 
     void useAsFittedParts_data() {
