@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsItem>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,6 +204,11 @@ LoopChartView::LoopChartView(QWidget* parent)
     : QWidget(parent) {
     auto* chart = new QChart;
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Square and close to the view's edges: on a small screen the pages' charts are short, and
+    // Qt's rounded inset and wide margins would take a third of a short chart's height.
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(8, 4, 8, 4));
     m_view = new ChartCanvas(chart, [this](QPointF position) { ShowValueAt(position); });
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
