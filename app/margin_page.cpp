@@ -14,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,11 +84,6 @@ MarginPage::MarginPage(QWidget* parent)
     BuildInputs(inputs);
 
     m_parts = FigureTable("marginParts", 0, {tr("Designed"), tr("Series")}, this);
-    // Rows of one line each, their height known while the page is hidden: the table is filled
-    // and fitted to its rows before it is on view.
-    m_parts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_parts->verticalHeader()->setDefaultSectionSize(
-        m_parts->verticalHeader()->minimumSectionSize());
     m_seriesNote = new QLabel(this);
     m_seriesNote->setWordWrap(true);
     auto* partsBox = new QGroupBox(tr("Parts"), this);

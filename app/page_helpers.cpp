@@ -24,7 +24,12 @@ QTableWidget* FigureTable(const char* name, int rows, const QStringList& columns
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Rows of one line each, their height known while the page is hidden: measured to their
+    // contents before the columns have their width, rows of text wrapped in narrow columns
+    // would be taller than the height the table was fitted to, and its last rows cut off.
+    table->setWordWrap(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->verticalHeader()->minimumSectionSize());
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
 }

@@ -72,7 +72,8 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_seed->setRange(0, double(document::kLargestSeed));
     m_seed->setValue(double(analysis::AnalysisInputs{}.seed));
 
-    // The engineer's own lock-time limit: 0 asks none, and the yield judges the margin alone.
+    // The engineer's own lock-time limit: 0 asks none, and the yield judges the window's lock
+    // time where the design was given one, else the margin alone.
     m_lockTimeLimit = new QDoubleSpinBox(this);
     m_lockTimeLimit->setObjectName(QStringLiteral("toleranceLockTimeLimit"));
     m_lockTimeLimit->setDecimals(4);
@@ -200,6 +201,11 @@ void TolerancePage::SetDesign(const std::optional<CalculatedDesign>& design,
     m_progress->setValue(0);
     m_state->setText(design ? tr("Run to see how boards built within these tolerances behave.")
                             : tr("No complete design yet."));
+    // Left empty, the limit is the lock time the design was given, as the run judges it.
+    m_lockTimeLimit->setSpecialValueText(
+        design && design->lockTimeGiven
+            ? tr("window's, %1").arg(design->design.LockTime * 1e3, 0, 'g', 6)
+            : tr("not judged"));
     ShowResult();
 }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -114,6 +115,15 @@ private slots:
                                    .arg(control->height())));
             }
             QVERIFY2(controls > 0, qPrintable(tabs->tabText(i)));
+            // A table of figures has no scroll bar: every row it holds is on view.
+            for (const QTableWidget* table : page->findChildren<QTableWidget*>())
+                if (table->isVisibleTo(page) &&
+                    table->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                    QVERIFY2(table->verticalHeader()->length() <= table->viewport()->height(),
+                             qPrintable(QStringLiteral("%1: %2 shows %3 of %4 pixels of rows")
+                                            .arg(tabs->tabText(i), table->objectName())
+                                            .arg(table->viewport()->height())
+                                            .arg(table->verticalHeader()->length())));
         }
     }
 

@@ -254,7 +254,16 @@ private slots:
         AnalysisWindow* analysis = openAnalysis();
         TolerancePage* page = analysis->tolerancePage();
         auto* limit = find<QDoubleSpinBox>("toleranceLockTimeLimit");
-        QCOMPARE(limit->text(), QStringLiteral("not judged"));
+        // Left empty, it shows the limit a run judges: the lock time the window was given.
+        const QString shownDefault = limit->text();
+        QVERIFY2(shownDefault.startsWith(QStringLiteral("window's, ")), qPrintable(shownDefault));
+        QSignalSpy finished(page, &TolerancePage::finished);
+        find<QSpinBox>("toleranceTrials")->setValue(300);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(30000));
+        QVERIFY2(textOf("toleranceState")
+                     .contains(QStringLiteral("lock within %1 ms").arg(shownDefault.mid(10))),
+                 qPrintable(textOf("toleranceState")));
         // A file that runs no boards opens with the window's own number, and shows its limit.
         analysis::AnalysisInputs opened;
         opened.monteCarloTrials = 0;
@@ -265,7 +274,6 @@ private slots:
 
         limit->setValue(0.5);
         QCOMPARE(analysis->CurrentInputs().requirements.lockTimeS, std::optional(0.5e-3));
-        QSignalSpy finished(page, &TolerancePage::finished);
         find<QSpinBox>("toleranceTrials")->setValue(300);
         find<QPushButton>("toleranceRun")->click();
         QVERIFY(finished.wait(30000));
