@@ -206,9 +206,9 @@ LoopChartView::LoopChartView(QWidget* parent)
     chart->legend()->setAlignment(Qt::AlignBottom);
     // Square and close to the view's edges: on a small screen the pages' charts are short, and
     // Qt's rounded inset and wide margins would take a third of a short chart's height.
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->layout()->setContentsMargins(4, 4, 4, 4);
     chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(8, 4, 8, 4));
+    chart->setMargins(QMargins(10, 4, 10, 4));
     m_view = new ChartCanvas(chart, [this](QPointF position) { ShowValueAt(position); });
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
