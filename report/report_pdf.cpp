@@ -425,11 +425,18 @@ SummaryFigures summaryFiguresOf(const DesignReport& report) {
     return figures;
 }
 
-/// The limits the design checks hold the fitted loop to.
+/// The limits the fitted loop is held to: the requirements the yield and the JSON judge (the
+/// window's lock time and the margin threshold where none is asked), and the checks' crossover.
 SummaryLimits summaryLimitsOf(const DesignReport& report) {
+    const analysis::Requirements& asked = report.requirements;
     SummaryLimits limits;
-    limits.leastPhaseMarginDeg = report.input.analysis.marginThresholdDeg;
+    limits.leastPhaseMarginDeg =
+        asked.phaseMarginDeg.value_or(report.input.analysis.marginThresholdDeg);
     limits.mostCrossoverHz = analysis::kCrossoverPerReference * report.design.RefFreq;
+    limits.mostLockTimeS = asked.lockTimeS;
+    limits.mostPeakingDb = asked.peakingDb;
+    limits.mostReferenceSpurDbc = asked.spurDbc;
+    limits.mostRmsJitterFs = asked.jitterFs;
     return limits;
 }
 

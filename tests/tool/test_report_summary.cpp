@@ -195,14 +195,26 @@ private slots:
         QTest::newRow("third order, lock time")
             << QStringList{"--order", "3", "--lock-time-ms", "0.13762"}
             << QStringList{"Summary: asked and built",
-                           "Lock time 137.6 \u00b5s",
-                           "Phase margin \u2014 \u2265 30.0 \u00b0",
-                           "Loop filter as fitted",
-                           "Charge pump",
-                           "R3",
-                           "C3",
-                           "Parts list",
+                           // The lock time given is the limit where none is asked: the
+                           // built loop, slower than the formulas', misses it.
+                           "Lock time 137.6 \u00b5s \u2264 137.6 \u00b5s 177.9 \u00b5s FAIL",
+                           "Phase margin \u2014 \u2265 30.0 \u00b0", "Loop filter as fitted",
+                           "Charge pump", "R3", "C3", "Parts list",
                            "Part Exact Series (none) Fitted Tolerance"};
+        QTest::newRow("third order, the engineer's requirements")
+            << QStringList{"--order",
+                           "3",
+                           "--lock-time-ms",
+                           "0.13762",
+                           "--require-lock-time-ms",
+                           "0.2",
+                           "--require-spur-dbc",
+                           "-110",
+                           "--require-jitter-fs",
+                           "1500"}
+            << QStringList{"Lock time 137.6 \u00b5s \u2264 200 \u00b5s 177.9 \u00b5s pass",
+                           "Reference spur \u2014 \u2264 -110.0 dBc",
+                           "RMS jitter \u2014 \u2264 1.5 ps", "FAIL"};
         QTest::newRow("second order, E12, a margin asked past the loop's")
             << QStringList{"--bandwidth-khz",        "20", "--round", "E12",
                            "--margin-threshold-deg", "89"}
