@@ -32,8 +32,7 @@ bool pressed(const QKeyEvent& key, const QAction& action) {
 
 } // namespace
 
-InputEdit::InputEdit(analysis::AnalysisInputs before, analysis::AnalysisInputs after,
-                     Change change)
+InputEdit::InputEdit(analysis::AnalysisInputs before, analysis::AnalysisInputs after, Change change)
     : m_before(std::move(before))
     , m_after(std::move(after))
     , m_change(std::move(change))
