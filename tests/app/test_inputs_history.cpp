@@ -1,6 +1,7 @@
 // Design > New and the Analysis window's undo: New asks about unsaved changes as Open does and
 // puts the starting values back, untitled; an edit of an input on any page is undone and redone
 // in order, a run of typing as one step, and a file opened or New forgets the edits before it.
+#include "analysis/noise_inputs.h"
 #include "app/analysis_window.h"
 #include "app/checks_page.h"
 #include "app/noise_page.h"
@@ -8,14 +9,19 @@
 #include "tests/support/window_fixture.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +45,38 @@ void answerNextQuestion(QMessageBox::StandardButton button, bool* asked) {
     });
     poll->start(10);
 }
+
+/// Answers the file dialog with `file` and records the text of each message box, closing it.
+class ImportAnswerer {
+public:
+    explicit ImportAnswerer(QString file)
+        : m_file(std::move(file)) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+        m_poll.start(10);
+    }
+    const QStringList& said() const { return m_said; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            for (auto* view : dialog->findChildren<QAbstractItemView*>())
+                if (view->selectionModel())
+                    view->selectionModel()->clearSelection();
+            dialog->selectFile(m_file);
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(m_file);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            m_said << box->text();
+            box->accept();
+        }
+    }
+
+    QTimer m_poll;
+    QString m_file;
+    QStringList m_said;
+};
 
 class InputsHistoryTest : public WindowFixture {
     Q_OBJECT
@@ -157,6 +195,45 @@ private slots:
         QVERIFY(window()->OpenDesignFile(m_dir.filePath(QStringLiteral("undo.marrowick.json"))));
         QVERIFY(!analysis->undoStack()->canUndo());
         QCOMPARE(threshold->value(), startThreshold);
+    }
+
+    // A file's profile fills its table and is analysed; a file with a bad line says which and
+    // leaves the table as it was.
+    void importFillsTheTableOrSaysTheLine() {
+        AnalysisWindow* analysis = analysed();
+        FIND_CHILD(table, QTableWidget, "noiseVcoTable");
+        const auto before = analysis->CurrentInputs().noise.vco;
+        const QString good = m_dir.filePath(QStringLiteral("vco.csv"));
+        const QString bad = m_dir.filePath(QStringLiteral("bad.txt"));
+        for (const auto& [path, text] :
+             {std::pair(good,
+                        QByteArray("# VCO\nOffset (Hz),dBc/Hz\n1k,-70\n100k,-115\n10M,-155\n")),
+              std::pair(bad, QByteArray("1k -70\n; a comment\n100k -115\n10k -120\n"))}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        {
+            ImportAnswerer answerer(bad);
+            find<QPushButton>("noiseVcoTableImport")->click();
+            QCOMPARE(answerer.said().size(), 1);
+            QVERIFY2(answerer.said()[0].contains(QStringLiteral("Line 4: the offset 10k Hz")),
+                     qPrintable(answerer.said()[0]));
+        }
+        QCOMPARE(analysis->CurrentInputs().noise.vco, before);
+        QCOMPARE(table->rowCount(), int(before.size()));
+        {
+            ImportAnswerer answerer(good);
+            find<QPushButton>("noiseVcoTableImport")->click();
+            QCOMPARE(answerer.said(), QStringList());
+        }
+        const analysis::NoiseProfile imported{{1e3, -70}, {1e5, -115}, {1e7, -155}};
+        QCOMPARE(analysis->CurrentInputs().noise.vco, imported);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("100k"));
+        // An import is an edit like any other.
+        analysis->undoStack()->undo();
+        QCOMPARE(analysis->CurrentInputs().noise.vco, before);
     }
 };
 
