@@ -3,6 +3,7 @@
 #include "analysis/design_checks.h"
 #include "app/checks_page.h"
 #include "app/design_settings.h"
+#include "app/input_undo.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
 #include "app/margin_page.h"
@@ -12,14 +13,18 @@
 #include "app/tolerance_page.h"
 #include "app/window_place.h"
 #include "charts/loop_charts.h"
+#include "document/design_file_writer.h"
+#include "document/input_changes.h"
 #include "document/quantity_text.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -130,6 +135,19 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
 
     connect(m_tabs, &QTabWidget::currentChanged, this, &AnalysisWindow::ShowChartOnView);
 
+    // Every page's edit comes through inputsEdited: it is recorded there, once, for undo.
+    m_undoStack = new QUndoStack(this);
+    QAction* undo = m_undoStack->createUndoAction(this, tr("Undo"));
+    undo->setObjectName(QStringLiteral("analysisUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undoStack->createRedoAction(this, tr("Redo"));
+    redo->setObjectName(QStringLiteral("analysisRedo"));
+    redo->setShortcuts({QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))});
+    addActions({undo, redo});
+    (new UndoKeys(undo, redo, this))->Watch(this);
+    m_recorded = CurrentInputs();
+    connect(this, &AnalysisWindow::inputsEdited, this, &AnalysisWindow::RecordEdit);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_tabs, 1);
@@ -166,6 +184,7 @@ LoopChartView* AnalysisWindow::chartView(charts::ChartKind kind) const {
 void AnalysisWindow::Follow(const std::optional<CalculatedDesign>& design) {
     m_design = design;
     m_inputs.fit.clear();
+    m_recorded.fit.clear();
     ++m_inputsGeneration;
     if (!m_design) {
         ShowNoDesign();
@@ -322,12 +341,14 @@ void AnalysisWindow::SetNoiseInputs(const analysis::NoiseInputs& noise) {
     ++m_inputsGeneration;
     m_noise->SetInputs(noise);
     m_margin->SetNoiseInputs(noise);
+    m_recorded = CurrentInputs();
 }
 
 void AnalysisWindow::SetSimulationOptions(const analysis::SimulationOptions& options) {
     m_inputs.simulation = options;
     ++m_inputsGeneration;
     m_lock->SetOptions(options);
+    m_recorded = CurrentInputs();
 }
 
 void AnalysisWindow::MarginThresholdChanged(double degrees) {
@@ -345,6 +366,36 @@ analysis::AnalysisInputs AnalysisWindow::CurrentInputs() const {
 }
 
 void AnalysisWindow::SetInputs(const analysis::AnalysisInputs& inputs) {
+    ShowInputs(inputs);
+    m_undoStack->clear();
+    m_recorded = CurrentInputs();
+}
+
+void AnalysisWindow::RecordEdit() {
+    if (m_changingInputs)
+        return;
+    analysis::AnalysisInputs now = CurrentInputs();
+    // An edit of what no design file keeps (a chart's view) is none to undo.
+    if (document::SameFileInputs(now, m_recorded)) {
+        m_recorded = std::move(now);
+        return;
+    }
+    m_undoStack->push(new InputEdit(
+        m_recorded, now, [this](const auto& from, const auto& to) { ChangeInputs(from, to); }));
+    m_recorded = std::move(now);
+}
+
+void AnalysisWindow::ChangeInputs(const analysis::AnalysisInputs& from,
+                                  const analysis::AnalysisInputs& to) {
+    m_changingInputs = true;
+    ShowInputs(document::WithChange(CurrentInputs(), from, to));
+    m_recorded = CurrentInputs();
+    // Heard as an edit: the document marks the design (or unmarks it, back at its file's).
+    emit inputsEdited();
+    m_changingInputs = false;
+}
+
+void AnalysisWindow::ShowInputs(const analysis::AnalysisInputs& inputs) {
     m_inputs = inputs;
     ++m_inputsGeneration;
     // The boxes show the inputs without each counting as an edit.

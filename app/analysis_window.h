@@ -15,6 +15,7 @@
 
 class QLabel;
 class QTabWidget;
+class QUndoStack;
 
 namespace marrowick {
 
@@ -58,8 +59,11 @@ public:
     /// Every input as the window holds it now, the tolerance page's included: what a design
     /// file keeps.
     analysis::AnalysisInputs CurrentInputs() const;
-    /// Shows and takes every input (a design file's), and analyses the design with them.
+    /// Shows and takes every input (a design file's), and analyses the design with them; the
+    /// edits before them can no longer be undone.
     void SetInputs(const analysis::AnalysisInputs& inputs);
+    /// The edits of the inputs, to undo and redo.
+    QUndoStack* undoStack() const { return m_undoStack; }
     /// Counts the changes to the inputs, edits and settings alike: the inputs are the same
     /// while it is, so what was worked out from them need not be worked out again.
     std::uint64_t inputsGeneration() const { return m_inputsGeneration; }
@@ -88,6 +92,11 @@ private:
     void ResetFitted();
     void BandGainEdited();
     void MarginThresholdChanged(double degrees);
+    void ShowInputs(const analysis::AnalysisInputs& inputs);
+    /// An edit of the inputs since the last, kept to be undone.
+    void RecordEdit();
+    /// Undoes or redoes the change from `from` to `to`, leaving any other input as it is now.
+    void ChangeInputs(const analysis::AnalysisInputs& from, const analysis::AnalysisInputs& to);
 
     analysis::AnalysisInputs m_inputs;
     std::uint64_t m_inputsGeneration = 0;
@@ -96,6 +105,10 @@ private:
     bool m_stale = false;         ///< a design came while the window was hidden
     bool m_placed = false;        ///< given its place on the first show
     bool m_settingInputs = false; ///< the inputs are being set, not edited
+    /// The inputs as last edited, set or undone: what the next edit changes.
+    analysis::AnalysisInputs m_recorded;
+    bool m_changingInputs = false; ///< an undo or redo is being shown, not an edit
+    QUndoStack* m_undoStack = nullptr;
     /// The open and the closed loop's charts, by ChartKind: not drawn for this analysis.
     bool m_chartsStale[2] = {true, true};
 

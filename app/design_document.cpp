@@ -98,6 +98,7 @@ void DesignDocument::BuildMenu(QMenuBar* bar) {
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
+    add("designNew", tr("New"), QKeySequence(tr("Ctrl+N")), &DesignDocument::NewDesign);
     add("designOpen", tr("Open..."), QKeySequence(tr("Ctrl+O")), &DesignDocument::OpenClicked);
     m_save =
         add("designSave", tr("Save"), QKeySequence(tr("Ctrl+S")), &DesignDocument::SaveClicked);
@@ -290,6 +291,16 @@ bool DesignDocument::AgreeToReplaceDesign() {
     default:
         return false;
     }
+}
+
+void DesignDocument::NewDesign() {
+    if (!AgreeToReplaceDesign())
+        return;
+    m_pendingDesign.reset();
+    m_designFile.clear();
+    m_window.RestartDesign(m_startingInputs.value_or(document::DesignInput().analysis));
+    KeepAsSaved(m_window.CurrentDesignInput());
+    UpdateDesignState();
 }
 
 void DesignDocument::OpenClicked() {

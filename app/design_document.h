@@ -47,6 +47,9 @@ public:
     /// Puts the design into the window: the boxes, the lists, the mode and Calculate, then the
     /// analysis inputs.
     virtual void ApplyDesign(const document::DesignInput& design) = 0;
+    /// Puts back the values the window started with: every box's and list's, and the Analysis
+    /// window's inputs `startingInputs` where it is made; calculates where a mode is chosen.
+    virtual void RestartDesign(const analysis::AnalysisInputs& startingInputs) = 0;
     /// Whether "Agree" has been pressed.
     virtual bool agreed() const = 0;
     /// Whether a design mode has been chosen (a file keeps the quantity it gives).
@@ -118,6 +121,9 @@ public:
     void PlotDrawn(PlotKind kind, const DrawnPlot& plot);
     /// The Analysis window was made: its edits, title and finished runs follow.
     void AnalysisWindowMade(AnalysisWindow* analysis);
+
+    /// "New": after the unsaved-changes question, the window's starting design, untitled.
+    void NewDesign();
 
 private:
     void OpenClicked();

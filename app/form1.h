@@ -74,6 +74,7 @@ public:
     document::DesignInput CurrentDesignInput() const override;
     std::optional<document::DesignInput> CalculatedDesignInput() const override;
     void ApplyDesign(const document::DesignInput& design) override;
+    void RestartDesign(const analysis::AnalysisInputs& startingInputs) override;
     bool agreed() const override;
     bool designModeChosen() const override { return m_designMode != DesignMode::Unset; }
     std::optional<PlotKind> PaneOnView() const override;

@@ -7,6 +7,7 @@
 #include "app/plot_pane.h"
 #include "design/box_catalogue.h"
 #include "design/calculate.h"
+#include "design/default_inputs.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -77,6 +78,21 @@ void Form1::ApplyDesign(const document::DesignInput& design) {
     CalculateClicked();
     // After Calculate, which puts the series values back in the fitted column.
     EnsureAnalysisWindow()->SetInputs(design.analysis);
+}
+
+void Form1::RestartDesign(const analysis::AnalysisInputs& startingInputs) {
+    m_designName.clear();
+    m_fileSimulates.reset();
+    const CalculateRequest defaults = DefaultInputs();
+    SetListText(m_filterOrder, QString::fromStdString(defaults.filterOrder));
+    SetListText(m_detectorType, QString::fromStdString(defaults.detectorType));
+    for (const InputBox& box : kInputBoxes)
+        Box(box.name)->setText(QString::fromUtf8(box.defaultText.data(),
+                                                 static_cast<qsizetype>(box.defaultText.size())));
+    // The mode stays as chosen: the results then are the starting values' own.
+    CalculateClicked();
+    if (m_analysisWindow)
+        m_analysisWindow->SetInputs(startingInputs);
 }
 
 bool Form1::agreed() const {

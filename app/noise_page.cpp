@@ -1,20 +1,27 @@
 #include "app/noise_page.h"
 
+#include "app/application_title.h"
+#include "app/design_settings.h"
 #include "app/loop_chart_view.h"
 #include "app/page_helpers.h"
 #include "charts/noise_charts.h"
 #include "document/input_catalogue.h"
 #include "document/pasted_table.h"
+#include "document/profile_file.h"
 #include "document/quantity_text.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
@@ -178,6 +185,36 @@ NoisePage::NoisePage(QWidget* parent)
 
 NoisePage::~NoisePage() = default;
 
+bool NoisePage::ImportProfile(ProfileTable* table, const QString& title) {
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import %1").arg(title), settings::StartFolder(),
+                                     tr("Phase noise (*.csv *.txt *.dat *.tsv);;All files (*)"));
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    QString error;
+    std::optional<NoiseProfile> profile;
+    // A profile is a few thousand lines at most: a larger file is no profile.
+    constexpr qint64 kLargestProfileFile = 16 << 20;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else if (file.size() > kLargestProfileFile)
+        error = tr("it is larger than a profile can be");
+    else
+        profile = document::ReadProfileFile(QString::fromUtf8(file.readAll()), error);
+    if (!profile) {
+        QMessageBox box(QMessageBox::Warning, ApplicationTitle(),
+                        tr("The phase noise in %1 can't be imported: %2")
+                            .arg(QDir::toNativeSeparators(path), error),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("noiseImportRefused"));
+        box.exec();
+        return false;
+    }
+    table->Show(*profile);
+    return true;
+}
+
 QWidget* NoisePage::BuildInputs() {
     auto* page = new QWidget;
     const auto edited = [this] {
@@ -215,12 +252,20 @@ QWidget* NoisePage::BuildInputs() {
         auto* remove = new QPushButton(tr("Remove"), box);
         remove->setObjectName(table->objectName() + QStringLiteral("Remove"));
         connect(remove, &QPushButton::clicked, table, &ProfileTable::RemoveRows);
+        auto* import = new QPushButton(tr("Import..."), box);
+        import->setObjectName(table->objectName() + QStringLiteral("Import"));
+        connect(import, &QPushButton::clicked, this, [this, table, title] {
+            if (ImportProfile(table, title))
+                InputsEdited();
+        });
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(add);
         buttons->addWidget(remove);
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(table, 1);
         layout->addLayout(buttons);
+        // Below the others: beside them the page would be wider than the window allows.
+        layout->addWidget(import);
         return std::pair(box, layout);
     };
     // The noise's captions are the catalogue's, which its problems name them by.

@@ -60,6 +60,9 @@ protected:
 
 private:
     QWidget* BuildInputs();
+    /// Asks for a file and shows its profile in `table` (titled `title`); false, after saying
+    /// which line it could not read, where it leaves the table as it was.
+    bool ImportProfile(ProfileTable* table, const QString& title);
     QWidget* BuildResults();
     /// Reads every box and table; on a value that is no number, says so and keeps the inputs.
     void InputsEdited();

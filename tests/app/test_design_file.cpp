@@ -244,8 +244,8 @@ private slots:
         for (const QAction* action : actions[3]->menu()->actions())
             if (!action->isSeparator() && action->isEnabled())
                 commands << action->text();
-        QCOMPARE(commands,
-                 QStringList({"Open...", "Copy Results", "Export Plot...", "Design Report..."}));
+        QCOMPARE(commands, QStringList({"New", "Open...", "Copy Results", "Export Plot...",
+                                        "Design Report..."}));
         QCOMPARE(find<QAction>("designOpen")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
         QCOMPARE(find<QAction>("designSave")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(find<QAction>("designSaveAs")->shortcut(),

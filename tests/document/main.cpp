@@ -24,6 +24,7 @@ std::unique_ptr<QObject> MakeQuantityTextTest();
 std::unique_ptr<QObject> MakeWholeFileTest();
 std::unique_ptr<QObject> MakeReportTitleTest();
 std::unique_ptr<QObject> MakePastedTableTest();
+std::unique_ptr<QObject> MakeProfileFileTest();
 
 } // namespace marrowick::testing
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     tests.push_back(MakeWholeFileTest());
     tests.push_back(MakeReportTitleTest());
     tests.push_back(MakePastedTableTest());
+    tests.push_back(MakeProfileFileTest());
     int failures = 0;
     for (auto& test : tests)
         failures += QTest::qExec(test.get(), argc, argv);
