@@ -453,7 +453,8 @@ std::optional<OutputFile> reportFile(const ToolRequest& request, const DesignInp
     options.page = request.reportPage;
     options.designName = ReportTitle(request.designFile.value_or(QString()), input.name);
     options.date = QDateTime::currentDateTime();
-    const DesignReport report = RunDesign(input);
+    DesignReport report = RunDesign(input);
+    CompleteRuns(report); // the sweep over the starting phase, as the window's report has
     QString problem;
     auto pdf = ReportPdf(report, options, problem);
     if (!pdf) {

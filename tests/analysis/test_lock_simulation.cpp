@@ -128,8 +128,16 @@ private slots:
         // A jump large enough to slip: its 64 runs one by one against the sweep's figures.
         Designed d = designed(false);
         d.loop.startHz = 1800e6;
-        const PhaseSweep sweep = SweepStartPhase(d.loop, {});
+        std::atomic<std::size_t> mostFinished = 0;
+        const PhaseSweep sweep =
+            SweepStartPhase(d.loop, {}, kSweptStartPhases, [&](std::size_t finished) {
+                std::size_t seen = mostFinished.load();
+                while (seen < finished && !mostFinished.compare_exchange_weak(seen, finished)) {
+                }
+            });
         QCOMPARE(sweep.lockTimeS.size(), kSweptStartPhases);
+        QCOMPARE(mostFinished.load(), kSweptStartPhases);
+        QVERIFY(!sweep.cancelled);
         std::vector<double> times;
         std::size_t slips = 0;
         for (std::size_t k = 0; k < kSweptStartPhases; ++k) {
@@ -155,6 +163,25 @@ private slots:
         cutShort.periodLimit = 3;
         const PhaseSweep cut = SweepStartPhase(d.loop, cutShort, 5);
         QVERIFY(!cut.worstS && !cut.medianS && !cut.bestS);
+    }
+
+    void sweepOverTheStartingPhaseCancels() {
+        // Cancelled once the first run is done: the runs under way stop, no more start, and
+        // the sweep gives no figures.
+        Designed d = designed(false);
+        d.loop.startHz = 1800e6;
+        std::atomic<bool> cancel = false;
+        std::atomic<std::size_t> finished = 0;
+        const PhaseSweep sweep = SweepStartPhase(
+            d.loop, {}, kSweptStartPhases,
+            [&](std::size_t) {
+                ++finished;
+                cancel = true;
+            },
+            &cancel);
+        QVERIFY(sweep.cancelled);
+        QVERIFY(finished.load() < kSweptStartPhases);
+        QVERIFY(!sweep.worstS && !sweep.medianS && !sweep.bestS);
     }
 
     void largeJumpSlipsCyclesAndTakesLonger_data() {
