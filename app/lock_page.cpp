@@ -286,13 +286,15 @@ QWidget* LockPage::BuildCharts() {
 }
 
 void LockPage::SetDesign(const std::optional<CalculatedDesign>& design,
-                         const std::optional<analysis::DesignAnalysis>& analysis) {
+                         const std::optional<analysis::DesignAnalysis>& analysis,
+                         const analysis::AnalysisInputs& inputs) {
     StopWorker();
     m_design = design;
     m_analysis = analysis;
     m_loop.reset();
     if (m_design && m_analysis && m_design->phaseFrequencyDetector)
-        m_loop = analysis::SimulationLoopOf(m_design->design, m_analysis->fitted);
+        m_loop = analysis::SimulationLoopOf(m_design->design, m_analysis->fitted,
+                                            inputs.vcoGainAtStart, inputs.vcoGainAtStop);
     m_linearStale = true;
     // Without a design the chart says so at once; else it is drawn once on view.
     if (!m_analysis || (isVisible() && m_charts->currentWidget() == m_linear))

@@ -36,8 +36,10 @@ public:
 
     /// The design whose fitted parts are simulated. A run under way stops and its result is
     /// dropped; the next starts once the page is on view.
+    /// The VCO follows the tuning curve of `inputs`' Kvco at both band ends where both are given.
     void SetDesign(const std::optional<CalculatedDesign>& design,
-                   const std::optional<analysis::DesignAnalysis>& analysis);
+                   const std::optional<analysis::DesignAnalysis>& analysis,
+                   const analysis::AnalysisInputs& inputs = {});
 
     /// The options as last read from the page's boxes.
     const analysis::SimulationOptions& options() const { return m_options; }

@@ -169,15 +169,15 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
     }
 
     // The control voltage: the error axis read in volts through the VCO's tuning line (which
-    // gives Freq_start at the run's v0); else what the run covers on view, a twentieth more each
-    // side.
+    // gives Freq_start at the run's v0); else (a tuning curve, or no gain) what the run covers on
+    // view, a twentieth more each side.
     const SimulationLoop loop = SimulationLoopOf(design, analysis.fitted);
     const double target = sign < 0 ? loop.startHz : loop.stopHz;
     const auto volts = [&](double errorHz) {
         return simulation.v0V + (errorHz + target - loop.startHz) / loop.vcoGainHzPerV;
     };
-    if (positive(loop.vcoGainHzPerV) && chart.yMin[0] && std::isfinite(volts(*chart.yMin[0])) &&
-        std::isfinite(volts(*chart.yMax[0]))) {
+    if (simulation.linearTuning && positive(loop.vcoGainHzPerV) && chart.yMin[0] &&
+        std::isfinite(volts(*chart.yMin[0])) && std::isfinite(volts(*chart.yMax[0]))) {
         chart.yMin[1] = volts(*chart.yMin[0]);
         chart.yMax[1] = volts(*chart.yMax[0]);
     } else {

@@ -19,9 +19,8 @@ analysis::LockSimulation simulated(const DesignReport& report, bool reverse,
                                    const std::atomic<bool>* cancel = nullptr) {
     analysis::SimulationOptions options = report.input.analysis.simulation;
     options.reverse = reverse;
-    return analysis::SimulateLock(
-        analysis::SimulationLoopOf(report.design, report.analysis->fitted), options, progress,
-        cancel);
+    return analysis::SimulateLock(SimulatedLoopOf(report, report.analysis->fitted), options,
+                                  progress, cancel);
 }
 
 /// Whether the report's input asks for a tolerance run it can have.
@@ -99,8 +98,8 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, bool o
         // The sweep's runs finish on any of its threads; the hook takes one at a time.
         std::mutex reporting;
         report.overPhase = analysis::SweepStartPhase(
-            analysis::SimulationLoopOf(report.design, report.analysis->fitted),
-            report.input.analysis.simulation, analysis::kSweptStartPhases,
+            SimulatedLoopOf(report, report.analysis->fitted), report.input.analysis.simulation,
+            analysis::kSweptStartPhases,
             [&](std::size_t done) {
                 const std::lock_guard lock(reporting);
                 share(done, analysis::kSweptStartPhases);
@@ -112,6 +111,11 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, bool o
 }
 
 } // namespace
+
+analysis::SimulationLoop SimulatedLoopOf(const DesignReport& report, const FilterParts& parts) {
+    return analysis::SimulationLoopOf(report.design, parts, report.input.analysis.vcoGainAtStart,
+                                      report.input.analysis.vcoGainAtStop);
+}
 
 analysis::AnalysisInputs JudgedInputs(const DesignReport& report) {
     analysis::AnalysisInputs inputs = report.input.analysis;
@@ -173,7 +177,7 @@ analysis::BandwidthSweep SweepBandwidth(const DesignReport& report) {
 }
 
 InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
-    const analysis::SimulationLoop loop = analysis::SimulationLoopOf(report.design, parts);
+    const analysis::SimulationLoop loop = SimulatedLoopOf(report, parts);
     for (const bool reverse : {false, true}) {
         analysis::SimulationOptions options = report.input.analysis.simulation;
         options.reverse = reverse;

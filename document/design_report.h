@@ -133,6 +133,10 @@ void CompleteRuns(DesignReport& report, const RunHooks& hooks = {});
 /// Whether the report lacks a long run its input asks for.
 bool LacksRuns(const DesignReport& report);
 
+/// The report's loop simulated with `parts`: the VCO on the tuning curve of the input's Kvco at
+/// both band ends where both are given.
+analysis::SimulationLoop SimulatedLoopOf(const DesignReport& report, const FilterParts& parts);
+
 /// The analysis inputs with the limits the report judges.
 analysis::AnalysisInputs JudgedInputs(const DesignReport& report);
 

@@ -410,9 +410,9 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
                 RunDesign(designs.at(index), MonteCarloRun::IfAsked,
                           request.json ? BandwidthSweepRun::Always : BandwidthSweepRun::Never);
             if (request.overPhase && report.simulation && report.simulation->forward)
-                report.overPhase = analysis::SweepStartPhase(
-                    analysis::SimulationLoopOf(report.design, report.analysis->fitted),
-                    report.input.analysis.simulation);
+                report.overPhase =
+                    analysis::SweepStartPhase(SimulatedLoopOf(report, report.analysis->fitted),
+                                              report.input.analysis.simulation);
             chunk.text +=
                 request.json ? JsonListItem(report, index == 0) : table.row(report, index).toUtf8();
             chunk.warnings += designWarnings(report, index);

@@ -427,6 +427,26 @@ private slots:
         compareNothingShown(page);
     }
 
+    void kvcoAtBothEndsBendsTheTuning() {
+        // Kvco typed for both band ends on the parts page: the run follows that tuning curve;
+        // one end alone leaves Kvco constant.
+        LockPage* page = calculateAndOpen();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        const Designed d = designed({});
+        typeOptions({"vcoGainAtStart=90M"});
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        QVERIFY(page->simulation() && page->simulation()->linearTuning);
+        compareShown(page, expectedRun({}, page->options()));
+        typeOptions({"vcoGainAtStop=140M"});
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        const LockSimulation curved = analysis::SimulateLock(
+            analysis::SimulationLoopOf(d.design, d.analysis.fitted, 90e6, 140e6), page->options());
+        QVERIFY(!curved.linearTuning);
+        QVERIFY(curved.lockTimeS != expectedRun({}, page->options()).lockTimeS);
+        compareShown(page, curved);
+    }
+
     void overPhaseShowsTheCoresSweep() {
         LockPage* page = calculateAndOpen();
         QVERIFY(page);
