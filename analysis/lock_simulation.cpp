@@ -62,6 +62,55 @@ double decayed(double lambda, double t) {
     return lambda == 0 ? t : -std::expm1(-lambda * t) / lambda;
 }
 
+/// The integral of s e^(-lambda s) over [0, t]: t^2 / 2 when lambda is 0, and a series where
+/// lambda t is small, which the closed form loses to cancellation.
+double rampDecayed(double lambda, double t) {
+    const double x = lambda * t;
+    if (std::fabs(x) < 0.5) { // t^2 sum over k of (-x)^k / (k! (k + 2))
+        double term = 1, sum = 0;
+        for (int k = 0; k < 24; ++k) {
+            sum += term / (k + 2);
+            term *= -x / (k + 1);
+        }
+        return t * t * sum;
+    }
+    return (-std::expm1(-x) - x * std::exp(-x)) / (lambda * lambda);
+}
+
+/// The VCO's tuning curve: f = Freq_start + K u + c u^2, u the control voltage above the one
+/// locked at Freq_start. Kvco linear in the voltage from K_start at u = 0 to K_stop at u1, where
+/// its integral (K_start + K_stop) u1 / 2 reaches Freq_stop - Freq_start: K = K_start and
+/// c = (K_stop - K_start) / (2 u1) = (K_stop^2 - K_start^2) / (4 (Freq_stop - Freq_start)).
+/// Without both ends, c = 0 and K the record's Kvco.
+struct TuningCurve {
+    double startHz = 0, gain = 0, curve = 0;
+
+    double hzAt(double u) const { return startHz + gain * u + curve * u * u; }
+    /// Kvco at u.
+    double gainAt(double u) const { return gain + 2 * curve * u; }
+    /// The u at which the VCO runs at `hz`, on the branch through u = 0; past the curve's turn,
+    /// which it never reaches, infinity on the side of `hz`.
+    double voltsAbove(double hz) const {
+        const double d = hz - startHz;
+        if (curve == 0)
+            return d / gain;
+        const double discriminant = gain * gain + 4 * curve * d;
+        if (discriminant < 0)
+            return d > 0 ? kInfinity : -kInfinity;
+        return 2 * d / (gain + std::sqrt(discriminant));
+    }
+};
+
+TuningCurve tuningCurveOf(const SimulationLoop& loop) {
+    TuningCurve curve{loop.startHz, loop.vcoGainHzPerV, 0};
+    if (const auto& ends = loop.vcoGainEndsHzPerV) {
+        curve.gain = ends->first;
+        if (const double span = loop.stopHz - loop.startHz; span != 0)
+            curve.curve = (ends->second * ends->second - ends->first * ends->first) / (4 * span);
+    }
+    return curve;
+}
+
 /// The ladder between two events: the pump's current constant (or its node held at a rail) and
 /// the modes' values at the start. Gives the voltages and the control voltage's integral at any
 /// time from the start, exactly.
@@ -97,7 +146,31 @@ public:
             sum += m_modes.vcoWeight[i] * modeIntegral(i, t);
         return sum;
     }
-    /// The control voltage at t and its integral over [0, t], from one exponential a mode.
+    /// The integral of (v - offset)^2 over [0, t], v the control voltage: v - offset is
+    /// a + b t + sum of d_i e^(-lambda_i t) (b from the charge's mode), so its square is a sum of
+    /// exponentials times powers of t, each integrated exactly.
+    double vcoSquareIntegral(double t, double offset) const {
+        double a = m_held - offset, b = 0;
+        for (std::size_t i = 0; i < m_y.size(); ++i) {
+            const double w = m_modes.vcoWeight[i];
+            const double drive = m_modes.beta[i] * m_current;
+            const double lambda = m_modes.lambda[i];
+            a += w * (lambda == 0 ? m_y[i] : drive / lambda);
+            b += lambda == 0 ? w * drive : 0;
+        }
+        double sum = a * a * t + a * b * t * t + b * b * t * t * t / 3;
+        for (std::size_t i = 0; i < m_y.size(); ++i) {
+            const double li = m_modes.lambda[i];
+            if (li == 0)
+                continue;
+            const double di = decayingPart(i);
+            sum += 2 * di * (a * decayed(li, t) + b * rampDecayed(li, t));
+            for (std::size_t j = 0; j < m_y.size(); ++j)
+                if (m_modes.lambda[j] != 0)
+                    sum += di * decayingPart(j) * decayed(li + m_modes.lambda[j], t);
+        }
+        return sum;
+    }
     /// The pump node's slope at the start (free ladder).
     double pumpSlope() const {
         double slope = 0;
@@ -147,6 +220,11 @@ public:
     }
 
 private:
+    /// A decaying mode's share of the control voltage that decays: w (y - its settled value).
+    double decayingPart(std::size_t i) const {
+        const double settled = m_modes.beta[i] * m_current / m_modes.lambda[i];
+        return m_modes.vcoWeight[i] * (m_y[i] - settled);
+    }
     double weighted(const std::vector<double>& weight, double t) const {
         double sum = 0;
         for (std::size_t i = 0; i < m_y.size(); ++i)
@@ -209,7 +287,8 @@ public:
         : m_loop(loop)
         , m_options(options)
         , m_free(FreeLadderModes(LadderOf(loop.parts)))
-        , m_held(HeldLadderModes(LadderOf(loop.parts))) {
+        , m_held(HeldLadderModes(LadderOf(loop.parts)))
+        , m_tuning(tuningCurveOf(loop)) {
         m_period = 1 / loop.referenceHz;
         const double m = options.mismatchPercent / 100;
         m_up = loop.pumpCurrentA * (1 + m / 2);
@@ -243,7 +322,7 @@ private:
     double frequencyAt(double v) const {
         if (m_vcoClamp != 0)
             return m_vcoClamp > 0 ? m_highHz : m_lowHz;
-        const double hz = m_loop.startHz + m_loop.vcoGainHzPerV * (v - m_v0);
+        const double hz = m_tuning.hzAt(v - m_v0);
         return hz < 0 ? 0 : hz;
     }
     /// The VCO's cycles over [0, t] of `stretch` and its frequency at t.
@@ -256,8 +335,19 @@ private:
             return {hz * t, hz};
         }
         const auto [v, integral] = stretch.vcoAndIntegral(t, modes);
-        const double k = m_loop.vcoGainHzPerV;
-        return {(m_loop.startHz - k * m_v0) * t + k * integral, m_loop.startHz + k * (v - m_v0)};
+        const double k = m_tuning.gain;
+        if (m_tuning.curve == 0)
+            return {(m_loop.startHz - k * m_v0) * t + k * integral,
+                    m_loop.startHz + k * (v - m_v0)};
+        return {m_loop.startHz * t + k * (integral - m_v0 * t) +
+                    m_tuning.curve * stretch.vcoSquareIntegral(t, m_v0),
+                m_tuning.hzAt(v - m_v0)};
+    }
+    /// The cycles over [0, t] of `stretch` with the VCO free, on its tuning curve.
+    double freeCycles(const Stretch& stretch, double t) const {
+        const double integral = stretch.vcoIntegral(t) - m_v0 * t;
+        return m_loop.startHz * t + m_tuning.gain * integral +
+               m_tuning.curve * stretch.vcoSquareIntegral(t, m_v0);
     }
     /// The first t in (0, span] at which `stretch` has run `needed` cycles, the cycles at span
     /// being at least that: Newton's method on the cycles, whose slope is the frequency, from a
@@ -271,7 +361,8 @@ private:
         double t = span / 2;
         const double rate = cyclesAndRate(stretch, 0).second;
         if (rate > 0) {
-            const double slope = m_vcoClamp != 0 ? 0 : m_loop.vcoGainHzPerV * stretch.vcoSlope();
+            const double gain = m_tuning.gainAt(stretch.vco(0) - m_v0);
+            const double slope = m_vcoClamp != 0 ? 0 : gain * stretch.vcoSlope();
             const double discriminant = rate * rate + 2 * slope * needed;
             t = discriminant > 0 ? 2 * needed / (rate + std::sqrt(discriminant)) : needed / rate;
             t = std::clamp(t, 0.0, span);
@@ -298,9 +389,7 @@ private:
         return m_railHeld > 0 ? m_options.railsV->second : m_options.railsV->first;
     }
     /// The control voltage at which the VCO reaches `hz`.
-    double limitVolts(double hz) const {
-        return m_v0 + (hz - m_loop.startHz) / m_loop.vcoGainHzPerV;
-    }
+    double limitVolts(double hz) const { return m_v0 + m_tuning.voltsAbove(hz); }
     /// Which VCO limit the control voltage v puts it at: +1 high, -1 low, 0 none (nor at one
     /// within rounding: a start at a range's end starts free).
     int vcoClampAt(double v) const {
@@ -327,6 +416,7 @@ private:
     const SimulationLoop& m_loop;
     const SimulationOptions& m_options;
     LadderModes m_free, m_held;
+    TuningCurve m_tuning;
     double m_period = 0, m_up = 0, m_down = 0, m_leakage = 0, m_reset = 0, m_v0 = 0;
     double m_fromHz = 0, m_toHz = 0, m_lowHz = 0, m_highHz = kInfinity, m_divide = 0;
 
@@ -396,27 +486,55 @@ void Simulator::startInSteadyState() {
         y[i] /= -std::expm1(-m_free.lambda[i] * m_period);
     y[0] = 0;
     integral = 0;
-    double integralToDivider = 0, elapsed = 0;
+    double integralToDivider = 0, elapsed = 0, square = 0;
     std::vector<double> state = y;
     for (const Piece& piece : pieces) {
         const Stretch stretch(m_free, state, piece.current, 0);
         integral += stretch.vcoIntegral(piece.duration);
+        if (m_tuning.curve != 0)
+            square += stretch.vcoSquareIntegral(piece.duration, m_v0);
         if (elapsed < dividerAt && dividerAt <= elapsed + piece.duration)
             integralToDivider = integral - stretch.vcoIntegral(piece.duration) +
                                 stretch.vcoIntegral(dividerAt - elapsed);
         elapsed += piece.duration;
         state = stretch.modesAt(piece.duration);
     }
-    const double lockedAt = m_v0 + (m_fromHz - m_loop.startHz) / m_loop.vcoGainHzPerV;
-    y[0] = (lockedAt * m_period - integral) / (m_free.vcoWeight[0] * m_period);
-    m_y = y;
-    m_scratch = y;
     // The divider's cycles since its last edge: all the period's but those still to come.
     const double startDivide = m_fromHz / m_loop.referenceHz;
-    const double voltsToCycles = m_loop.vcoGainHzPerV;
-    const double cyclesBefore =
-        (m_loop.startHz - voltsToCycles * m_v0) * dividerAt +
-        voltsToCycles * (integralToDivider + m_free.vcoWeight[0] * y[0] * dividerAt);
+    double cyclesBefore = 0;
+    if (m_tuning.curve == 0) {
+        const double lockedAt = m_v0 + (m_fromHz - m_loop.startHz) / m_tuning.gain;
+        y[0] = (lockedAt * m_period - integral) / (m_free.vcoWeight[0] * m_period);
+        const double voltsToCycles = m_tuning.gain;
+        cyclesBefore = (m_loop.startHz - voltsToCycles * m_v0) * dividerAt +
+                       voltsToCycles * (integralToDivider + m_free.vcoWeight[0] * y[0] * dividerAt);
+    } else {
+        // On the curve the period's cycles are Freq_start T + K (p1 + s T) + c (p2 + 2 s p1 +
+        // s^2 T), s the charge mode's shift of the voltage and p1, p2 the ripple's integrals of
+        // u and u^2 (u above v0): s solves their equality with from-frequency T, on the root
+        // that goes to the linear one as c goes to 0.
+        const double p1 = integral - m_v0 * m_period, p2 = square;
+        const double a = m_tuning.curve * m_period;
+        const double b = m_tuning.gain * m_period + 2 * m_tuning.curve * p1;
+        const double c =
+            (m_loop.startHz - m_fromHz) * m_period + m_tuning.gain * p1 + m_tuning.curve * p2;
+        const double discriminant = b * b - 4 * a * c;
+        const double shift =
+            discriminant >= 0 ? -2 * c / (b + std::sqrt(discriminant)) : -b / (2 * a);
+        y[0] = shift / m_free.vcoWeight[0];
+        state = y;
+        elapsed = 0;
+        for (const Piece& piece : pieces) {
+            if (elapsed >= dividerAt)
+                break;
+            const Stretch stretch(m_free, state, piece.current, 0);
+            cyclesBefore += freeCycles(stretch, std::min(piece.duration, dividerAt - elapsed));
+            elapsed += piece.duration;
+            state = stretch.modesAt(piece.duration);
+        }
+    }
+    m_y = y;
+    m_scratch = y;
     m_cycles = dividerAt > 0 ? startDivide - cyclesBefore : 0;
     m_lastDivider = dividerAt > 0 ? dividerAt - m_period : 0;
     // The starting phase: the divider's count that share of the new N ahead, its last edge as
@@ -507,6 +625,7 @@ LockSimulation Simulator::run(const std::function<void(std::size_t)>& progress,
                               const std::atomic<bool>* cancel) {
     LockSimulation out;
     out.v0V = m_v0;
+    out.linearTuning = m_tuning.curve == 0;
     startInSteadyState();
     Thinned samples({&out.timeS, &out.frequencyErrorHz, &out.controlV});
     Thinned counted({&out.countedStartS, &out.countedTimeS, &out.countedErrorHz});
@@ -753,7 +872,21 @@ SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& par
             design.RefFreq,
             design.VcoStartFreq,
             design.VcoStopFreq,
-            design.FreqTolerance};
+            design.FreqTolerance,
+            std::nullopt};
+}
+
+SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& parts,
+                                std::optional<double> gainAtStartHzPerV,
+                                std::optional<double> gainAtStopHzPerV) {
+    SimulationLoop loop = SimulationLoopOf(design, parts);
+    if (gainAtStartHzPerV && gainAtStopHzPerV)
+        loop.vcoGainEndsHzPerV = std::pair(*gainAtStartHzPerV, *gainAtStopHzPerV);
+    return loop;
+}
+
+double VcoFrequencyAt(const SimulationLoop& loop, double v0, double v) {
+    return tuningCurveOf(loop).hzAt(v - v0);
 }
 
 namespace {
@@ -777,12 +910,16 @@ std::optional<std::string> inputsProblem(const SimulationLoop& loop,
         return "The up/down mismatch must lie between -100 % and 100 %.";
     if (!(options.startPhaseDeg >= 0 && options.startPhaseDeg < 360))
         return "The starting phase must lie from 0 up to 360 degrees.";
+    if (const auto& ends = loop.vcoGainEndsHzPerV;
+        ends && !(ends->first > 0 && ends->second > 0 && std::isfinite(ends->first) &&
+                  std::isfinite(ends->second)))
+        return "Kvco at Freq_start and at Freq_stop must be positive.";
     if (options.v0V && !std::isfinite(*options.v0V))
         return "The start voltage must be a number.";
     const double v0 = options.v0V.value_or(
         options.railsV ? (options.railsV->first + options.railsV->second) / 2 : 0);
     const double fromHz = options.reverse ? loop.stopHz : loop.startHz;
-    const double startV = v0 + (fromHz - loop.startHz) / loop.vcoGainHzPerV;
+    const double startV = v0 + tuningCurveOf(loop).voltsAbove(fromHz);
     if (options.railsV && !(startV >= options.railsV->first && startV <= options.railsV->second))
         return "The loop cannot start locked: its control voltage there lies outside the rails.";
     if (options.vcoRangeHz &&

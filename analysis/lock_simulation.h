@@ -55,10 +55,23 @@ struct SimulationLoop {
     double startHz = 0;       ///< the VCO before the jump (Freq_start)
     double stopHz = 0;        ///< after it (Freq_stop)
     double toleranceHz = 0;   ///< the frequency error allowed at the lock time
+    /// Kvco at Freq_start and at Freq_stop where both are given: the VCO follows that tuning
+    /// curve, Kvco linear in the control voltage between the two ends' voltages (so f quadratic
+    /// in it), and `vcoGainHzPerV` is not used; empty: Kvco constant.
+    std::optional<std::pair<double, double>> vcoGainEndsHzPerV;
 };
 
 /// The record's loop with `parts` fitted.
 SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& parts);
+
+/// The same with Kvco at each band end, Hz/V, where both are given (the analysis inputs').
+SimulationLoop SimulationLoopOf(const LoopDesign& design, const FilterParts& parts,
+                                std::optional<double> gainAtStartHzPerV,
+                                std::optional<double> gainAtStopHzPerV);
+
+/// The VCO's frequency at control voltage `v` for a loop locked at Freq_start at `v0`, on its
+/// tuning curve (unlimited, and none below 0 Hz left to the caller).
+double VcoFrequencyAt(const SimulationLoop& loop, double v0, double v);
 
 struct LockSimulation {
     /// Samples for the charts (events and, from the closed form, 32 points a reference
@@ -84,6 +97,7 @@ struct LockSimulation {
     /// run as it is without one).
     bool reachedVcoLimit = false;
     double v0V = 0; ///< the control voltage locked at Freq_start (the reverse run starts above it)
+    bool linearTuning = true; ///< Kvco constant, not a tuning curve: f a line in the voltage
 };
 
 /// The events a run of `options` on `loop` may handle: the period limit times a period's events

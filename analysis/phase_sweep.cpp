@@ -8,19 +8,32 @@
 namespace marrowick::analysis {
 
 PhaseSweep SweepStartPhase(const SimulationLoop& loop, const SimulationOptions& options,
-                           std::size_t count) {
+                           std::size_t count, const std::function<void(std::size_t)>& progress,
+                           const std::atomic<bool>* cancel) {
     PhaseSweep sweep;
     sweep.lockTimeS.resize(count);
     sweep.cycleSlips.resize(count);
+    const auto cancelled = [cancel] {
+        return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+    };
+    std::atomic<std::size_t> finished = 0;
     tbb::parallel_for(std::size_t(0), count, [&](std::size_t k) {
+        if (cancelled())
+            return;
         SimulationOptions phased = options;
         phased.startPhaseDeg = 360.0 * double(k) / double(count);
-        const LockSimulation run = SimulateLock(loop, phased);
+        const LockSimulation run = SimulateLock(loop, phased, {}, cancel);
+        if (run.cancelled)
+            return;
         if (run.locked && run.lockTimeS && std::isfinite(*run.lockTimeS))
             sweep.lockTimeS[k] = run.lockTimeS;
         sweep.cycleSlips[k] = run.cycleSlips;
+        const std::size_t done = ++finished;
+        if (progress)
+            progress(done);
     });
-    if (count == 0)
+    sweep.cancelled = cancelled();
+    if (count == 0 || sweep.cancelled)
         return sweep;
     // Unlocked runs sort last, as infinitely slow.
     std::vector<double> sorted;

@@ -4,7 +4,9 @@
 
 #include "analysis/lock_simulation.h"
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,11 +23,16 @@ struct PhaseSweep {
     /// standing there did not lock. The median of an even count is the mean of the middle two.
     std::optional<double> worstS, medianS, bestS;
     std::size_t worstSlips = 0;
+    bool cancelled = false; ///< stopped early: the figures are not to be shown
 };
 
 /// `options`' jump from `count` starting phases 0, 360 / count, ... degrees (its own starting
-/// phase ignored), the runs side by side on every core.
+/// phase ignored), the runs side by side on every core. `progress` (if set, called from any of
+/// the runs' threads) gets the runs finished; `cancel` (if set) stops the runs under way through
+/// the simulation's own cancel and starts no more.
 PhaseSweep SweepStartPhase(const SimulationLoop& loop, const SimulationOptions& options,
-                           std::size_t count = kSweptStartPhases);
+                           std::size_t count = kSweptStartPhases,
+                           const std::function<void(std::size_t)>& progress = {},
+                           const std::atomic<bool>* cancel = nullptr);
 
 } // namespace marrowick::analysis

@@ -260,7 +260,7 @@ void AnalysisWindow::Analyse() {
     m_tabs->setTabText(m_tabs->indexOf(m_checks), ChecksPage::Title(checks.size()));
     std::fill(std::begin(m_chartsStale), std::end(m_chartsStale), true);
     ShowChartOnView();
-    m_lock->SetDesign(m_design, m_analysis);
+    m_lock->SetDesign(m_design, m_analysis, m_inputs);
     m_tolerances->SetMarginThreshold(m_inputs.marginThresholdDeg);
     m_tolerances->SetDesign(m_design, m_analysis);
     m_noise->SetDesign(m_design, m_analysis);

@@ -33,6 +33,9 @@ constexpr int kFigureRows = 4;
 constexpr int kSimulatedColumn = 0, kLinearColumn = 1, kFormulaColumn = 2;
 constexpr int kFigureColumns = 3;
 
+/// The over-phase table's rows.
+constexpr int kWorstRow = 0, kMedianRow = 1, kBestRow = 2, kWorstSlipsRow = 3;
+
 /// The progress bar's steps.
 constexpr int kProgressSteps = 1000;
 /// The most reference periods a run may be asked for: far beyond any lock, and well inside a
@@ -55,6 +58,10 @@ LockPage::LockPage(QWidget* parent)
             m_done = m_background.done();
             ShowProgress();
         }
+    });
+    connect(&m_sweepBackground, &BackgroundRun::progressed, this, [this] {
+        if (m_sweepBackground.running())
+            ShowOverPhaseProgress();
     });
     FillOptions();
     SetDesign(std::nullopt, std::nullopt);
@@ -179,8 +186,49 @@ QWidget* LockPage::BuildControls() {
     layout->addLayout(run);
     layout->addWidget(m_status);
     layout->addWidget(figuresBox);
+    layout->addWidget(BuildOverPhase(page));
     layout->addStretch();
     return page;
+}
+
+QWidget* LockPage::BuildOverPhase(QWidget* page) {
+    m_sweep = new QPushButton(tr("Over %1 starting phases").arg(analysis::kSweptStartPhases), page);
+    m_sweep->setObjectName(QStringLiteral("simOverPhase"));
+    m_sweep->setToolTip(tr("Simulate the jump from %1 evenly spaced starting phases of the "
+                           "divider, on every core, the page's other options as they are.")
+                            .arg(analysis::kSweptStartPhases));
+    m_sweep->setEnabled(false);
+    m_sweepCancel = new QPushButton(tr("Cancel"), page);
+    m_sweepCancel->setObjectName(QStringLiteral("simOverPhaseCancel"));
+    m_sweepCancel->setEnabled(false);
+    connect(m_sweep, &QPushButton::clicked, this, &LockPage::RunOverPhase);
+    connect(m_sweepCancel, &QPushButton::clicked, this, &LockPage::CancelOverPhase);
+    m_sweepProgress = new QProgressBar(page);
+    m_sweepProgress->setObjectName(QStringLiteral("simOverPhaseProgress"));
+    m_sweepProgress->setRange(0, int(analysis::kSweptStartPhases));
+    m_sweepProgress->setValue(0);
+    m_sweepProgress->setTextVisible(true);
+    m_sweepProgress->setFormat(QString());
+
+    m_sweepFigures = FigureTable("lockOverPhaseFigures",
+                                 {tr("Worst lock time"), tr("Median lock time"),
+                                  tr("Best lock time"), tr("Worst cycle slips")},
+                                 {tr("Simulated")}, page);
+    m_sweepFigures->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_sweepFigures->setWordWrap(false);
+    m_sweepFigures->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClearFigureCells(m_sweepFigures);
+    FitTableHeight(m_sweepFigures);
+
+    auto* box = new QGroupBox(tr("Over the starting phase"), page);
+    auto* run = new QHBoxLayout;
+    run->addWidget(m_sweep);
+    run->addWidget(m_sweepCancel);
+    run->addWidget(m_sweepProgress, 1);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(run);
+    layout->addWidget(m_sweepFigures);
+    return box;
 }
 
 QWidget* LockPage::BuildCharts() {
@@ -192,8 +240,10 @@ QWidget* LockPage::BuildCharts() {
     m_showSimulated->setObjectName(QStringLiteral("lockShowSimulation"));
     m_showLinear = new QPushButton(tr("Linear response, exact and fitted parts"), charts);
     m_showLinear->setObjectName(QStringLiteral("lockShowLinear"));
+    m_showPhaseError = new QPushButton(tr("Phase error at the reference edges"), charts);
+    m_showPhaseError->setObjectName(QStringLiteral("lockShowPhaseError"));
     auto* choice = new QButtonGroup(charts);
-    for (QPushButton* button : {m_showSimulated, m_showLinear}) {
+    for (QPushButton* button : {m_showSimulated, m_showLinear, m_showPhaseError}) {
         button->setCheckable(true);
         choice->addButton(button);
     }
@@ -204,8 +254,11 @@ QWidget* LockPage::BuildCharts() {
     m_simulated->setObjectName(QStringLiteral("chartLockSim"));
     m_linear = new LoopChartView(m_charts);
     m_linear->setObjectName(QStringLiteral("chartLock"));
+    m_phaseError = new LoopChartView(m_charts);
+    m_phaseError->setObjectName(QStringLiteral("chartLockPhase"));
     m_charts->addWidget(m_simulated);
     m_charts->addWidget(m_linear);
+    m_charts->addWidget(m_phaseError);
     connect(m_showSimulated, &QPushButton::toggled, this, [this](bool on) {
         if (on)
             ShowSimulation();
@@ -214,11 +267,16 @@ QWidget* LockPage::BuildCharts() {
         if (on)
             ShowLinear();
     });
+    connect(m_showPhaseError, &QPushButton::toggled, this, [this](bool on) {
+        if (on)
+            ShowPhaseError();
+    });
 
     auto* switches = new QHBoxLayout;
     switches->setSpacing(0);
     switches->addWidget(m_showSimulated);
     switches->addWidget(m_showLinear);
+    switches->addWidget(m_showPhaseError);
     switches->addStretch();
     auto* layout = new QVBoxLayout(charts);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -228,13 +286,15 @@ QWidget* LockPage::BuildCharts() {
 }
 
 void LockPage::SetDesign(const std::optional<CalculatedDesign>& design,
-                         const std::optional<analysis::DesignAnalysis>& analysis) {
+                         const std::optional<analysis::DesignAnalysis>& analysis,
+                         const analysis::AnalysisInputs& inputs) {
     StopWorker();
     m_design = design;
     m_analysis = analysis;
     m_loop.reset();
     if (m_design && m_analysis && m_design->phaseFrequencyDetector)
-        m_loop = analysis::SimulationLoopOf(m_design->design, m_analysis->fitted);
+        m_loop = analysis::SimulationLoopOf(m_design->design, m_analysis->fitted,
+                                            inputs.vcoGainAtStart, inputs.vcoGainAtStop);
     m_linearStale = true;
     // Without a design the chart says so at once; else it is drawn once on view.
     if (!m_analysis || (isVisible() && m_charts->currentWidget() == m_linear))
@@ -340,6 +400,7 @@ void LockPage::OptionsEdited() {
 
 void LockPage::Refresh() {
     StopWorker();
+    DropOverPhase();
     m_simulation.reset();
     m_runStale = false;
     ShowKnownFigures();
@@ -374,9 +435,11 @@ void LockPage::ShowNothing(const QString& message, bool fault) {
     ShowStatus(m_status, message, fault);
     ClearFigureColumn(m_figures, kSimulatedColumn);
     m_simulated->ShowEmpty(tr("Simulated jump"));
+    m_phaseError->ShowEmpty(tr("Phase error at the reference edges"));
     m_progress->setValue(0);
     m_progress->setFormat(QString());
     m_run->setEnabled(m_loop.has_value() && !fault && !running());
+    m_sweep->setEnabled(m_loop.has_value() && !fault && !sweeping());
 }
 
 void LockPage::ShowKnownFigures() {
@@ -419,6 +482,14 @@ LoopChartView* LockPage::ShowSimulation() {
     return m_simulated;
 }
 
+LoopChartView* LockPage::ShowPhaseError() {
+    m_showPhaseError->setChecked(true);
+    m_charts->setCurrentWidget(m_phaseError);
+    if (m_runStale && isVisible())
+        Run();
+    return m_phaseError;
+}
+
 void LockPage::DrawLinear() {
     if (!m_linearStale)
         return;
@@ -443,6 +514,7 @@ void LockPage::Run() {
     m_status->setText(tr("Simulating the jump %1...").arg(JumpText()));
     ClearFigureColumn(m_figures, kSimulatedColumn);
     m_simulated->ShowEmpty(tr("Simulating the jump..."));
+    m_phaseError->ShowEmpty(tr("Simulating the jump..."));
     m_run->setEnabled(false);
     m_cancel->setEnabled(true);
     ShowProgress();
@@ -472,6 +544,61 @@ void LockPage::ShowProgress() {
     m_progress->setFormat(tr("%1 of %2 periods").arg(done).arg(m_limit));
 }
 
+void LockPage::RunOverPhase() {
+    if (!m_loop || !m_readProblem.isEmpty() || analysis::SimulationProblem(*m_loop, m_options))
+        return;
+    m_sweep->setEnabled(false);
+    m_sweepCancel->setEnabled(true);
+    m_sweepBackground.Start(
+        [loop = *m_loop, options = m_options](const RunControl& control) {
+            return analysis::SweepStartPhase(loop, options, analysis::kSweptStartPhases,
+                                             control.Progress(), control.cancelFlag());
+        },
+        [this](const analysis::PhaseSweep& sweep) { FinishOverPhase(sweep); });
+    ShowOverPhaseProgress();
+}
+
+void LockPage::CancelOverPhase() {
+    m_sweepBackground.Cancel();
+}
+
+void LockPage::DropOverPhase() {
+    m_sweepBackground.Stop();
+    m_sweepCancel->setEnabled(false);
+    m_overPhase.reset();
+    ClearFigureColumn(m_sweepFigures, 0);
+    m_sweepProgress->setValue(0);
+    m_sweepProgress->setFormat(QString());
+}
+
+void LockPage::ShowOverPhaseProgress() {
+    const std::size_t done = std::min(m_sweepBackground.done(), analysis::kSweptStartPhases);
+    m_sweepProgress->setValue(int(done));
+    m_sweepProgress->setFormat(tr("%1 of %2 runs").arg(done).arg(analysis::kSweptStartPhases));
+}
+
+void LockPage::FinishOverPhase(const analysis::PhaseSweep& sweep) {
+    m_sweepCancel->setEnabled(false);
+    m_sweep->setEnabled(true);
+    if (sweep.cancelled) {
+        // The figures before it stay, as does their progress.
+        m_sweepProgress->setValue(m_overPhase ? int(analysis::kSweptStartPhases) : 0);
+        m_sweepProgress->setFormat(
+            m_overPhase ? tr("%1 of %1 runs").arg(analysis::kSweptStartPhases) : QString());
+        return;
+    }
+    m_overPhase = sweep;
+    ShowOverPhaseProgress();
+    const QString s = QStringLiteral("s");
+    const auto time = [&](const std::optional<double>& value) {
+        return value ? QuantityText(value, s) : tr("no lock");
+    };
+    SetFigureCell(m_sweepFigures, kWorstRow, 0, time(sweep.worstS));
+    SetFigureCell(m_sweepFigures, kMedianRow, 0, time(sweep.medianS));
+    SetFigureCell(m_sweepFigures, kBestRow, 0, time(sweep.bestS));
+    SetFigureCell(m_sweepFigures, kWorstSlipsRow, 0, QString::number(sweep.worstSlips));
+}
+
 void LockPage::Finish(const LockSimulation& simulation) {
     m_cancel->setEnabled(false);
     m_run->setEnabled(true);
@@ -483,6 +610,7 @@ void LockPage::Finish(const LockSimulation& simulation) {
                               .arg(simulation.periods)
                               .arg(m_limit));
         m_simulated->ShowEmpty(tr("Simulated jump: cancelled"));
+        m_phaseError->ShowEmpty(tr("Simulated jump: cancelled"));
     } else {
         m_simulation = simulation;
         ShowRun(*m_simulation);
@@ -518,6 +646,7 @@ void LockPage::ShowRun(const LockSimulation& simulation) {
                               .arg(slips));
     m_simulated->SetChart(charts::LockSimulationChart(simulation, m_design->design,
                                                       m_design->filterOrder, *m_analysis));
+    m_phaseError->SetChart(charts::LockPhaseErrorChart(simulation, *m_analysis));
 }
 
 } // namespace marrowick

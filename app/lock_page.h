@@ -7,6 +7,7 @@
 
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
+#include "analysis/phase_sweep.h"
 #include "app/background_run.h"
 #include "app/calculated_design.h"
 
@@ -35,8 +36,10 @@ public:
 
     /// The design whose fitted parts are simulated. A run under way stops and its result is
     /// dropped; the next starts once the page is on view.
+    /// The VCO follows the tuning curve of `inputs`' Kvco at both band ends where both are given.
     void SetDesign(const std::optional<CalculatedDesign>& design,
-                   const std::optional<analysis::DesignAnalysis>& analysis);
+                   const std::optional<analysis::DesignAnalysis>& analysis,
+                   const analysis::AnalysisInputs& inputs = {});
 
     /// The options as last read from the page's boxes.
     const analysis::SimulationOptions& options() const { return m_options; }
@@ -52,12 +55,25 @@ public:
     /// cancel, on options the page cannot read and where the simulation does not apply.
     const std::optional<analysis::LockSimulation>& simulation() const { return m_simulation; }
 
+    /// Runs the jump from kSweptStartPhases starting phases in the background; the figures
+    /// shown stay until it ends.
+    void RunOverPhase();
+    /// Stops the sweep under way; the figures shown before it stay.
+    void CancelOverPhase();
+    bool sweeping() const { return m_sweepBackground.running(); }
+    /// The sweep on show, of the design and options now; empty until one has ended uncancelled.
+    const std::optional<analysis::PhaseSweep>& overPhase() const { return m_overPhase; }
+
     LoopChartView* linearView() const { return m_linear; }
     LoopChartView* simulationView() const { return m_simulated; }
+    /// The run's phase error at each reference edge.
+    LoopChartView* phaseErrorView() const { return m_phaseError; }
     /// Brings the linear lock chart on view, drawn for the design now.
     LoopChartView* ShowLinear();
     /// Brings the simulation's chart on view; it is drawn once the run ends.
     LoopChartView* ShowSimulation();
+    /// Brings the phase-error chart on view; it is drawn once the run ends.
+    LoopChartView* ShowPhaseError();
 
 signals:
     /// The user changed an option, and `options()` holds it.
@@ -72,6 +88,7 @@ protected:
 
 private:
     QWidget* BuildControls();
+    QWidget* BuildOverPhase(QWidget* page);
     QWidget* BuildCharts();
     void FillOptions();
     /// Reads every box; on one it cannot read, says why and keeps the options.
@@ -85,6 +102,10 @@ private:
     void ShowProgress();
     void Finish(const analysis::LockSimulation& simulation);
     void StopWorker();
+    /// Drops the sweep under way and the one on show: the design or options changed.
+    void DropOverPhase();
+    void ShowOverPhaseProgress();
+    void FinishOverPhase(const analysis::PhaseSweep& sweep);
     QString JumpText() const;
 
     analysis::SimulationOptions m_options;
@@ -93,6 +114,7 @@ private:
     std::optional<analysis::DesignAnalysis> m_analysis;
     std::optional<analysis::SimulationLoop> m_loop; ///< the phase-frequency detector's only
     std::optional<analysis::LockSimulation> m_simulation;
+    std::optional<analysis::PhaseSweep> m_overPhase;
     bool m_filling = false;     ///< the boxes are being filled, not edited
     bool m_runStale = false;    ///< the design or options changed since the last run began
     bool m_linearStale = false; ///< the linear chart is not drawn for the design now
@@ -114,15 +136,22 @@ private:
     QProgressBar* m_progress = nullptr;
     QLabel* m_status = nullptr;
     QTableWidget* m_figures = nullptr;
+    QPushButton* m_sweep = nullptr;
+    QPushButton* m_sweepCancel = nullptr;
+    QProgressBar* m_sweepProgress = nullptr;
+    QTableWidget* m_sweepFigures = nullptr;
     QPushButton* m_showSimulated = nullptr;
     QPushButton* m_showLinear = nullptr;
+    QPushButton* m_showPhaseError = nullptr;
     QStackedWidget* m_charts = nullptr;
     LoopChartView* m_simulated = nullptr;
     LoopChartView* m_linear = nullptr;
+    LoopChartView* m_phaseError = nullptr;
 
     std::size_t m_limit = 0; ///< the run's period limit, for its progress
     std::size_t m_done = 0;  ///< the periods the progress shows
     BackgroundRun m_background;
+    BackgroundRun m_sweepBackground; ///< the sweep runs beside the single run, not instead
 };
 
 } // namespace marrowick

@@ -1,5 +1,6 @@
 // The simulated jump beside the linear models: the simulation's own samples, the fitted network's
-// step response and the window's settling curve over the same span, in seconds.
+// step response and the window's settling curve over the same span, in seconds; and the run's
+// phase error at the reference edges over that span.
 #include "charts/lock_simulation_chart.h"
 
 #include "analysis/lock_time.h"
@@ -168,15 +169,15 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
     }
 
     // The control voltage: the error axis read in volts through the VCO's tuning line (which
-    // gives Freq_start at the run's v0); else what the run covers on view, a twentieth more each
-    // side.
+    // gives Freq_start at the run's v0); else (a tuning curve, or no gain) what the run covers on
+    // view, a twentieth more each side.
     const SimulationLoop loop = SimulationLoopOf(design, analysis.fitted);
     const double target = sign < 0 ? loop.startHz : loop.stopHz;
     const auto volts = [&](double errorHz) {
         return simulation.v0V + (errorHz + target - loop.startHz) / loop.vcoGainHzPerV;
     };
-    if (positive(loop.vcoGainHzPerV) && chart.yMin[0] && std::isfinite(volts(*chart.yMin[0])) &&
-        std::isfinite(volts(*chart.yMax[0]))) {
+    if (simulation.linearTuning && positive(loop.vcoGainHzPerV) && chart.yMin[0] &&
+        std::isfinite(volts(*chart.yMin[0])) && std::isfinite(volts(*chart.yMax[0]))) {
         chart.yMin[1] = volts(*chart.yMin[0]);
         chart.yMax[1] = volts(*chart.yMax[0]);
     } else {
@@ -189,6 +190,29 @@ ChartData LockSimulationChart(const LockSimulation& simulation, const LoopDesign
             chart.yMax[1] = vHigh + pad;
         }
     }
+    return chart;
+}
+
+ChartData LockPhaseErrorChart(const LockSimulation& simulation, const DesignAnalysis& analysis) {
+    ChartData chart;
+    chart.kind = ChartKind::LockSimulation;
+    chart.id = kLockPhaseErrorId;
+    chart.title = "Lock simulation: phase error at each reference edge";
+    chart.xTitle = "Time (s)";
+    chart.xColumn = "time_s";
+    chart.timeReferenceS = analysis.formula.lockTimeS;
+    chart.yTitle[0] = "Phase error at the reference edge, divider ahead (degrees of the "
+                      "reference period)";
+    chart.yColumn[0] = "phase_error_deg";
+    chart.xMin = 0;
+    chart.xMax = spanOf(simulation, analysis);
+    ChartCurve curve{"phase error, simulated", CurveSource::Simulated, 0, simulation.edgeTimeS, {}};
+    curve.x.resize(std::min(simulation.edgeTimeS.size(), simulation.phaseErrorCycles.size()));
+    for (std::size_t i = 0; i < curve.x.size(); ++i)
+        curve.y.push_back(360 * simulation.phaseErrorCycles[i]);
+    chart.curves.push_back(std::move(curve));
+    if (const auto simulated = simulatedLockTime(simulation))
+        chart.verticals.push_back({"lock time, simulated", CurveSource::Simulated, *simulated});
     return chart;
 }
 

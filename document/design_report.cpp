@@ -1,10 +1,12 @@
 // One design worked through as the window would, then its parts analysed.
 #include "document/design_report.h"
 
+#include "analysis/phase_sweep.h"
 #include "design/constants.h"
 #include "document/margin_analysis.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace marrowick::document {
@@ -17,9 +19,8 @@ analysis::LockSimulation simulated(const DesignReport& report, bool reverse,
                                    const std::atomic<bool>* cancel = nullptr) {
     analysis::SimulationOptions options = report.input.analysis.simulation;
     options.reverse = reverse;
-    return analysis::SimulateLock(
-        analysis::SimulationLoopOf(report.design, report.analysis->fitted), options, progress,
-        cancel);
+    return analysis::SimulateLock(SimulatedLoopOf(report, report.analysis->fitted), options,
+                                  progress, cancel);
 }
 
 /// Whether the report's input asks for a tolerance run it can have.
@@ -57,10 +58,13 @@ MarginReport marginBeside(const DesignReport& report, const analysis::MarginInpu
     return margin;
 }
 
-/// The long runs of CompleteRuns, those left out of `monteCarlo` and `simulation` not made.
-void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const RunHooks& hooks) {
+/// The long runs of CompleteRuns, those left out of `monteCarlo`, `simulation` and `overPhase`
+/// not made.
+void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, bool overPhase,
+                  const RunHooks& hooks) {
     monteCarlo = monteCarlo && asksMonteCarlo(report) && !report.monteCarlo;
     simulation = simulation && asksSimulation(report);
+    overPhase = overPhase && simulation && !report.overPhase;
     std::vector<bool> jumps; // reverse or not, of the jumps to make
     if (simulation) {
         if (!report.simulation)
@@ -70,7 +74,7 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const 
                 jumps.push_back(reverse);
     }
     // Each run has an equal share of the progress.
-    const std::size_t runs = (monteCarlo ? 1 : 0) + jumps.size();
+    const std::size_t runs = (monteCarlo ? 1 : 0) + jumps.size() + (overPhase ? 1 : 0);
     std::size_t run = 0;
     const auto share = [&](std::size_t done, std::size_t of) {
         if (hooks.progress && of > 0)
@@ -90,9 +94,28 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, const 
             report, reverse, [&](std::size_t done) { share(done, limit); }, hooks.cancel);
         ++run;
     }
+    if (overPhase) {
+        // The sweep's runs finish on any of its threads; the hook takes one at a time.
+        std::mutex reporting;
+        report.overPhase = analysis::SweepStartPhase(
+            SimulatedLoopOf(report, report.analysis->fitted), report.input.analysis.simulation,
+            analysis::kSweptStartPhases,
+            [&](std::size_t done) {
+                const std::lock_guard lock(reporting);
+                share(done, analysis::kSweptStartPhases);
+            },
+            hooks.cancel);
+        if (report.overPhase->cancelled)
+            report.overPhase.reset();
+    }
 }
 
 } // namespace
+
+analysis::SimulationLoop SimulatedLoopOf(const DesignReport& report, const FilterParts& parts) {
+    return analysis::SimulationLoopOf(report.design, parts, report.input.analysis.vcoGainAtStart,
+                                      report.input.analysis.vcoGainAtStop);
+}
 
 analysis::AnalysisInputs JudgedInputs(const DesignReport& report) {
     analysis::AnalysisInputs inputs = report.input.analysis;
@@ -154,7 +177,7 @@ analysis::BandwidthSweep SweepBandwidth(const DesignReport& report) {
 }
 
 InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
-    const analysis::SimulationLoop loop = analysis::SimulationLoopOf(report.design, parts);
+    const analysis::SimulationLoop loop = SimulatedLoopOf(report, parts);
     for (const bool reverse : {false, true}) {
         analysis::SimulationOptions options = report.input.analysis.simulation;
         options.reverse = reverse;
@@ -188,11 +211,12 @@ analysis::LockSimulation ForwardSimulation(const DesignReport& report) {
 bool LacksRuns(const DesignReport& report) {
     const bool lacksJump =
         !report.simulation || !report.simulation->forward || !report.simulation->reverse;
-    return (asksMonteCarlo(report) && !report.monteCarlo) || (asksSimulation(report) && lacksJump);
+    return (asksMonteCarlo(report) && !report.monteCarlo) ||
+           (asksSimulation(report) && (lacksJump || !report.overPhase));
 }
 
 void CompleteRuns(DesignReport& report, const RunHooks& hooks) {
-    completeRuns(report, true, true, hooks);
+    completeRuns(report, true, true, true, hooks);
 }
 
 DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo, BandwidthSweepRun sweep,
@@ -252,7 +276,7 @@ DesignReport RunDesign(const DesignInput& input, MonteCarloRun monteCarlo, Bandw
         report.margin = marginBeside(report, *input.analysis.margin);
 
     completeRuns(report, monteCarlo == MonteCarloRun::IfAsked, simulation == SimulationRun::IfAsked,
-                 {});
+                 false, {});
     return report;
 }
 

@@ -82,7 +82,8 @@ struct DesignReport {
     std::optional<analysis::BandwidthSweep> sweep;
     /// With `input.simulate`, for the phase-frequency detector and `analysis`.
     std::optional<SimulatedJumps> simulation;
-    /// The forward jump over the starting phase: the tool's --sim-over-phase, with `simulation`.
+    /// The forward jump over the starting phase, with `simulation`: the tool's --sim-over-phase
+    /// and CompleteRuns' (the report's).
     std::optional<analysis::PhaseSweep> overPhase;
     /// What keeps the simulation asked for from running, either way; empty where nothing does.
     InputsProblem simulationProblem;
@@ -123,13 +124,18 @@ struct RunHooks {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-/// Makes the long runs the report's input asks for and the report lacks: the tolerance run
-/// and each jump of the simulation. An analysed report (RunDesign's) with its runs left out
-/// or partly filled in becomes the same report RunDesign gives with them.
+/// Makes the long runs the report's input asks for and the report lacks: the tolerance run,
+/// each jump of the simulation and, for the PDF, the forward jump over the starting phase
+/// (`overPhase`). An analysed report (RunDesign's) with its runs left out or partly filled in
+/// becomes the same report RunDesign gives with them, and the sweep.
 void CompleteRuns(DesignReport& report, const RunHooks& hooks = {});
 
 /// Whether the report lacks a long run its input asks for.
 bool LacksRuns(const DesignReport& report);
+
+/// The report's loop simulated with `parts`: the VCO on the tuning curve of the input's Kvco at
+/// both band ends where both are given.
+analysis::SimulationLoop SimulatedLoopOf(const DesignReport& report, const FilterParts& parts);
 
 /// The analysis inputs with the limits the report judges.
 analysis::AnalysisInputs JudgedInputs(const DesignReport& report);

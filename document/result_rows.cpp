@@ -438,6 +438,25 @@ void addSimulated(Section& section, const QString& jump, const analysis::LockSim
     section.add(startVoltage, run->v0V, QStringLiteral("V"));
 }
 
+/// The forward jump's figures over its starting phases; a time where none of them locked.
+void addOverPhase(Section& section, const analysis::PhaseSweep& sweep) {
+    const auto time = [&](const QString& which, const std::optional<double>& value) {
+        const QString name = QStringLiteral("%1 lock time (over %2 starting phases)")
+                                 .arg(which)
+                                 .arg(sweep.lockTimeS.size());
+        if (value)
+            section.add(name, *value, QStringLiteral("s"));
+        else
+            section.add(name, QStringLiteral("no lock"));
+    };
+    time(QStringLiteral("Worst"), sweep.worstS);
+    time(QStringLiteral("Median"), sweep.medianS);
+    time(QStringLiteral("Best"), sweep.bestS);
+    section.add(
+        QStringLiteral("Worst cycle slips (over %1 starting phases)").arg(sweep.lockTimeS.size()),
+        QString::number(sweep.worstSlips));
+}
+
 void addLock(QList<ResultRow>& rows, const DesignReport& report, InputNamer name) {
     Section section(rows, QStringLiteral("Lock"));
     const analysis::DesignAnalysis& analysis = *report.analysis;
@@ -462,6 +481,8 @@ void addLock(QList<ResultRow>& rows, const DesignReport& report, InputNamer name
                      jump(&SimulatedJumps::forward));
         addSimulated(section, QStringLiteral("Freq_stop to Freq_start"),
                      jump(&SimulatedJumps::reverse));
+        if (report.overPhase)
+            addOverPhase(section, *report.overPhase);
     } else if (report.input.simulate) {
         section.add(QStringLiteral("Lock simulation"),
                     report.phaseFrequencyDetector()

@@ -410,9 +410,9 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
                 RunDesign(designs.at(index), MonteCarloRun::IfAsked,
                           request.json ? BandwidthSweepRun::Always : BandwidthSweepRun::Never);
             if (request.overPhase && report.simulation && report.simulation->forward)
-                report.overPhase = analysis::SweepStartPhase(
-                    analysis::SimulationLoopOf(report.design, report.analysis->fitted),
-                    report.input.analysis.simulation);
+                report.overPhase =
+                    analysis::SweepStartPhase(SimulatedLoopOf(report, report.analysis->fitted),
+                                              report.input.analysis.simulation);
             chunk.text +=
                 request.json ? JsonListItem(report, index == 0) : table.row(report, index).toUtf8();
             chunk.warnings += designWarnings(report, index);
@@ -453,7 +453,8 @@ std::optional<OutputFile> reportFile(const ToolRequest& request, const DesignInp
     options.page = request.reportPage;
     options.designName = ReportTitle(request.designFile.value_or(QString()), input.name);
     options.date = QDateTime::currentDateTime();
-    const DesignReport report = RunDesign(input);
+    DesignReport report = RunDesign(input);
+    CompleteRuns(report); // the sweep over the starting phase, as the window's report has
     QString problem;
     auto pdf = ReportPdf(report, options, problem);
     if (!pdf) {

@@ -128,8 +128,16 @@ private slots:
         // A jump large enough to slip: its 64 runs one by one against the sweep's figures.
         Designed d = designed(false);
         d.loop.startHz = 1800e6;
-        const PhaseSweep sweep = SweepStartPhase(d.loop, {});
+        std::atomic<std::size_t> mostFinished = 0;
+        const PhaseSweep sweep =
+            SweepStartPhase(d.loop, {}, kSweptStartPhases, [&](std::size_t finished) {
+                std::size_t seen = mostFinished.load();
+                while (seen < finished && !mostFinished.compare_exchange_weak(seen, finished)) {
+                }
+            });
         QCOMPARE(sweep.lockTimeS.size(), kSweptStartPhases);
+        QCOMPARE(mostFinished.load(), kSweptStartPhases);
+        QVERIFY(!sweep.cancelled);
         std::vector<double> times;
         std::size_t slips = 0;
         for (std::size_t k = 0; k < kSweptStartPhases; ++k) {
@@ -157,6 +165,25 @@ private slots:
         QVERIFY(!cut.worstS && !cut.medianS && !cut.bestS);
     }
 
+    void sweepOverTheStartingPhaseCancels() {
+        // Cancelled once the first run is done: the runs under way stop, no more start, and
+        // the sweep gives no figures.
+        Designed d = designed(false);
+        d.loop.startHz = 1800e6;
+        std::atomic<bool> cancel = false;
+        std::atomic<std::size_t> finished = 0;
+        const PhaseSweep sweep = SweepStartPhase(
+            d.loop, {}, kSweptStartPhases,
+            [&](std::size_t) {
+                ++finished;
+                cancel = true;
+            },
+            &cancel);
+        QVERIFY(sweep.cancelled);
+        QVERIFY(finished.load() < kSweptStartPhases);
+        QVERIFY(!sweep.worstS && !sweep.medianS && !sweep.bestS);
+    }
+
     void largeJumpSlipsCyclesAndTakesLonger_data() {
         QTest::addColumn<bool>("thirdOrder");
         QTest::newRow("second order") << false;
@@ -177,6 +204,119 @@ private slots:
         const auto [lowest, highest] =
             std::minmax_element(sim.phaseErrorCycles.begin(), sim.phaseErrorCycles.end());
         QVERIFY(*highest - *lowest > 1);
+    }
+
+    void tuningCurveThroughBothEnds() {
+        // Kvco linear in the voltage from K_a at v0 to K_b where Freq_stop is reached: that
+        // voltage is v0 + 2 (Freq_stop - Freq_start) / (K_a + K_b), and halfway to it the
+        // frequency has risen by the integral of Kvco, K_a u / 2 + (K_b - K_a) u / 8.
+        Designed d = designed(false);
+        const double ka = 0.7 * d.loop.vcoGainHzPerV, kb = 1.3 * d.loop.vcoGainHzPerV;
+        d.loop.vcoGainEndsHzPerV = std::pair(ka, kb);
+        const double v0 = 0.8;
+        const double u1 = 2 * (d.loop.stopHz - d.loop.startHz) / (ka + kb);
+        QCOMPARE(VcoFrequencyAt(d.loop, v0, v0), d.loop.startHz);
+        MARROWICK_COMPARE_CLOSE(VcoFrequencyAt(d.loop, v0, v0 + u1), d.loop.stopHz, 1e-15);
+        MARROWICK_COMPARE_CLOSE(VcoFrequencyAt(d.loop, v0, v0 + u1 / 2),
+                                d.loop.startHz + ka * u1 / 2 + (kb - ka) * u1 / 8, 1e-15);
+        // Both ends the same: a straight line of that slope.
+        d.loop.vcoGainEndsHzPerV = std::pair(ka, ka);
+        QCOMPARE(VcoFrequencyAt(d.loop, v0, v0 + 0.25), d.loop.startHz + ka * 0.25);
+    }
+
+    void constantKvcoAtBothEndsIsTodaysRun_data() {
+        QTest::addColumn<bool>("thirdOrder");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("leakageNa");
+        QTest::newRow("second order") << false << false << 0.0;
+        QTest::newRow("third order, back, leaky") << true << true << 300.0;
+    }
+    void constantKvcoAtBothEndsIsTodaysRun() {
+        QFETCH(bool, thirdOrder);
+        QFETCH(bool, reverse);
+        QFETCH(double, leakageNa);
+        Designed d = designed(thirdOrder);
+        d.loop.vcoGainHzPerV *= 1.2;
+        SimulationOptions options;
+        options.reverse = reverse;
+        options.leakageNa = leakageNa;
+        const LockSimulation today = SimulateLock(d.loop, options);
+        SimulationLoop ends = d.loop;
+        ends.vcoGainEndsHzPerV = std::pair(d.loop.vcoGainHzPerV, d.loop.vcoGainHzPerV);
+        ends.vcoGainHzPerV = 1; // not used once both ends are given
+        const LockSimulation run = SimulateLock(ends, options);
+        QVERIFY(today.locked);
+        QVERIFY(run.linearTuning);
+        QVERIFY(run.timeS == today.timeS && run.frequencyErrorHz == today.frequencyErrorHz &&
+                run.controlV == today.controlV && run.countedTimeS == today.countedTimeS &&
+                run.phaseErrorCycles == today.phaseErrorCycles && run.lockTimeS == today.lockTimeS);
+    }
+
+    void runFollowsTheTuningCurve_data() {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("leakageNa");
+        QTest::newRow("forward") << false << 0.0;
+        QTest::newRow("back") << true << 0.0;
+        QTest::newRow("back, leaky: the start's ripple on the curve") << true << 300.0;
+    }
+    void runFollowsTheTuningCurve() {
+        // Kvco from 0.7 to 1.3 times the record's over the band: every sample's frequency is the
+        // curve's at its voltage, the loop starts locked at its start frequency and settles where
+        // the curve gives its target, not where the line of Kvco at Freq_start would.
+        QFETCH(bool, reverse);
+        QFETCH(double, leakageNa);
+        Designed d = designed(true);
+        const double k = d.loop.vcoGainHzPerV;
+        d.loop.vcoGainEndsHzPerV = std::pair(0.7 * k, 1.3 * k);
+        SimulationOptions options;
+        options.reverse = reverse;
+        options.leakageNa = leakageNa;
+        const LockSimulation run = SimulateLock(d.loop, options);
+        QVERIFY(run.locked);
+        QVERIFY(!run.linearTuning);
+        const double from = reverse ? d.loop.stopHz : d.loop.startHz;
+        const double to = reverse ? d.loop.startHz : d.loop.stopHz;
+        for (std::size_t i = 0; i < run.timeS.size(); i += 97)
+            MARROWICK_COMPARE_CLOSE(run.frequencyErrorHz[i] + to,
+                                    VcoFrequencyAt(d.loop, run.v0V, run.controlV[i]), 1e-12);
+        // Locked at the start: its frequency there but for the ripple a leaky pump leaves, the
+        // ladder's own (as with constant Kvco) read through Kvco at the start's end of the curve.
+        SimulationLoop straight = d.loop;
+        straight.vcoGainEndsHzPerV.reset();
+        const double ripple =
+            SimulateLock(straight, options).frequencyErrorHz.front() - (from - to);
+        const double startGain = (reverse ? 1.3 : 0.7) * k;
+        if (leakageNa == 0)
+            MARROWICK_COMPARE_CLOSE(run.frequencyErrorHz.front(), from - to, 1e-12);
+        else
+            MARROWICK_COMPARE_CLOSE(run.frequencyErrorHz.front() - (from - to),
+                                    ripple * startGain / k, 1e-3);
+        const double u1 = 2 * (d.loop.stopHz - d.loop.startHz) / (2 * k);
+        const double settled = run.v0V + (reverse ? 0 : u1);
+        QVERIFY2(std::fabs(run.controlV.back() - settled) < 1e-3,
+                 qPrintable(QString::number(run.controlV.back() - settled)));
+        const double line = run.v0V + (reverse ? 0 : (d.loop.stopHz - d.loop.startHz) / (0.7 * k));
+        QVERIFY(reverse || std::fabs(line - settled) > 0.1);
+        QVERIFY(std::fabs(run.countedErrorHz.back()) <= d.loop.toleranceHz);
+    }
+
+    void fixedStepFollowsTheTuningCurve() {
+        // The exact run's divider edges on a strongly curved tuning against the fixed step's.
+        Designed d = designed(true);
+        d.loop.startHz = d.loop.stopHz - 20e6;
+        const LockSimulation line = SimulateLock(d.loop, {});
+        d.loop.vcoGainEndsHzPerV =
+            std::pair(0.7 * d.loop.vcoGainHzPerV, 1.3 * d.loop.vcoGainHzPerV);
+        const LockSimulation sim = SimulateLock(d.loop, {});
+        constexpr int kEdges = 40;
+        QVERIFY(sim.countedTimeS.size() >= std::size_t(kEdges));
+        const double exact = sim.countedTimeS[kEdges - 1];
+        const double dt = 1 / d.loop.referenceHz / 50000;
+        const double error =
+            std::fabs(testing::FixedStepDividerEdges(d.loop, dt, kEdges).back() - exact);
+        QVERIFY2(error < 1e-10, qPrintable(QString::number(error)));
+        // The curve moves that edge far more than the agreement.
+        QVERIFY(std::fabs(line.countedTimeS[kEdges - 1] - exact) > 100 * error + 1e-9);
     }
 
     void fixedStepReferenceConvergesOnIt() {

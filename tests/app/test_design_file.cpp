@@ -201,6 +201,14 @@ QMap<QString, QString> copiedValues() {
     return values;
 }
 
+/// The report as the tool's --report makes it: RunDesign's, with the report's own runs (the
+/// sweep over the starting phase).
+document::DesignReport toolsReport(const document::DesignInput& input) {
+    document::DesignReport report = document::RunDesign(input);
+    document::CompleteRuns(report);
+    return report;
+}
+
 class DesignFileTest : public WindowFixture {
     Q_OBJECT
 
@@ -620,7 +628,7 @@ private slots:
         const auto input = document::ReadDesignList(file, error)->at(0, error);
         QVERIFY2(input, qPrintable(error));
         const QString fromTool = path(QStringLiteral("tool.pdf"));
-        QVERIFY(report::WriteReportPdf(document::RunDesign(*input),
+        QVERIFY(report::WriteReportPdf(toolsReport(*input),
                                        {report::ReportPage::A4,
                                         document::ReportTitle(file, input->name),
                                         QDateTime::currentDateTime()},
@@ -670,7 +678,7 @@ private slots:
         const QString fromTool = path(QStringLiteral("tool.pdf"));
         // The tool titles its report as the window does: by the file's name without its suffix.
         QVERIFY(report::WriteReportPdf(
-            document::RunDesign(*input),
+            toolsReport(*input),
             {report::ReportPage::A4, document::ReportTitle(file, {}), QDateTime::currentDateTime()},
             fromTool, error));
         const QString text = pdfText(fromWindow);

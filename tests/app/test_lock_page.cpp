@@ -4,6 +4,7 @@
 // button, a new design or an edit) without its result arriving late.
 #include "analysis/design_analysis.h"
 #include "analysis/lock_simulation.h"
+#include "analysis/phase_sweep.h"
 #include "app/analysis_window.h"
 #include "app/lock_page.h"
 #include "app/loop_chart_view.h"
@@ -136,6 +137,11 @@ class LockPageTest : public WindowFixture {
         for (const int row : {kLockTimeRow, kSlipsRow, kPeriodsRow})
             QCOMPARE(figure(row, kSimulatedColumn), kNoValue);
         QVERIFY(page->simulationView()->data().curves.empty());
+    }
+
+    QString overPhaseFigure(int row) const {
+        const QTableWidgetItem* item = find<QTableWidget>("lockOverPhaseFigures")->item(row, 0);
+        return item ? item->text() : QString();
     }
 
     /// The periods the progress bar says are done.
@@ -421,6 +427,88 @@ private slots:
         compareNothingShown(page);
     }
 
+    void kvcoAtBothEndsBendsTheTuning() {
+        // Kvco typed for both band ends on the parts page: the run follows that tuning curve;
+        // one end alone leaves Kvco constant.
+        LockPage* page = calculateAndOpen();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        const Designed d = designed({});
+        typeOptions({"vcoGainAtStart=90M"});
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        QVERIFY(page->simulation() && page->simulation()->linearTuning);
+        compareShown(page, expectedRun({}, page->options()));
+        typeOptions({"vcoGainAtStop=140M"});
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        const LockSimulation curved = analysis::SimulateLock(
+            analysis::SimulationLoopOf(d.design, d.analysis.fitted, 90e6, 140e6), page->options());
+        QVERIFY(!curved.linearTuning);
+        QVERIFY(curved.lockTimeS != expectedRun({}, page->options()).lockTimeS);
+        compareShown(page, curved);
+    }
+
+    void overPhaseShowsTheCoresSweep() {
+        LockPage* page = calculateAndOpen();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        QVERIFY(!page->overPhase());
+        QCOMPARE(overPhaseFigure(0), kNoValue);
+        CLICK("simOverPhase");
+        QVERIFY(page->sweeping());
+        QVERIFY(!find<QPushButton>("simOverPhase")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->sweeping(), kRunTimeoutMs);
+        const Designed d = designed({});
+        const analysis::PhaseSweep expected = analysis::SweepStartPhase(
+            analysis::SimulationLoopOf(d.design, d.analysis.fitted), page->options());
+        QVERIFY(expected.worstS && expected.bestS && *expected.worstS > *expected.bestS);
+        QVERIFY(page->overPhase());
+        QCOMPARE(page->overPhase()->worstS, expected.worstS);
+        const QString s = QStringLiteral("s");
+        QCOMPARE(overPhaseFigure(0), QuantityText(expected.worstS, s));
+        QCOMPARE(overPhaseFigure(1), QuantityText(expected.medianS, s));
+        QCOMPARE(overPhaseFigure(2), QuantityText(expected.bestS, s));
+        QCOMPARE(overPhaseFigure(3), QString::number(expected.worstSlips));
+        QCOMPARE(find<QProgressBar>("simOverPhaseProgress")->text(),
+                 QStringLiteral("64 of 64 runs"));
+        // An edited option makes the sweep stale: it is no longer shown.
+        typeOptions({"simLeakage=500"});
+        QVERIFY(!page->overPhase());
+        QCOMPARE(overPhaseFigure(0), kNoValue);
+    }
+
+    void overPhaseCancelLeavesThePage() {
+        CLICK("Command8", "Command9");
+        EDIT(kSlowDesign);
+        CLICK("Command1");
+        find<QAction>("Analysis")->trigger();
+        AnalysisWindow* analysis = window()->analysisWindow();
+        SimulationOptions endless;
+        endless.periodLimit = kEndlessLimit;
+        analysis->SetSimulationOptions(endless);
+        LockPage* page = analysis->lockPage();
+        analysis->findChild<QTabWidget*>(QStringLiteral("analysisTabs"))->setCurrentWidget(page);
+        QVERIFY(page->running());
+        const QString status = textOf("lockSimStatus");
+
+        CLICK("simOverPhase");
+        QVERIFY(page->sweeping());
+        QVERIFY(find<QPushButton>("simOverPhaseCancel")->isEnabled());
+        CLICK("simOverPhaseCancel");
+        QTRY_VERIFY_WITH_TIMEOUT(!page->sweeping(), kRunTimeoutMs);
+        QVERIFY(!page->overPhase());
+        for (int row = 0; row < 4; ++row)
+            QCOMPARE(overPhaseFigure(row), kNoValue);
+        QCOMPARE(find<QProgressBar>("simOverPhaseProgress")->value(), 0);
+        QVERIFY(find<QPushButton>("simOverPhase")->isEnabled());
+        QVERIFY(!find<QPushButton>("simOverPhaseCancel")->isEnabled());
+        // The single run goes on as it was.
+        QVERIFY(page->running());
+        QCOMPARE(textOf("lockSimStatus"), status);
+        QSignalSpy finished(page, &LockPage::finished);
+        CLICK("simCancel");
+        QVERIFY(finished.wait(kRunTimeoutMs));
+    }
+
     void newDesignDropsALongRun() {
         CLICK("Command8", "Command9");
         EDIT(kSlowDesign);
@@ -502,6 +590,21 @@ private slots:
         const QString pngPath = dir.filePath(QStringLiteral("lock-sim.png"));
         QVERIFY2(view->ExportTo(pngPath, ChartFormat::Png, error), qPrintable(error));
         QCOMPARE(QImage(pngPath).size(), view->findChild<QWidget*>("chartCanvas")->size() * 2);
+
+        // The phase error at the reference edges: its own chart beside it, its CSV in degrees.
+        CLICK("lockShowPhaseError");
+        LoopChartView* phase = page->phaseErrorView();
+        QVERIFY(phase->isVisible() && !view->isVisible());
+        const auto& cycles = page->simulation()->phaseErrorCycles;
+        QVERIFY(!cycles.empty());
+        QCOMPARE(phase->data().curves.front().y.front(), 360 * cycles.front());
+        const QString phasePath = dir.filePath(QStringLiteral("lock-sim-phase.csv"));
+        QVERIFY2(phase->ExportTo(phasePath, ChartFormat::Csv, error), qPrintable(error));
+        QFile phaseCsv(phasePath);
+        QVERIFY(phaseCsv.open(QIODevice::ReadOnly));
+        const QByteArray phaseBytes = phaseCsv.readAll();
+        QVERIFY(phaseBytes.startsWith("curve,time_s,phase_error_deg\n"));
+        QCOMPARE(phaseBytes.count("\"phase error, simulated\","), qsizetype(cycles.size()));
     }
 };
 

@@ -177,6 +177,40 @@ private slots:
                          qPrintable(QString::fromStdString(a.name + " / " + b.name)));
     }
 
+    void phaseErrorChartOfARun_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("locked: its span and lock time") << true;
+        QTest::newRow("never locked: the whole run, no mark") << false;
+    }
+    void phaseErrorChartOfARun() {
+        // Edges a quarter period ahead, half a period behind and on time: 90, -180 and 0
+        // degrees, over the same span as the run's frequency chart.
+        QFETCH(bool, locked);
+        const Analysed& a = defaultDesign();
+        LockSimulation run = handMade(false, locked, 0);
+        run.edgeTimeS = {10e-6, 20e-6, 390e-6};
+        run.phaseErrorCycles = {0.25, -0.5, 0};
+        const ChartData chart = LockPhaseErrorChart(run, a.analysis);
+        QCOMPARE(chart.kind, ChartKind::LockSimulation);
+        QCOMPARE(chart.id, std::string("lock-sim-phase"));
+        QVERIFY(chart.yTitle[0].find("degrees of the reference period") != std::string::npos);
+        QVERIFY(chart.yColumn[1].empty());
+        QCOMPARE(chart.curves.size(), std::size_t(1));
+        QCOMPARE(chart.curves[0].source, CurveSource::Simulated);
+        QCOMPARE(chart.curves[0].x, run.edgeTimeS);
+        QCOMPARE(chart.curves[0].y, (std::vector<double>{90, -180, 0}));
+        QCOMPARE(chart.xMax,
+                 LockSimulationChart(run, a.design, "2nd-Order Filter", a.analysis).xMax);
+        QCOMPARE(markAt(chart.verticals, "lock time, simulated", CurveSource::Simulated),
+                 locked ? run.lockTimeS : std::nullopt);
+        // The CSV keeps every edge, in degrees, and the mark.
+        const std::string csv = ChartCsv(chart);
+        QCOMPARE(csv.substr(0, csv.find('\n')), std::string("curve,time_s,phase_error_deg"));
+        QVERIFY(csv.find("\"phase error, simulated\"," + CsvNumber(20e-6) + ",-180\n") !=
+                std::string::npos);
+        QCOMPARE(std::count(csv.begin(), csv.end(), '\n'), std::ptrdiff_t(locked ? 5 : 4));
+    }
+
     void chartOfARun_data() {
         QTest::addColumn<bool>("reverse");
         QTest::addColumn<bool>("locked");

@@ -503,6 +503,36 @@ private slots:
         QVERIFY(!plain->simulation);
     }
 
+    void simulationFollowsTheTuningCurveOfBothEnds_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("curve"); // both ends given
+        QTest::newRow("both ends")
+            << QByteArray(
+                   R"({"simulate": true, "kvco-start-mhz-per-v": 90, "kvco-stop-mhz-per-v": 140})")
+            << true;
+        QTest::newRow("one end: constant Kvco")
+            << QByteArray(R"({"simulate": true, "kvco-stop-mhz-per-v": 140})") << false;
+    }
+    void simulationFollowsTheTuningCurveOfBothEnds() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, curve);
+        RUN_DESIGN(report, kThirdOrder, settings);
+        QVERIFY2(report->simulation, qPrintable(report->simulationProblem.reason));
+        analysis::SimulationLoop loop =
+            analysis::SimulationLoopOf(report->design, report->analysis->fitted);
+        if (curve)
+            loop.vcoGainEndsHzPerV = std::pair(90e6, 140e6);
+        for (const bool reverse : {false, true}) {
+            analysis::SimulationOptions options = report->input.analysis.simulation;
+            options.reverse = reverse;
+            const analysis::LockSimulation expected = analysis::SimulateLock(loop, options);
+            const analysis::LockSimulation& run =
+                *(reverse ? report->simulation->reverse : report->simulation->forward);
+            QCOMPARE(run.linearTuning, !curve);
+            QVERIFY(run.lockTimeS == expected.lockTimeS && run.controlV == expected.controlV);
+        }
+    }
+
     void otherDetectorsAreNotSimulated_data() {
         QTest::addColumn<QString>("detector");
         QTest::newRow("EXOR") << "exor";

@@ -1,6 +1,7 @@
 // The loop's jump stepped in fixed time: the reference the exact, event-driven simulation is
 // checked and timed against, for the tests and the benchmark alone. An ideal pump (no leakage,
-// mismatch, reset delay or rails), the loop locked at the start frequency with 0 V.
+// mismatch, reset delay or rails), the loop locked at the start frequency with 0 V, the VCO on
+// the loop's tuning curve.
 #pragma once
 
 #include "analysis/lock_simulation.h"
@@ -30,7 +31,7 @@ inline std::vector<double> FixedStepDividerEdges(const analysis::SimulationLoop&
         return dx;
     };
     const auto frequency = [&](const std::array<double, 3>& x) {
-        return loop.startHz + loop.vcoGainHzPerV * x[n == 3 ? 2 : 0];
+        return analysis::VcoFrequencyAt(loop, 0, x[n == 3 ? 2 : 0]);
     };
     const double period = 1 / loop.referenceHz;
     const double divide = loop.stopHz / loop.referenceHz;

@@ -1,5 +1,6 @@
 // The design report: the tool's --report writes a PDF that holds every result row as it shows them,
 // its plots and its page numbers, on the page asked for, or refuses and leaves the file alone.
+#include "analysis/phase_sweep.h"
 #include "document/result_rows.h"
 #include "report/report_pdf.h"
 #include "report/report_rows.h"
@@ -178,6 +179,16 @@ private slots:
         QVERIFY(report.analysis);
         if (!designFile.isEmpty())
             report.input.name = "narrow";
+        // The report's own runs: with the simulation, the sweep over the starting phase too,
+        // the core's figures.
+        document::CompleteRuns(report);
+        QCOMPARE(report.overPhase.has_value(), arguments.contains("--simulate"));
+        if (report.overPhase)
+            QCOMPARE(report.overPhase->worstS,
+                     analysis::SweepStartPhase(
+                         analysis::SimulationLoopOf(report.design, report.analysis->fitted),
+                         report.input.analysis.simulation)
+                         .worstS);
         const QList<ResultRow> rows = report::ReportRows(document::ResultRows(report));
         QVERIFY(rows.size() > 100);
         const QString text = pdfText(pdf);
