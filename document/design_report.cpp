@@ -15,7 +15,7 @@ namespace {
 analysis::LockSimulation simulated(const DesignReport& report, bool reverse,
                                    const std::function<void(std::size_t)>& progress = {},
                                    const std::atomic<bool>* cancel = nullptr) {
-    analysis::SimulationOptions options = report.input.analysis.simulation;
+    analysis::SimulationOptions options = analysis::SimulationOf(report.input.analysis);
     options.reverse = reverse;
     return analysis::SimulateLock(
         analysis::SimulationLoopOf(report.design, report.analysis->fitted), options, progress,
@@ -156,7 +156,7 @@ analysis::BandwidthSweep SweepBandwidth(const DesignReport& report) {
 InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
     const analysis::SimulationLoop loop = analysis::SimulationLoopOf(report.design, parts);
     for (const bool reverse : {false, true}) {
-        analysis::SimulationOptions options = report.input.analysis.simulation;
+        analysis::SimulationOptions options = analysis::SimulationOf(report.input.analysis);
         options.reverse = reverse;
         if (const auto problem = analysis::SimulationProblem(loop, options)) {
             InputsProblem refused{
