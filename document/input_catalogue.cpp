@@ -388,8 +388,11 @@ QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
         };
         return end(ends->first) + ',' + end(ends->second);
     }
-    if (const auto* number = std::get_if<double>(&value))
+    if (const auto* number = std::get_if<double>(&value)) {
+        if (row.form == InputForm::Frequency)
+            return engineering(*number, 6); // "10M"
         return QString::number(row.form == InputForm::LockTime ? *number * 1e3 : *number, 'g', 6);
+    }
     return {};
 }
 

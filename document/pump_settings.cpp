@@ -20,7 +20,8 @@ std::span<const EarlierPumpName> EarlierPumpNames() {
 }
 
 const AnalysisInputRow& PumpRowOf(const EarlierPumpName& name) {
-    const AnalysisInputRow* row = FindAnalysisInput(InputGroup::Noise, QLatin1String(name.noiseKey));
+    const AnalysisInputRow* row =
+        FindAnalysisInput(InputGroup::Noise, QLatin1String(name.noiseKey));
     Q_ASSERT(row);
     return *row;
 }
@@ -46,8 +47,9 @@ void ResolveEarlierPump(AnalysisSettings& settings, PumpSource source,
     const AnalysisInputRow* ideal = FindAnalysisInput(InputGroup::Simulation, "ideal_pump");
     Q_ASSERT(ideal);
     const bool simulatedIdeal =
-        fromFile && ((!earlier.empty() && allZero) ||
-                     (source == PumpSource::EarlierFile && settings.simulationGroup && earlier.empty()));
+        fromFile &&
+        ((!earlier.empty() && allZero) ||
+         (source == PumpSource::EarlierFile && settings.simulationGroup && earlier.empty()));
     if (simulatedIdeal && !settings.catalogued.contains(ideal))
         settings.catalogued[ideal] = 1.0;
     settings.earlierPump.clear();

@@ -25,9 +25,9 @@ const AnalysisInputRow& PumpRowOf(const EarlierPumpName& name);
 
 /// Where the settings come from, for the rules on the simulation's earlier pump values.
 enum class PumpSource {
-    Options,      ///< the command line: the earlier options are the noise's values
-    File,         ///< a design file of this version
-    EarlierFile,  ///< a design file of an earlier version (or of none)
+    Options,     ///< the command line: the earlier options are the noise's values
+    File,        ///< a design file of this version
+    EarlierFile, ///< a design file of an earlier version (or of none)
 };
 
 /// Turns the earlier simulation pump values `settings` holds into the one pump:

@@ -141,9 +141,10 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
     // Every value read was given by its own option (or the pump's by an earlier name), and is one
     // its row takes.
     for (const auto& [row, value] : settings.catalogued) {
+        const AnalysisInputRow* read = row; // clang-tidy 14 takes no binding into a lambda
         FUZZ_CHECK(given(arguments, row->option) ||
                    std::ranges::any_of(EarlierPumpNames(), [&](const EarlierPumpName& name) {
-                       return &PumpRowOf(name) == row && given(arguments, name.option);
+                       return &PumpRowOf(name) == read && given(arguments, name.option);
                    }));
         const auto* number = std::get_if<double>(&value);
         switch (row->form) {
