@@ -45,6 +45,14 @@ void SetPartValue(FilterParts& parts, std::string_view name, double value) {
 
 namespace marrowick::analysis {
 
+SimulationOptions SimulationOf(const AnalysisInputs& inputs) {
+    SimulationOptions options = inputs.simulation;
+    options.leakageNa = inputs.noise.leakageNa;
+    options.mismatchPercent = inputs.noise.mismatchPercent;
+    options.resetDelayNs = inputs.noise.resetPulseNs;
+    return options;
+}
+
 double MarginLimit(const AnalysisInputs& inputs) {
     return inputs.requirements.phaseMarginDeg.value_or(inputs.marginThresholdDeg);
 }

@@ -33,11 +33,18 @@ struct AnalysisInputs {
     Requirements requirements;
     /// Kvco at Freq_start and at Freq_stop, Hz/V; the record's where not given.
     std::optional<double> vcoGainAtStart, vcoGainAtStop;
+    /// The charge pump (leakage, mismatch, reset pulse) lives here, for the simulation too.
     NoiseInputs noise;
+    /// The lock simulation's options; its pump's leakage, mismatch and reset delay are not kept
+    /// here but taken from `noise` by SimulationOf (its `idealPump` switches them off).
     SimulationOptions simulation;
     /// The filter designed from crossover and margin beside the window's, where one is asked.
     std::optional<MarginInputs> margin;
 };
+
+/// The simulation's options with the one pump of `inputs.noise`: its leakage, its mismatch and
+/// its reset pulse as the detector's reset delay.
+SimulationOptions SimulationOf(const AnalysisInputs& inputs);
 
 /// The least phase margin a board must keep: the requirement's, else the threshold.
 double MarginLimit(const AnalysisInputs& inputs);

@@ -12,6 +12,11 @@ namespace marrowick::analysis {
 
 namespace {
 
+/// The reset delay the run keeps both pumps on for, s: none for an ideal pump.
+double resetDelayS(const SimulationOptions& options) {
+    return options.idealPump ? 0 : options.resetDelayNs * 1e-9;
+}
+
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 /// The samples a chart keeps at most: past it every other one goes and the stride doubles.
 constexpr std::size_t kMostSamples = 8192;
@@ -290,11 +295,12 @@ public:
         , m_held(HeldLadderModes(LadderOf(loop.parts)))
         , m_tuning(tuningCurveOf(loop)) {
         m_period = 1 / loop.referenceHz;
-        const double m = options.mismatchPercent / 100;
+        const bool real = !options.idealPump;
+        const double m = real ? options.mismatchPercent / 100 : 0;
         m_up = loop.pumpCurrentA * (1 + m / 2);
         m_down = loop.pumpCurrentA * (1 - m / 2);
-        m_leakage = options.leakageNa * 1e-9;
-        m_reset = options.resetDelayNs * 1e-9;
+        m_leakage = real ? options.leakageNa * 1e-9 : 0;
+        m_reset = resetDelayS(options);
         m_v0 = options.v0V.value_or(
             options.railsV ? (options.railsV->first + options.railsV->second) / 2 : 0);
         m_fromHz = options.reverse ? loop.stopHz : loop.startHz;
@@ -936,7 +942,7 @@ double dividerEdgesAtStart(const SimulationLoop& loop, bool reverse) {
 /// A period's events at the start: its reference edge, a reset with a reset delay, and the
 /// divider's edges, at least one, as there are once locked.
 double eventsAPeriod(const SimulationLoop& loop, const SimulationOptions& options) {
-    return 1 + (options.resetDelayNs > 0 ? 1 : 0) +
+    return 1 + (resetDelayS(options) > 0 ? 1 : 0) +
            std::max(1.0, dividerEdgesAtStart(loop, options.reverse));
 }
 
@@ -958,7 +964,7 @@ std::optional<std::string> SimulationWorkProblem(const SimulationLoop& loop,
                       " reference periods (the period " + "limit) of " +
                       PlainNumber(eventsAPeriod(loop, options), 3) +
                       " events each, a reference edge, ";
-    if (options.resetDelayNs > 0)
+    if (resetDelayS(options) > 0)
         why += "a reset, ";
     if (!(edges > 1))
         return why + "and a divider edge. Lower the period limit.";

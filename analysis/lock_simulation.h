@@ -26,6 +26,8 @@ inline constexpr std::size_t kMostSimulationEvents = 4'000'000'000;
 
 /// What the simulation takes beyond the loop; the defaults are an ideal pump without rails.
 struct SimulationOptions {
+    /// The pump without leakage, mismatch or reset delay, whatever they are set to.
+    bool idealPump = false;
     double resetDelayNs = 0; ///< how long both pumps stay on once both edges have come
     /// The pump's output held within [low, high] volts; empty: no rails.
     std::optional<std::pair<double, double>> railsV;

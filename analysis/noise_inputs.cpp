@@ -16,6 +16,10 @@ NoiseProfile NoiseInputs::DefaultVcoProfile() {
     return {{1e3, -59}, {10e3, -89}, {100e3, -114}, {1e6, -134}, {5e6, -148}, {20e6, -155}};
 }
 
+double ReferenceDivider(const NoiseInputs& inputs, double phaseDetectorHz) {
+    return inputs.referenceHz.value_or(phaseDetectorHz) / phaseDetectorHz;
+}
+
 double ProfileLevel(const NoiseProfile& profile, double offsetHz) {
     if (profile.empty())
         return -std::numeric_limits<double>::infinity();

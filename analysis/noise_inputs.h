@@ -26,13 +26,15 @@ struct NoiseInputs {
     NoiseProfile reference = DefaultReferenceProfile();
     /// The free-running VCO at the output.
     NoiseProfile vco = DefaultVcoProfile();
-    /// The reference oscillator's frequency; the phase detector's where empty (no R divider).
-    std::optional<double> referenceHz;
+    /// The reference oscillator's frequency (its profile's, a 10 MHz TCXO's by default); the
+    /// phase detector's where empty (no R divider).
+    std::optional<double> referenceHz = 10e6;
     /// The chip's normalised flat floor, dBc/Hz at 1 Hz phase-detector frequency and N = 1.
     double fomDbcHz = -221;
     /// The chip's normalised flicker noise, dBc/Hz at 10 kHz offset from a 1 GHz output.
     double fomFlickerDbcHz = -118;
     double temperatureK = 300;
+    // The charge pump, one description for the spurs, the noise and the lock simulation.
     /// The charge pump's steady leakage, drawn out of the filter.
     double leakageNa = 1;
     /// (I_up - I_down) / Icp, percent.
@@ -45,6 +47,9 @@ struct NoiseInputs {
     static NoiseProfile DefaultVcoProfile();
     friend bool operator==(const NoiseInputs&, const NoiseInputs&) = default;
 };
+
+/// The reference divider R = f_osc / f_PFD: 1 where the oscillator runs at `phaseDetectorHz`.
+double ReferenceDivider(const NoiseInputs& inputs, double phaseDetectorHz);
 
 /// The level of `profile` at `offsetHz`, dBc/Hz; -infinity for an empty profile.
 double ProfileLevel(const NoiseProfile& profile, double offsetHz);

@@ -102,8 +102,7 @@ public:
         m_transimpedanceNum.emplace(m_ladder.transimpedanceNum);
         const double n = loop.gains.divideRatio;
         // An R divider lowers the oscillator's noise by its ratio before the detector.
-        const double dividedBy =
-            inputs.referenceHz.value_or(loop.phaseDetectorHz) / loop.phaseDetectorHz;
+        const double dividedBy = ReferenceDivider(inputs, loop.phaseDetectorHz);
         m_referenceScale = n * n / (dividedBy * dividedBy);
         // The chip's flat floor and its flicker part at 10 kHz, both at the output (after
         // Banerjee's normalised figures of merit).

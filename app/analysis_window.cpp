@@ -37,6 +37,16 @@ namespace {
 /// The window's size where the screen has room for it.
 constexpr QSize kWantedSize(980, 720);
 
+/// The Lock page's options as the inputs keep them: the pump is the noise inputs' (the page
+/// shows it from SimulationOf), so its values are left out here.
+analysis::SimulationOptions pumpLeftOut(analysis::SimulationOptions options) {
+    const analysis::SimulationOptions none;
+    options.leakageNa = none.leakageNa;
+    options.mismatchPercent = none.mismatchPercent;
+    options.resetDelayNs = none.resetDelayNs;
+    return options;
+}
+
 QString orderText(int order) {
     switch (order) {
     case 2:
@@ -93,7 +103,7 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     m_tabs->addTab(m_closedLoop, tr("Closed loop"));
     m_lock = new LockPage;
     m_lock->setObjectName(QStringLiteral("lockPage"));
-    m_lock->SetOptions(m_inputs.simulation);
+    m_lock->SetOptions(analysis::SimulationOf(m_inputs));
     m_tabs->addTab(m_lock, tr("Lock"));
     m_tolerances = new TolerancePage;
     m_tolerances->setObjectName(QStringLiteral("tolerancePage"));
@@ -106,10 +116,11 @@ AnalysisWindow::AnalysisWindow(QWidget* parent)
     connect(m_noise, &NoisePage::inputsEdited, this, [this] {
         m_inputs.noise = m_noise->inputs();
         m_margin->SetNoiseInputs(m_inputs.noise);
+        m_lock->SetOptions(analysis::SimulationOf(m_inputs));
         emit inputsEdited();
     });
     connect(m_lock, &LockPage::optionsEdited, this, [this] {
-        m_inputs.simulation = m_lock->options();
+        m_inputs.simulation = pumpLeftOut(m_lock->options());
         emit inputsEdited();
     });
     connect(m_parts, &PartsPage::seriesChosen, this, &AnalysisWindow::SeriesChosen);
@@ -341,13 +352,14 @@ void AnalysisWindow::SetNoiseInputs(const analysis::NoiseInputs& noise) {
     ++m_inputsGeneration;
     m_noise->SetInputs(noise);
     m_margin->SetNoiseInputs(noise);
+    m_lock->SetOptions(analysis::SimulationOf(m_inputs));
     m_recorded = CurrentInputs();
 }
 
 void AnalysisWindow::SetSimulationOptions(const analysis::SimulationOptions& options) {
-    m_inputs.simulation = options;
+    m_inputs.simulation = pumpLeftOut(options);
     ++m_inputsGeneration;
-    m_lock->SetOptions(options);
+    m_lock->SetOptions(analysis::SimulationOf(m_inputs));
     m_recorded = CurrentInputs();
 }
 
@@ -409,7 +421,7 @@ void AnalysisWindow::ShowInputs(const analysis::AnalysisInputs& inputs) {
     m_tolerances->SetInputs(inputs);
     m_noise->SetInputs(inputs.noise);
     m_margin->SetInputs(inputs.margin);
-    m_lock->SetOptions(inputs.simulation);
+    m_lock->SetOptions(analysis::SimulationOf(inputs));
     if (m_design) {
         if (isVisible())
             Analyse();

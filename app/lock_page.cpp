@@ -8,6 +8,7 @@
 #include "document/quantity_text.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,10 +77,17 @@ QWidget* LockPage::BuildControls() {
         connect(box, &QLineEdit::editingFinished, this, &LockPage::OptionsEdited);
         return box;
     };
-    m_resetDelay = lineBox("simResetDelay", tr("How long both pumps stay on once both edges have "
-                                               "come (the detector's reset), ns."));
-    m_leakage = lineBox("simLeakage", tr("Current drawn out of the filter all the time, nA."));
-    m_mismatch = lineBox("simMismatch", tr("(I_up - I_down) / Icp, percent."));
+    // The pump is the Noise page's one description; here it is only shown, and switched off.
+    m_pump = new QLabel(page);
+    m_pump->setObjectName(QStringLiteral("simPump"));
+    m_pump->setWordWrap(true);
+    m_pump->setToolTip(tr("The charge pump's leakage, mismatch and reset pulse, as the Noise page "
+                          "gives them for the spurs; the simulation runs with the same pump."));
+    m_idealPump =
+        new QCheckBox(document::WindowLabel(document::InputGroup::Simulation, "ideal_pump"), page);
+    m_idealPump->setObjectName(QStringLiteral("simIdealPump"));
+    m_idealPump->setToolTip(tr("Simulate the pump without leakage, mismatch or reset delay."));
+    connect(m_idealPump, &QCheckBox::toggled, this, &LockPage::OptionsEdited);
     m_startPhase = lineBox("simStartPhase", tr("The divider's phase at the jump, degrees ahead "
                                                "of the reference edge, from 0 up to 360."));
     m_v0 = lineBox("simV0", tr("The control voltage at which the VCO runs at Freq_start, V; "
@@ -105,9 +113,8 @@ QWidget* LockPage::BuildControls() {
         return document::WindowLabel(document::InputGroup::Simulation, key, highEnd);
     };
     QGroupBox* optionsBox = BoxPairsGroup(tr("Charge pump, VCO and run"),
-                                          {{label("reset_delay_ns"), m_resetDelay},
-                                           {label("leakage_na"), m_leakage},
-                                           {label("mismatch_percent"), m_mismatch},
+                                          {{tr("Pump"), m_pump},
+                                           {QString(), m_idealPump},
                                            {label("start_phase_deg"), m_startPhase},
                                            {label("v0_v"), m_v0},
                                            {label("rails_v"), m_railLow},
@@ -317,9 +324,11 @@ void LockPage::SetOptions(const SimulationOptions& options) {
 void LockPage::FillOptions() {
     m_filling = true;
     const SimulationOptions& o = m_options;
-    m_resetDelay->setText(TypedNumberText(o.resetDelayNs));
-    m_leakage->setText(TypedNumberText(o.leakageNa));
-    m_mismatch->setText(TypedNumberText(o.mismatchPercent));
+    m_pump->setText(tr("%1 nA, %2 %, %3 ns (Noise page)")
+                        .arg(TypedNumberText(o.leakageNa), TypedNumberText(o.mismatchPercent),
+                             TypedNumberText(o.resetDelayNs)));
+    m_pump->setEnabled(!o.idealPump);
+    m_idealPump->setChecked(o.idealPump);
     m_startPhase->setText(TypedNumberText(o.startPhaseDeg));
     m_v0->setText(o.v0V ? TypedNumberText(*o.v0V) : QString());
     m_railLow->setText(o.railsV ? TypedNumberText(o.railsV->first) : QString());
@@ -353,9 +362,7 @@ void LockPage::OptionsEdited() {
             problem = tr("%1 needs a number.").arg(what);
         return value.value_or(0);
     };
-    read.resetDelayNs = needed(m_resetDelay, tr("The reset delay"), "ns");
-    read.leakageNa = needed(m_leakage, tr("The leakage"), "nA");
-    read.mismatchPercent = needed(m_mismatch, tr("The mismatch"), "%");
+    read.idealPump = m_idealPump->isChecked();
     read.startPhaseDeg = needed(m_startPhase, tr("The starting phase"), "deg");
     const auto v0 = number(m_v0, tr("v0"), "V");
     const auto railLow = number(m_railLow, tr("The low rail"), "V");

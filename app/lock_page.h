@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -119,12 +120,11 @@ private:
     bool m_runStale = false;    ///< the design or options changed since the last run began
     bool m_linearStale = false; ///< the linear chart is not drawn for the design now
 
-    QLineEdit* m_resetDelay = nullptr;
+    QLabel* m_pump = nullptr;         ///< the Noise page's pump, shown
+    QCheckBox* m_idealPump = nullptr; ///< the simulation without it
     QLineEdit* m_railLow = nullptr;
     QLineEdit* m_railHigh = nullptr;
     QLineEdit* m_v0 = nullptr;
-    QLineEdit* m_leakage = nullptr;
-    QLineEdit* m_mismatch = nullptr;
     QLineEdit* m_startPhase = nullptr;
     QLineEdit* m_vcoLow = nullptr;
     QLineEdit* m_vcoHigh = nullptr;

@@ -229,8 +229,8 @@ QWidget* NoisePage::BuildInputs() {
         return box;
     };
     m_referenceHz = lineBox("noiseReferenceHz",
-                            tr("The reference oscillator's frequency, as 10M; empty: the phase "
-                               "detector's (no R divider)."));
+                            tr("The reference oscillator's frequency, at which its profile is "
+                               "given, as 10M; empty: the phase detector's (no R divider)."));
     m_fom = lineBox("noiseFom", tr("The chip's flat noise floor normalised to 1 Hz at the phase "
                                    "detector and N = 1, as -226."));
     m_fomFlicker = lineBox("noiseFomFlicker", tr("The chip's flicker noise normalised to a 1 GHz "
@@ -276,6 +276,12 @@ QWidget* NoisePage::BuildInputs() {
     auto* referenceHz = new QHBoxLayout;
     referenceHz->addWidget(new QLabel(tr("At (Hz)"), page));
     referenceHz->addWidget(m_referenceHz, 1);
+    m_referenceDivider = new QLabel(page);
+    m_referenceDivider->setObjectName(QStringLiteral("noiseReferenceDivider"));
+    m_referenceDivider->setToolTip(tr("The reference divider R = the oscillator's frequency / "
+                                      "Fref: the oscillator's noise is 20 log10 R lower at the "
+                                      "detector."));
+    referenceHz->addWidget(m_referenceDivider);
     referenceLayout->addLayout(referenceHz);
     auto [vcoBox, vcoLayout] = profileBox(label("vco"), m_vco);
     auto* vcoNote = new QLabel(tr("At the output"), page);
@@ -434,7 +440,17 @@ void NoisePage::InputsEdited() {
     Analyse();
 }
 
+void NoisePage::ShowReferenceDivider() {
+    if (!m_design) {
+        m_referenceDivider->setText(tr("R = ?"));
+        return;
+    }
+    m_referenceDivider->setText(tr("R = %1").arg(
+        analysis::ReferenceDivider(m_inputs, m_design->design.RefFreq), 0, 'g', 6));
+}
+
 void NoisePage::Analyse() {
+    ShowReferenceDivider();
     m_noise.reset();
     m_loop.reset();
     m_sweepStale = true;

@@ -68,6 +68,8 @@ private:
     void InputsEdited();
     void FillInputs();
     void Analyse();
+    /// R = the oscillator's frequency / Fref beside the reference's frequency.
+    void ShowReferenceDivider();
     /// Says why there is nothing to show (in red where the inputs are at fault) and clears the
     /// figures and charts.
     void ShowNothing(const QString& message, bool fault);
@@ -93,6 +95,7 @@ private:
     ProfileTable* m_reference = nullptr;
     ProfileTable* m_vco = nullptr;
     QLineEdit* m_referenceHz = nullptr;
+    QLabel* m_referenceDivider = nullptr;
     QLineEdit* m_fom = nullptr;
     QLineEdit* m_fomFlicker = nullptr;
     QLineEdit* m_temperature = nullptr;

@@ -114,7 +114,7 @@ void simulationOfTheTable(benchmark::State& state) {
             if (report.analysis && report.phaseFrequencyDetector()) {
                 const analysis::SimulationLoop loop =
                     analysis::SimulationLoopOf(report.design, report.analysis->fitted);
-                analysis::SimulationOptions options = report.input.analysis.simulation;
+                analysis::SimulationOptions options = analysis::SimulationOf(report.input.analysis);
                 benchmark::DoNotOptimize(analysis::SimulateLock(loop, options));
                 options.reverse = true;
                 benchmark::DoNotOptimize(analysis::SimulateLock(loop, options));

@@ -3,6 +3,7 @@
 
 #include "analysis/engineering_units.h"
 #include "document/json_values.h"
+#include "document/pump_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -351,8 +352,31 @@ bool ReadSettingsKey(const QString& key, const QJsonValue& value, AnalysisSettin
         settings.simulate = value.toBool();
         return true;
     }
-    if (key == QLatin1String(kSimulation))
-        return catalogued(InputGroup::Simulation);
+    if (key == QLatin1String(kSimulation)) {
+        settings.simulationGroup = true;
+        QStringList known;
+        for (const AnalysisInputRow& row : AnalysisInputCatalogue())
+            if (row.group == InputGroup::Simulation)
+                known << QLatin1String(row.key);
+        for (const EarlierPumpName& name : EarlierPumpNames())
+            known << QLatin1String(name.key);
+        return objectOf(known, [&](const QString& inner, const QJsonValue& v) {
+            InputValue read;
+            if (const AnalysisInputRow* row = FindAnalysisInput(InputGroup::Simulation, inner)) {
+                if (!ReadAnalysisInput(*row, v, read, why))
+                    return false;
+                settings.catalogued[row] = std::move(read);
+                return true;
+            }
+            const auto name = std::ranges::find_if(
+                EarlierPumpNames(), [&](const auto& n) { return inner == QLatin1String(n.key); });
+            const AnalysisInputRow& row = PumpRowOf(*name);
+            if (!ReadAnalysisInput(row, v, read, why))
+                return false;
+            settings.earlierPump[&row] = std::move(read);
+            return true;
+        });
+    }
     if (key == QLatin1String(kRequirements))
         return catalogued(InputGroup::Requirements);
     error = QStringLiteral("unknown design value %1").arg(quoted);

@@ -40,6 +40,11 @@ struct AnalysisSettings {
     std::map<const AnalysisInputRow*, InputValue> catalogued;
     /// Whether the lock simulation runs: --simulate, or a design file's "simulate".
     std::optional<bool> simulate;
+    /// The simulation's pump values under their earlier names, by the noise row each stands for,
+    /// until ResolveEarlierPump (pump_settings.h) makes them the one pump.
+    std::map<const AnalysisInputRow*, InputValue> earlierPump;
+    /// Whether a design file's entry holds a "simulation" object.
+    bool simulationGroup = false;
 };
 
 /// `entry`'s settings over `base`'s: every value `entry` gives, and `base`'s where it gives none.
@@ -47,7 +52,7 @@ AnalysisSettings SettingsOver(const AnalysisSettings& entry, const AnalysisSetti
 
 /// The analysis's inputs: the settings given, the defaults for the rest (exact values, the
 /// tolerances 5 % C, 1 % R, 10 % Kvco, 5 % Icp, no tolerance run, seed 1, 30 degrees, the noise
-/// inputs' own, an ideal pump without rails or limits for the simulation). The noise inputs are
+/// inputs' own, their pump simulated without rails or limits). The noise inputs are
 /// not checked together here: see NoiseInputsProblem.
 analysis::AnalysisInputs InputsOf(const AnalysisSettings& settings);
 

@@ -4,6 +4,7 @@
 
 #include "analysis/noise_inputs.h"
 #include "document/margin_input.h"
+#include "document/pump_settings.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -26,6 +27,9 @@ std::optional<QString> textOf(const QJsonValue& value) {
         return QString::number(value.toDouble(), 'g', 17);
     return std::nullopt;
 }
+
+/// The first version with the one charge pump and the reference at its own frequency.
+constexpr int kFirstOnePumpVersion = 3;
 
 bool readFormatVersion(const QJsonValue& value, QString& error) {
     const double version = value.toDouble(-1);
@@ -52,10 +56,13 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     const QJsonObject object = entry.toObject();
     QMap<QString, QString> values;
     AnalysisSettings settings;
+    // An entry of no version is one written by hand for an earlier version, or by one.
+    bool earlier = true;
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.key() == QLatin1String(kFormatVersionKey)) {
             if (!readFormatVersion(it.value(), error))
                 return std::nullopt;
+            earlier = it.value().toDouble() < kFirstOnePumpVersion;
             continue;
         }
         if (IsSettingsKey(it.key())) {
@@ -76,6 +83,12 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     auto design = DesignInputFrom(values, error);
     if (!design)
         return design;
+    ResolveEarlierPump(settings, earlier ? PumpSource::EarlierFile : PumpSource::File, base);
+    // Before version 3 a reference profile without its frequency was at the detector's.
+    const AnalysisInputRow* referenceHz = FindAnalysisInput(InputGroup::Noise, "reference_hz");
+    if (earlier && !settings.catalogued.contains(referenceHz) &&
+        !base.catalogued.contains(referenceHz))
+        settings.catalogued[referenceHz] = std::monostate();
     const AnalysisSettings merged = SettingsOver(settings, base);
     // The margin design beside the window's is a design value, not a setting of the analysis.
     const auto margin = design->analysis.margin;

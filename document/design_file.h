@@ -20,8 +20,11 @@ namespace marrowick::document {
 /// The version of the design files this program writes, and the latest it reads: an entry may
 /// say which it was written in, and one of a later version is refused as written by a newer
 /// Marrowick. Version 2 added the margin design ("method", "crossover-khz", ..., "margin-order")
-/// and the fourth order's fitted parts; a file of version 1 reads as it did.
-inline constexpr int kDesignFormatVersion = 2;
+/// and the fourth order's fitted parts; a file of version 1 reads as it did. Version 3 made the
+/// charge pump one (the simulation's own pump values are read as pump_settings.h says) and gave
+/// the reference profile at 10 MHz by default: an earlier file (or one of no version) without
+/// "reference_hz" keeps the profile at the detector's frequency, and the writer always writes it.
+inline constexpr int kDesignFormatVersion = 3;
 inline constexpr const char* kFormatVersionKey = "format-version";
 
 /// A design file's list as parsed. Each design is read from it when it is wanted, so a long list

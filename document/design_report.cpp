@@ -17,7 +17,7 @@ namespace {
 analysis::LockSimulation simulated(const DesignReport& report, bool reverse,
                                    const std::function<void(std::size_t)>& progress = {},
                                    const std::atomic<bool>* cancel = nullptr) {
-    analysis::SimulationOptions options = report.input.analysis.simulation;
+    analysis::SimulationOptions options = analysis::SimulationOf(report.input.analysis);
     options.reverse = reverse;
     return analysis::SimulateLock(SimulatedLoopOf(report, report.analysis->fitted), options,
                                   progress, cancel);
@@ -98,8 +98,8 @@ void completeRuns(DesignReport& report, bool monteCarlo, bool simulation, bool o
         // The sweep's runs finish on any of its threads; the hook takes one at a time.
         std::mutex reporting;
         report.overPhase = analysis::SweepStartPhase(
-            SimulatedLoopOf(report, report.analysis->fitted), report.input.analysis.simulation,
-            analysis::kSweptStartPhases,
+            SimulatedLoopOf(report, report.analysis->fitted),
+            analysis::SimulationOf(report.input.analysis), analysis::kSweptStartPhases,
             [&](std::size_t done) {
                 const std::lock_guard lock(reporting);
                 share(done, analysis::kSweptStartPhases);
@@ -179,7 +179,7 @@ analysis::BandwidthSweep SweepBandwidth(const DesignReport& report) {
 InputsProblem SimulationProblemOf(const DesignReport& report, const FilterParts& parts) {
     const analysis::SimulationLoop loop = SimulatedLoopOf(report, parts);
     for (const bool reverse : {false, true}) {
-        analysis::SimulationOptions options = report.input.analysis.simulation;
+        analysis::SimulationOptions options = analysis::SimulationOf(report.input.analysis);
         options.reverse = reverse;
         if (const auto problem = analysis::SimulationProblem(loop, options)) {
             InputsProblem refused{

@@ -17,15 +17,8 @@ namespace {
 
 using analysis::AnalysisInputs;
 
-bool notNegative(double value) {
-    return value >= 0;
-}
 bool positive(double value) {
     return value > 0;
-}
-/// At 100 % one of the pumps would be off altogether.
-bool withinHundred(double percent) {
-    return std::fabs(percent) < 100;
 }
 bool withinTurn(double degrees) {
     return degrees >= 0 && degrees < 360;
@@ -120,7 +113,8 @@ const AnalysisInputRow kRows[] = {
     {InputGroup::Noise, "reference_hz", "noise-reference-hz", "Hz",
      "Reference oscillator frequency", "Reference oscillator at (Hz)", "", "Hz",
      InputForm::Frequency, "the reference oscillator's frequency in Hz (10M, 1e7)",
-     "The reference oscillator's frequency, Hz (default: the phase detector's, no R divider).",
+     "The reference oscillator's frequency, Hz, at which its profile is given; the reference "
+     "divider is R = this / Fref (default %1).",
      "the phase detector's", nullptr, MARROWICK_OPTIONAL(noise.referenceHz, optionalIn)},
     {InputGroup::Noise, "fom_dbc_hz", "noise-fom-dbc-hz", "dBc/Hz",
      "PLL chip noise floor (1 Hz, N = 1)", "FoM (dBc/Hz)", "", "dBc/Hz", InputForm::Number,
@@ -140,17 +134,19 @@ const AnalysisInputRow kRows[] = {
      MARROWICK_NUMBER(noise.temperatureK)},
     {InputGroup::Noise, "leakage_na", "noise-leakage-na", "nA", "Charge-pump leakage",
      "Leakage (nA)", "", "nA", InputForm::Number, "the charge pump's leakage in nA",
-     "The charge pump's leakage, nA, for the reference spurs (default %1).", "", nullptr,
-     MARROWICK_NUMBER(noise.leakageNa)},
+     "The charge pump's leakage, nA, for the reference spurs and the simulation (default %1).", "",
+     nullptr, MARROWICK_NUMBER(noise.leakageNa)},
     {InputGroup::Noise, "mismatch_percent", "noise-mismatch-percent", "percent",
      "Charge-pump mismatch", "Mismatch (%)", "", "%", InputForm::Number,
      "the pumps' mismatch in percent of Icp",
-     "The up and down pumps' mismatch, percent of Icp, for the reference spurs (default %1).", "",
-     nullptr, MARROWICK_NUMBER(noise.mismatchPercent)},
+     "The up and down pumps' mismatch, percent of Icp, for the reference spurs and the "
+     "simulation (default %1).",
+     "", nullptr, MARROWICK_NUMBER(noise.mismatchPercent)},
     {InputGroup::Noise, "reset_pulse_ns", "noise-reset-pulse-ns", "ns", "Reset pulse",
      "Reset pulse (ns)", "", "ns", InputForm::Number, "the detector's reset pulse in ns",
-     "How long the phase detector keeps both pumps on after the later edge, ns (default %1).", "",
-     nullptr, MARROWICK_NUMBER(noise.resetPulseNs)},
+     "How long the phase detector keeps both pumps on after the later edge, ns, for the spurs and "
+     "as the simulation's reset delay (default %1).",
+     "", nullptr, MARROWICK_NUMBER(noise.resetPulseNs)},
     {InputGroup::Noise, "band_hz", "noise-band-hz", "low,high", "Noise band", "Band from (Hz)",
      "to (Hz)", "Hz", InputForm::Band, "",
      "The offsets the noise is integrated over, LOW,HIGH in Hz (default %1).", "", nullptr,
@@ -162,11 +158,18 @@ const AnalysisInputRow kRows[] = {
              std::get<std::pair<double, double>>(value);
      }},
 
-    {InputGroup::Simulation, "reset_delay_ns", "sim-reset-delay-ns", "ns", "Simulation reset delay",
-     "Reset delay (ns)", "", "ns", InputForm::Number, "the detector's reset delay in ns, 0 or more",
-     "How long the phase detector keeps both pumps on once both edges have come, ns, in the "
-     "simulation (default 0).",
-     "", notNegative, MARROWICK_NUMBER(simulation.resetDelayNs)},
+    {InputGroup::Simulation, "ideal_pump", "sim-ideal-pump", "", "Simulation ideal pump",
+     "Ideal pump", "", "", InputForm::Switch, "true or false",
+     "Simulate an ideal charge pump: no leakage, mismatch or reset delay, whatever the pump's "
+     "--noise-leakage-na, --noise-mismatch-percent and --noise-reset-pulse-ns (default: the pump "
+     "as they describe it).",
+     "", nullptr,
+     [](const AnalysisInputs& inputs) {
+         return InputValue(inputs.simulation.idealPump ? 1.0 : 0.0);
+     },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.simulation.idealPump = numberIn(value) != 0;
+     }},
     {InputGroup::Simulation, "rails_v", "sim-rails-v", "low,high", "Simulation rails",
      "Rail low (V)", "Rail high (V)", "V", InputForm::Range,
      "the pump's lowest and highest output in V, the first below the second (0.5,4.5 or "
@@ -178,15 +181,6 @@ const AnalysisInputRow kRows[] = {
      "The control voltage at Freq_start, V, in the simulation (default: the middle of the rails, "
      "or 0).",
      "the middle of the rails, or 0", nullptr, MARROWICK_OPTIONAL(simulation.v0V, optionalIn)},
-    {InputGroup::Simulation, "leakage_na", "sim-leakage-na", "nA", "Simulation leakage",
-     "Leakage (nA)", "", "nA", InputForm::Number, "the charge pump's leakage in nA, 0 or more",
-     "The charge pump's leakage, nA, drawn out of the filter in the simulation (default 0).", "",
-     notNegative, MARROWICK_NUMBER(simulation.leakageNa)},
-    {InputGroup::Simulation, "mismatch_percent", "sim-mismatch-percent", "percent",
-     "Simulation mismatch", "Mismatch (%)", "", "%", InputForm::Number,
-     "the pumps' mismatch in percent of Icp, above -100 and below 100",
-     "The up and down pumps' mismatch, percent of Icp, in the simulation (default 0).", "",
-     withinHundred, MARROWICK_NUMBER(simulation.mismatchPercent)},
     {InputGroup::Simulation, "vco_range_hz", "sim-vco-range-hz", "low,high", "Simulation VCO range",
      "VCO from (Hz)", "to (Hz)", "Hz", InputForm::FrequencyRange,
      "the VCO's lowest and highest frequency in Hz, the first below the second (2.3G,2.6G or "
@@ -284,6 +278,12 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
         error = QStringLiteral("takes %1, not \"%2\"").arg(QLatin1String(row.takes), quoted);
         return false;
     };
+    // null is the none of a row that may go without a value (written where none is not its
+    // default: the reference at the detector's frequency).
+    if (value.isNull() && *row.without != '\0') {
+        read = std::monostate();
+        return true;
+    }
     switch (row.form) {
     case InputForm::Profile: {
         const auto profile = ReadNoiseProfile(value, error);
@@ -333,6 +333,11 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
         read = *number;
         break;
     }
+    case InputForm::Switch:
+        if (!value.isBool())
+            return refuse();
+        read = value.toBool() ? 1.0 : 0.0;
+        break;
     case InputForm::Range:
     case InputForm::FrequencyRange: {
         const auto ends = EndsOf(value, row.form == InputForm::Range ? FiniteOf : FrequencyOf);
@@ -346,6 +351,8 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
 }
 
 QJsonValue InputJson(const AnalysisInputRow& row, const InputValue& value) {
+    if (row.form == InputForm::Switch)
+        return numberIn(value) != 0;
     if (const auto* number = std::get_if<double>(&value))
         return row.form == InputForm::VcoGain ? megahertzPerVolt(*number) : *number;
     if (const auto* ends = std::get_if<std::pair<double, double>>(&value))
@@ -356,7 +363,11 @@ QJsonValue InputJson(const AnalysisInputRow& row, const InputValue& value) {
             points.append(QJsonArray{point.offsetHz, point.dbcHz});
         return points;
     }
-    return QJsonValue(QJsonValue::Undefined);
+    // None is left out where it is the default, and written as null where it is not, so that a
+    // file read back means what it meant.
+    const bool noneByDefault =
+        std::holds_alternative<std::monostate>(row.get(analysis::AnalysisInputs{}));
+    return noneByDefault ? QJsonValue(QJsonValue::Undefined) : QJsonValue(QJsonValue::Null);
 }
 
 QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
@@ -377,8 +388,11 @@ QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
         };
         return end(ends->first) + ',' + end(ends->second);
     }
-    if (const auto* number = std::get_if<double>(&value))
+    if (const auto* number = std::get_if<double>(&value)) {
+        if (row.form == InputForm::Frequency)
+            return engineering(*number, 6); // "10M"
         return QString::number(row.form == InputForm::LockTime ? *number * 1e3 : *number, 'g', 6);
+    }
     return {};
 }
 

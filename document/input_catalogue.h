@@ -35,6 +35,7 @@ enum class InputForm {
     Range,          ///< two numbers, low < high
     FrequencyRange, ///< two frequencies, low < high
     LockTime,       ///< a time above 0: seconds in the file and the inputs, ms in the option
+    Switch,         ///< true or false: 1 or 0 in the inputs, an option without a value
 };
 
 /// A value of one input: none where the analysis may go without it (the reference oscillator's

@@ -119,7 +119,9 @@ void addCatalogued(Section& section, const AnalysisInputRow& row, const InputVal
         section.add(name + QStringLiteral(" low"), ends->first, unit);
         section.add(name + QStringLiteral(" high"), ends->second, unit);
     } else if (const auto* number = std::get_if<double>(&value)) {
-        if (row.form == InputForm::Trials || row.form == InputForm::Seed)
+        if (row.form == InputForm::Switch)
+            section.add(name, *number != 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+        else if (row.form == InputForm::Trials || row.form == InputForm::Seed)
             section.add(name, QString::number(qulonglong(*number)), unit);
         else
             section.add(name, *number, unit);

@@ -12,6 +12,7 @@
 #include "design/box_catalogue.h"
 #include "document/analysis_settings.h"
 #include "document/design_input.h"
+#include "document/pump_settings.h"
 #include "fuzz_check.h"
 #include "tool/tool_arguments.h"
 
@@ -137,9 +138,14 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
     FUZZ_CHECK(settings.fit.empty() || given(arguments, "fit"));
     for (const auto& [part, value] : settings.fit)
         FUZZ_CHECK(IsFitPartName(QString::fromStdString(part)) && std::isfinite(value));
-    // Every value read was given by its own option, and is one its row takes.
+    // Every value read was given by its own option (or the pump's by an earlier name), and is one
+    // its row takes.
     for (const auto& [row, value] : settings.catalogued) {
-        FUZZ_CHECK(given(arguments, row->option));
+        const AnalysisInputRow* read = row; // clang-tidy 14 takes no binding into a lambda
+        FUZZ_CHECK(given(arguments, row->option) ||
+                   std::ranges::any_of(EarlierPumpNames(), [&](const EarlierPumpName& name) {
+                       return &PumpRowOf(name) == read && given(arguments, name.option);
+                   }));
         const auto* number = std::get_if<double>(&value);
         switch (row->form) {
         case InputForm::Percent:
@@ -169,6 +175,9 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
         }
         case InputForm::Profile:
             FUZZ_CHECK(std::holds_alternative<analysis::NoiseProfile>(value));
+            break;
+        case InputForm::Switch:
+            FUZZ_CHECK(number && (*number == 0 || *number == 1));
             break;
         }
     }

@@ -412,7 +412,7 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
             if (request.overPhase && report.simulation && report.simulation->forward)
                 report.overPhase =
                     analysis::SweepStartPhase(SimulatedLoopOf(report, report.analysis->fitted),
-                                              report.input.analysis.simulation);
+                                              analysis::SimulationOf(report.input.analysis));
             chunk.text +=
                 request.json ? JsonListItem(report, index == 0) : table.row(report, index).toUtf8();
             chunk.warnings += designWarnings(report, index);

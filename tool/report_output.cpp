@@ -284,10 +284,12 @@ QJsonValue optimumJson(const analysis::BandwidthSweep& sweep) {
 }
 
 /// The fitted loop's noise: the total, each source's share, the spurs and, where the bandwidth
-/// was swept, the bandwidth of least jitter.
+/// was swept, the bandwidth of least jitter; and the reference divider R = f_osc / f_PFD that
+/// lowers the oscillator's noise by 20 log10 R before the detector.
 QJsonObject noiseJson(const NoiseFigures& noise,
-                      const std::optional<analysis::BandwidthSweep>& sweep) {
+                      const std::optional<analysis::BandwidthSweep>& sweep, double dividerR) {
     QJsonObject object = integratedJson(noise.total);
+    object.insert("reference_divider", dividerR);
     QJsonObject sources;
     for (const NoiseFigures::Source& source : noise.sources)
         sources.insert(QText(analysis::NoiseSourceKey(source.source)),
@@ -663,7 +665,9 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
         object.insert("monte_carlo",
                       monteCarloJson(*report.monteCarlo, report.input.analysis.tolerances));
     if (report.noise)
-        object.insert("noise", noiseJson(*report.noise, report.sweep));
+        object.insert("noise", noiseJson(*report.noise, report.sweep,
+                                         analysis::ReferenceDivider(report.input.analysis.noise,
+                                                                    report.design.RefFreq)));
     if (report.input.simulate) {
         QJsonValue simulation = QJsonValue::Null;
         // The tool's runs make both jumps or neither.

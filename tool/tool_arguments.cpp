@@ -8,6 +8,7 @@
 #include "design/version.h"
 #include "document/design_input.h"
 #include "document/json_values.h"
+#include "document/pump_settings.h"
 #include "report/plot_export.h"
 #include "tool/output_files.h"
 
@@ -45,7 +46,7 @@ const char* const kExample =
     "   \"monte_carlo\": {\"trials\": 1000, \"seed\": 7}, \"margin-threshold-deg\": 35,\n"
     "   \"noise\": {\"vco\": [[1000, -80], [1e6, -135]], \"leakage_na\": 5, "
     "\"band_hz\": [100, 1e7]},\n"
-    "   \"simulate\": true, \"simulation\": {\"rails_v\": [0, 5], \"reset_delay_ns\": 2}}\n"
+    "   \"simulate\": true, \"simulation\": {\"rails_v\": [0, 5], \"ideal_pump\": true}}\n"
     "A value an entry gives is taken over the option's (\"series\" over --round, a part of "
     "\"fit\"\n"
     "over the same part of --fit, a tolerance over its --tol- option, a value of \"noise\" over "
@@ -54,8 +55,10 @@ const char* const kExample =
     "\"fom_flicker_dbc_hz\",\n"
     "\"temperature_k\", \"leakage_na\", \"mismatch_percent\", \"reset_pulse_ns\", "
     "\"band_hz\"),\n"
-    "a value of \"simulation\" over its --sim- option (\"reset_delay_ns\", \"rails_v\", \"v0_v\",\n"
-    "\"leakage_na\", \"mismatch_percent\", \"vco_range_hz\", \"start_phase_deg\"), \"simulate\"\n"
+    "a value of \"simulation\" over its --sim- option (\"ideal_pump\", \"rails_v\", \"v0_v\",\n"
+    "\"vco_range_hz\", \"start_phase_deg\"; an earlier file's \"leakage_na\", "
+    "\"mismatch_percent\"\n"
+    "and \"reset_delay_ns\" are the noise's pump, see README), \"simulate\"\n"
     "over --simulate;\n"
     "the options give the rest.\n"
     "\nJSON: each design's \"analysis\" (exact parts), \"rounded\" (with a series) and \"fitted\"\n"
@@ -205,7 +208,9 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
         if (!parser.isSet(option))
             continue;
         InputValue value;
-        QJsonValue given(parser.value(option));
+        // A switch is an option without a value: given, it is on.
+        QJsonValue given =
+            row.form == InputForm::Switch ? QJsonValue(true) : QJsonValue(parser.value(option));
         // The option takes milliseconds where the file and the inputs keep seconds.
         if (row.form == InputForm::LockTime)
             if (const auto ms = FiniteOf(given); ms && *ms > 0)
@@ -214,6 +219,16 @@ std::optional<ToolExit> readAnalysisOptions(const QCommandLineParser& parser,
             return badInput(QStringLiteral("--%1 %2").arg(option, why));
         settings.catalogued[&row] = std::move(value);
     }
+    for (const EarlierPumpName& name : EarlierPumpNames()) {
+        const QString option = QLatin1String(name.option);
+        if (!parser.isSet(option))
+            continue;
+        InputValue value;
+        if (!ReadAnalysisInput(PumpRowOf(name), QJsonValue(parser.value(option)), value, why))
+            return badInput(QStringLiteral("--%1 %2").arg(option, why));
+        settings.earlierPump[&PumpRowOf(name)] = std::move(value);
+    }
+    ResolveEarlierPump(settings, PumpSource::Options);
     if (parser.isSet(QLatin1String(settings_keys::kSimulate)) ||
         parser.isSet(QLatin1String(kOverPhase)))
         settings.simulate = true;
@@ -277,6 +292,21 @@ QList<QCommandLineOption> cataloguedOptions(InputGroup group) {
     return options;
 }
 
+/// The simulation's earlier pump options, each the same value as its --noise- option.
+QList<QCommandLineOption> earlierPumpOptions() {
+    QList<QCommandLineOption> options;
+    for (const EarlierPumpName& name : EarlierPumpNames()) {
+        const AnalysisInputRow& row = PumpRowOf(name);
+        options.append({QLatin1String(name.option),
+                        QStringLiteral("The same as %1: the one charge pump, for the spurs, the "
+                                       "noise and the simulation (the option of earlier "
+                                       "versions; where both are given, %1's value is taken).")
+                            .arg(OptionName(row)),
+                        QLatin1String(row.valueName)});
+    }
+    return options;
+}
+
 /// --simulate and the simulation's options.
 QList<QCommandLineOption> simulationOptions() {
     return QList<QCommandLineOption>{
@@ -288,7 +318,7 @@ QList<QCommandLineOption> simulationOptions() {
                 "Also simulate the forward jump from 64 evenly spaced starting phases of the "
                 "divider and give the worst, median and best lock time and the worst slips "
                 "(JSON simulation.over_phase); implies --simulate."}} +
-           cataloguedOptions(InputGroup::Simulation);
+           cataloguedOptions(InputGroup::Simulation) + earlierPumpOptions();
 }
 
 /// --method and the margin design's inputs, in the order of MarginKeys.

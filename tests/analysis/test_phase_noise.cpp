@@ -145,19 +145,27 @@ private slots:
         QTest::newRow("no R divider") << 1.0;
         QTest::newRow("divided by 10") << 10.0;
         QTest::newRow("divided by 40") << 40.0;
+        QTest::newRow("divided by 2.5") << 2.5; // 7.96 dB
     }
 
     void referenceSitsTwentyLogNAboveItsProfileInBand() {
         QFETCH(double, oscillatorRatio);
         const Designed d = designed(true);
         NoiseInputs inputs = flatInputs();
-        if (oscillatorRatio != 1)
-            inputs.referenceHz = d.design.RefFreq * oscillatorRatio;
+        inputs.referenceHz = d.design.RefFreq * oscillatorRatio;
         const NoiseAnalysis noise = AnalyseNoise(NoiseLoopOf(d.design, d.parts), inputs);
         // At 1 Hz the loop gain is some 10^7: T is 1 to far better than 0.001 dB.
         const double want =
             -150 + 20 * std::log10(d.design.DivideRatio) - 20 * std::log10(oscillatorRatio);
         QVERIFY(std::fabs(contribution(noise, NoiseSource::Reference).dbcHz[0] - want) < 1e-3);
+    }
+
+    void referenceDividerIsTheOscillatorOverTheDetector() {
+        NoiseInputs inputs; // a 10 MHz oscillator by default
+        QCOMPARE(ReferenceDivider(inputs, 1e6), 10.0);
+        QCOMPARE(ReferenceDivider(inputs, 200e3), 50.0);
+        inputs.referenceHz.reset(); // at the detector's frequency: no divider
+        QCOMPARE(ReferenceDivider(inputs, 1e6), 1.0);
     }
 
     void vcoAndChipAsymptotes() {

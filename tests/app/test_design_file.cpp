@@ -169,9 +169,9 @@ analysis::AnalysisInputs editedInputs() {
     inputs.noise.bandLowHz = 100;
     inputs.noise.bandHighHz = 1e6;
     inputs.noise.vco = {{1e3, -80}, {1e5, -120}, {1e7, -150}};
-    inputs.noise.referenceHz = 10e6;
+    inputs.noise.referenceHz = 20e6;
     inputs.simulation.railsV = {{0.5, 4.5}};
-    inputs.simulation.mismatchPercent = 1;
+    inputs.simulation.idealPump = true;
     inputs.margin = analysis::MarginInputs{15e3, 50, 1.1, 0.5, 0.3, 4, {}, {}};
     return inputs;
 }

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -62,9 +63,27 @@ Designed designed(const QStringList& edits) {
 }
 
 /// What the core gives for that design's fitted loop with `options`.
+/// `options` with the pump of the default noise inputs, as the page shows and simulates them.
+SimulationOptions withPump(const SimulationOptions& options) {
+    analysis::AnalysisInputs inputs;
+    inputs.simulation = options;
+    return analysis::SimulationOf(inputs);
+}
+
+/// `options` as the window's inputs keep them: the pump is the noise inputs'.
+SimulationOptions withoutPump(SimulationOptions options) {
+    const SimulationOptions none;
+    options.leakageNa = none.leakageNa;
+    options.mismatchPercent = none.mismatchPercent;
+    options.resetDelayNs = none.resetDelayNs;
+    return options;
+}
+
+/// What the core gives for that design's fitted loop with `options` and the default pump.
 LockSimulation expectedRun(const QStringList& edits, const SimulationOptions& options) {
     const Designed d = designed(edits);
-    return analysis::SimulateLock(analysis::SimulationLoopOf(d.design, d.analysis.fitted), options);
+    return analysis::SimulateLock(analysis::SimulationLoopOf(d.design, d.analysis.fitted),
+                                  withPump(options));
 }
 
 bool sameRun(const LockSimulation& a, const LockSimulation& b) {
@@ -103,6 +122,12 @@ class LockPageTest : public WindowFixture {
     /// Types each "box=text" into its box as the user does, ending with Return.
     void typeOptions(const QStringList& edits) {
         for (const QString& edit : edits) {
+            if (!edit.contains(u'=')) { // a check box, clicked
+                auto* check = find<QCheckBox>(edit);
+                QVERIFY2(check, qPrintable(missing(edit)));
+                check->click();
+                continue;
+            }
             auto* box = find<QLineEdit>(edit.section(u'=', 0, 0));
             QVERIFY2(box, qPrintable(missing(edit.section(u'=', 0, 0))));
             box->selectAll();
@@ -196,11 +221,8 @@ private slots:
         QTest::addColumn<QStringList>("edits");
         QTest::addColumn<SimulationOptions>("expected");
         QTest::addColumn<QString>("status"); ///< how the status line starts
-        SimulationOptions leaky;
-        leaky.leakageNa = 500;
-        SimulationOptions delayed;
-        delayed.mismatchPercent = 5;
-        delayed.resetDelayNs = 10;
+        SimulationOptions ideal;
+        ideal.idealPump = true;
         SimulationOptions railed;
         railed.railsV = std::pair(0.0, 3.0);
         SimulationOptions started;
@@ -212,9 +234,7 @@ private slots:
         SimulationOptions phased;
         phased.startPhaseDeg = 90;
         const QString locked = QStringLiteral("Locked ");
-        QTest::newRow("leakage") << QStringList{"simLeakage=500"} << leaky << locked;
-        QTest::newRow("reset delay with mismatch")
-            << QStringList{"simMismatch=5", "simResetDelay=10 ns"} << delayed << locked;
+        QTest::newRow("ideal pump") << QStringList{"simIdealPump"} << ideal << locked;
         QTest::newRow("rails") << QStringList{"simRailLow=0", "simRailHigh=3 V"} << railed
                                << locked;
         QTest::newRow("v0") << QStringList{"simV0=0.3"} << started << locked;
@@ -236,7 +256,7 @@ private slots:
         const LockSimulation before = *page->simulation();
 
         typeOptions(edits);
-        QVERIFY(page->options() == expected);
+        QVERIFY(page->options() == withPump(expected));
         QVERIFY(window()->analysisWindow()->inputs().simulation == expected);
         QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
         const LockSimulation after = expectedRun({}, expected);
@@ -245,13 +265,6 @@ private slots:
         // Each option moves what the run gives: its lock, its length or its voltages.
         QVERIFY(after.lockTimeS != before.lockTimeS || after.locked != before.locked ||
                 after.v0V != before.v0V || after.controlV != before.controlV);
-        // The reset delay alone moves nothing with matched pumps; with the mismatch it does,
-        // so the page must pass both on.
-        if (expected.resetDelayNs > 0) {
-            SimulationOptions undelayed = expected;
-            undelayed.resetDelayNs = 0;
-            QVERIFY(expectedRun({}, undelayed).lockTimeS != after.lockTimeS);
-        }
     }
 
     void reverseJumpRunsBack() {
@@ -288,18 +301,15 @@ private slots:
         const auto problem = [&](const SimulationOptions& options) {
             return QString::fromStdString(analysis::SimulationProblem(loop, options).value_or(""));
         };
-        SimulationOptions upsideDown, equal, startAbove, vcoUpsideDown, outsideRange, late,
-            mismatched;
+        SimulationOptions upsideDown, equal, startAbove, vcoUpsideDown, outsideRange;
         upsideDown.railsV = std::pair(3.0, 1.0);
         equal.railsV = std::pair(2.0, 2.0);
         startAbove.railsV = std::pair(0.0, 3.0);
         startAbove.v0V = 4;
         vcoUpsideDown.vcoRangeHz = std::pair(2.6e9, 2.3e9);
         outsideRange.vcoRangeHz = std::pair(2.45e9, 2.6e9);
-        late.resetDelayNs = -1;
-        mismatched.mismatchPercent = 100;
         for (const auto* options :
-             {&upsideDown, &equal, &startAbove, &vcoUpsideDown, &outsideRange, &late, &mismatched})
+             {&upsideDown, &equal, &startAbove, &vcoUpsideDown, &outsideRange})
             QVERIFY(!problem(*options).isEmpty());
         const QStringList noRails = {"simRailLow=", "simRailHigh="};
         const QStringList noRange = {"simVcoLow=", "simVcoHigh="};
@@ -319,13 +329,10 @@ private slots:
         QTest::newRow("start outside the VCO's range")
             << QStringList{"simVcoLow=2.45G", "simVcoHigh=2.6G"} << problem(outsideRange)
             << noRange;
-        QTest::newRow("negative reset delay")
-            << QStringList{"simResetDelay=-1"} << problem(late) << QStringList{"simResetDelay=0"};
-        QTest::newRow("whole mismatch") << QStringList{"simMismatch=100"} << problem(mismatched)
-                                        << QStringList{"simMismatch=0"};
-        QTest::newRow("not a number") << QStringList{"simLeakage=lots"}
-                                      << QStringLiteral("The leakage \"lots\" is not a number.")
-                                      << QStringList{"simLeakage=0"};
+        QTest::newRow("not a number")
+            << QStringList{"simStartPhase=lots"}
+            << QStringLiteral("The starting phase \"lots\" is not a number.")
+            << QStringList{"simStartPhase=0"};
         QTest::newRow("no periods")
             << QStringList{"simPeriodLimit=0"}
             << QStringLiteral("The period limit must be a whole number of reference periods, at "
@@ -350,7 +357,7 @@ private slots:
         compareNothingShown(page);
         QVERIFY(!find<QPushButton>("simRun")->isEnabled());
         QVERIFY(page->options() == kept);
-        QVERIFY(window()->analysisWindow()->inputs().simulation == kept);
+        QVERIFY(window()->analysisWindow()->inputs().simulation == withoutPump(kept));
         // Nor does a new design run it.
         CLICK("Command1");
         QCOMPARE(textOf("lockSimStatus"), message);
@@ -360,7 +367,7 @@ private slots:
         // Put right, the run is back.
         typeOptions(fix);
         QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
-        QVERIFY(page->options() == SimulationOptions{});
+        QVERIFY(page->options() == withPump({}));
         compareShown(page, expectedRun({}, SimulationOptions{}));
     }
 
@@ -384,9 +391,9 @@ private slots:
         QCOMPARE(figure(kLockTimeRow, kLinearColumn),
                  QuantityText(d.analysis.report.fitted.lockTimeS, QStringLiteral("s")));
         // An option edited meanwhile is kept, and runs with the phase-frequency detector.
-        typeOptions({"simLeakage=100"});
+        typeOptions({"simStartPhase=100"});
         compareNothingShown(page);
-        QCOMPARE(page->options().leakageNa, 100.0);
+        QCOMPARE(page->options().startPhaseDeg, 100.0);
         EDIT(QStringList{"Combo2=" + QString::fromLatin1(kPfdDetector.data())});
         CLICK("Command1");
         QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
@@ -471,7 +478,7 @@ private slots:
         QCOMPARE(find<QProgressBar>("simOverPhaseProgress")->text(),
                  QStringLiteral("64 of 64 runs"));
         // An edited option makes the sweep stale: it is no longer shown.
-        typeOptions({"simLeakage=500"});
+        typeOptions({"simStartPhase=100"});
         QVERIFY(!page->overPhase());
         QCOMPARE(overPhaseFigure(0), kNoValue);
     }
@@ -524,9 +531,9 @@ private slots:
         QVERIFY(page->running());
 
         // An edit stops the run under way and starts another, of the new options.
-        typeOptions({"simLeakage=1"});
+        typeOptions({"simStartPhase=1"});
         QVERIFY(page->running());
-        QCOMPARE(page->options().leakageNa, 1.0);
+        QCOMPARE(page->options().startPhaseDeg, 1.0);
         QCOMPARE(finished.count(), 0);
         // So does a new design; its run is the one that arrives.
         EDIT(QStringList{"Text16=0.4"});
@@ -535,8 +542,30 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(finished.count(), 1);
         SimulationOptions expected = endless;
-        expected.leakageNa = 1;
+        expected.startPhaseDeg = 1;
         compareShown(page, expectedRun({"Text16=0.4"}, expected));
+    }
+
+    // The pump is the Noise page's: an edit there is shown here and simulated.
+    void noisePagePumpIsSimulated() {
+        LockPage* page = calculateAndOpen();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
+        const LockSimulation before = *page->simulation();
+        auto* leakage = find<QLineEdit>("noiseLeakage");
+        QVERIFY2(leakage, qPrintable(missing("noiseLeakage")));
+        leakage->selectAll();
+        QTest::keyClicks(leakage, QStringLiteral("500"));
+        QTRY_COMPARE(page->options().leakageNa, 500.0);
+        QVERIFY(textOf("simPump").startsWith(QStringLiteral("500 nA")));
+        QTRY_VERIFY_WITH_TIMEOUT(page->simulation() && !page->running(), kRunTimeoutMs);
+        SimulationOptions leaky = withPump({});
+        leaky.leakageNa = 500;
+        const Designed d = designed({});
+        const LockSimulation want =
+            analysis::SimulateLock(analysis::SimulationLoopOf(d.design, d.analysis.fitted), leaky);
+        QTRY_VERIFY_WITH_TIMEOUT(sameRun(*page->simulation(), want), kRunTimeoutMs);
+        QVERIFY(want.lockTimeS != before.lockTimeS || want.controlV != before.controlV);
     }
 
     void windowSetsTheOptions() {
@@ -544,17 +573,16 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
         SimulationOptions options;
-        options.resetDelayNs = 2;
+        options.idealPump = true;
         options.railsV = std::pair(0.0, 3.3);
         options.v0V = 1.2;
-        options.leakageNa = 50;
-        options.mismatchPercent = 1.5;
         options.vcoRangeHz = std::pair(2.3e9, 2.6e9);
         options.reverse = true;
         options.periodLimit = 123456;
         window()->analysisWindow()->SetSimulationOptions(options);
-        QVERIFY(page->options() == options);
+        QVERIFY(page->options() == withPump(options));
         QVERIFY(window()->analysisWindow()->inputs().simulation == options);
+        QVERIFY(find<QCheckBox>("simIdealPump")->isChecked());
         QCOMPARE(textOf("simRailHigh"), QStringLiteral("3.3"));
         QCOMPARE(textOf("simV0"), QStringLiteral("1.2"));
         QCOMPARE(textOf("simVcoLow"), QStringLiteral("2.3G"));
@@ -567,7 +595,7 @@ private slots:
         QVERIFY(page->simulation());
         // Unlike the fitted parts, the options outlast a new Calculate.
         CLICK("Command1");
-        QVERIFY(page->options() == options);
+        QVERIFY(page->options() == withPump(options));
         QTRY_VERIFY_WITH_TIMEOUT(!page->running(), kRunTimeoutMs);
         compareShown(page, expectedRun({}, options));
     }

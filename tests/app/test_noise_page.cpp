@@ -454,21 +454,24 @@ private slots:
         QCOMPARE(chart.id, std::string("jitter-sweep"));
         QCOMPARE(chart.curves.front().y.size(), expected.points.size());
 
-        // A quieter reference moves the least jitter to a wider loop.
-        shiftLevels("noiseReferenceTable", -30);
+        // A louder reference moves the least jitter to a narrower loop (the default one, divided
+        // by 10, is no longer the largest part; 30 dB up it is).
+        shiftLevels("noiseReferenceTable", 30);
         QVERIFY(shown.wait(60000));
         while (page->sweeping())
             QVERIFY(shown.wait(60000));
-        const analysis::BandwidthSweep quieter =
+        const analysis::BandwidthSweep louder =
             analysis::SweepLoopBandwidth(d.design, d.thirdOrder, d.detectorType, page->inputs());
-        QCOMPARE(page->sweep()->optimum, quieter.optimum);
-        QVERIFY(quieter.points[*quieter.optimum].bandwidth3dBHz > best.bandwidth3dBHz);
+        QCOMPARE(page->sweep()->optimum, louder.optimum);
+        QVERIFY(louder.points[*louder.optimum].bandwidth3dBHz < best.bandwidth3dBHz);
     }
 
     void windowSetsTheInputs() {
         NoisePage* page = calculateAndOpen();
         QVERIFY(page && page->noise());
         const double chip = integratedOf(*page->noise(), NoiseSource::Chip).rmsJitterFs;
+        // The default 10 MHz oscillator over the 1 MHz detector.
+        QCOMPARE(textOf("noiseReferenceDivider"), QStringLiteral("R = 10"));
         NoiseInputs inputs = page->inputs();
         inputs.fomDbcHz -= 10;
         inputs.fomFlickerDbcHz -= 10;
@@ -479,6 +482,7 @@ private slots:
         QVERIFY(window()->analysisWindow()->inputs().noise == inputs);
         QCOMPARE(box(QStringLiteral("noiseFom"))->text(), QString::number(inputs.fomDbcHz));
         QCOMPARE(box(QStringLiteral("noiseReferenceHz"))->text(), QStringLiteral("12.5M"));
+        QCOMPARE(textOf("noiseReferenceDivider"), QStringLiteral("R = 12.5"));
         QCOMPARE(table("noiseVcoTable")->rowCount(), 2);
         QCOMPARE(table("noiseVcoTable")->item(0, 0)->text(), QStringLiteral("1.5k"));
         QCOMPARE(table("noiseVcoTable")->item(1, 0)->text(), QStringLiteral("1M"));

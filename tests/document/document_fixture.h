@@ -6,6 +6,7 @@
 #include "document/analysis_settings.h"
 #include "document/design_input.h"
 #include "document/design_report.h"
+#include "document/pump_settings.h"
 #include "document/result_rows.h"
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ inline std::optional<document::DesignInput> InputOf(const QStringList& values,
     for (auto it = object.begin(); it != object.end(); ++it)
         if (!document::ReadSettingsKey(it.key(), it.value(), read, error))
             return std::nullopt;
+    // As a file of this version reads them.
+    document::ResolveEarlierPump(read, document::PumpSource::File);
     // The margin design beside the window's is a design value, as the tool keeps it.
     const auto margin = input->analysis.margin;
     input->analysis = document::InputsOf(read);

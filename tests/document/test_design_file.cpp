@@ -127,13 +127,14 @@ private slots:
         QTest::newRow("the simulation and its options") << InputEdit([](DesignInput& d) {
             d.simulate = true;
             analysis::SimulationOptions& o = d.analysis.simulation;
-            o.resetDelayNs = 2.5;
+            o.idealPump = true;
             o.railsV = std::pair(0.5, 4.5);
             o.v0V = 1.25;
-            o.leakageNa = 10;
-            o.mismatchPercent = -5;
             o.vcoRangeHz = std::pair(2.3e9, 2.6e9);
         });
+        // Not the default: written as null, and read back as none.
+        QTest::newRow("the reference at the detector's frequency")
+            << InputEdit([](DesignInput& d) { d.analysis.noise.referenceHz.reset(); });
         // A crossover whose kHz is no short decimal, an attenuation, locked parts, and a fourth
         // order's fitted parts.
         const analysis::MarginInputs margin{
@@ -206,7 +207,7 @@ private slots:
         (byMargin ? design->byMargin : design->analysis.margin) = margin;
         const QJsonObject entry =
             QJsonDocument::fromJson(document::DesignFileText(*design)).object();
-        QCOMPARE(entry["format-version"].toInt(), 2);
+        QCOMPARE(entry["format-version"].toInt(), document::kDesignFormatVersion);
         QCOMPARE(entry["method"].toString(), byMargin ? "margin" : "formula");
         QCOMPARE(entry[byMargin ? "order" : "margin-order"].toString(), QStringLiteral("4"));
         QCOMPARE(entry["order"].toString(), byMargin ? QStringLiteral("4") : QStringLiteral("3"));
@@ -227,15 +228,84 @@ private slots:
         QVERIFY(!report.margin);
     }
 
+    // Version 3 made the pump one and put the reference at 10 MHz; what an earlier file meant it
+    // still means (design_file.h, pump_settings.h).
+    void earlierFilesKeepTheirMeaning_data() {
+        QTest::addColumn<QByteArray>("analysis"); // the entry's keys beside the lock time
+        QTest::addColumn<double>("referenceHz");  // 0: at the detector's frequency
+        QTest::addColumn<bool>("idealPump");
+        QTest::addColumn<double>("leakageNa");
+        QTest::addColumn<double>("mismatchPercent");
+        QTest::addColumn<double>("resetNs");
+        const analysis::NoiseInputs pump; // 1 nA, 2 %, 3 ns
+        const double l = pump.leakageNa, m = pump.mismatchPercent, r = pump.resetPulseNs;
+        QTest::newRow("version 2 without reference_hz: at the detector")
+            << QByteArray(R"("format-version": 2)") << 0.0 << false << l << m << r;
+        QTest::newRow("no version: read as an earlier one")
+            << QByteArray() << 0.0 << false << l << m << r;
+        QTest::newRow("version 2 with reference_hz: kept")
+            << QByteArray(R"("format-version": 2, "noise": {"reference_hz": "20M"})") << 20e6
+            << false << l << m << r;
+        QTest::newRow("version 2, the simulation's pump all zero: ideal")
+            << QByteArray(R"("format-version": 2, "simulation": {"leakage_na": 0,
+                             "mismatch_percent": 0, "reset_delay_ns": 0})")
+            << 0.0 << true << l << m << r;
+        QTest::newRow("version 2, a simulation group without pump values: ideal")
+            << QByteArray(R"("format-version": 2, "simulation": {"rails_v": [0, 5]})") << 0.0
+            << true << l << m << r;
+        QTest::newRow("version 2, the simulation's pump alone: it is the pump")
+            << QByteArray(R"("format-version": 2, "simulation": {"leakage_na": 5,
+                             "reset_delay_ns": 2})")
+            << 0.0 << false << 5.0 << 0.0 << 2.0;
+        QTest::newRow("both pumps given and differing: the noise's")
+            << QByteArray(R"("format-version": 2, "noise": {"leakage_na": 3},
+                             "simulation": {"leakage_na": 5, "mismatch_percent": 4})")
+            << 0.0 << false << 3.0 << m << r;
+        QTest::newRow("version 3 without reference_hz: 10 MHz")
+            << QByteArray(R"("format-version": 3, "simulation": {"rails_v": [0, 5]})") << 10e6
+            << false << l << m << r;
+        QTest::newRow("version 3, reference_hz null: at the detector")
+            << QByteArray(R"("format-version": 3, "noise": {"reference_hz": null})") << 0.0 << false
+            << l << m << r;
+    }
+    void earlierFilesKeepTheirMeaning() {
+        QFETCH(QByteArray, analysis);
+        QFETCH(double, referenceHz);
+        QFETCH(bool, idealPump);
+        QFETCH(double, leakageNa);
+        QFETCH(double, mismatchPercent);
+        QFETCH(double, resetNs);
+        QString error;
+        const QByteArray text = R"({"lock-time-ms": "0.13762")" +
+                                (analysis.isEmpty() ? QByteArray() : ", " + analysis) + "}";
+        const auto design = document::ParseSingleDesign(text, error);
+        QVERIFY2(design, qPrintable(error));
+        const analysis::NoiseInputs& noise = design->analysis.noise;
+        QCOMPARE(noise.referenceHz.value_or(0), referenceHz);
+        const analysis::SimulationOptions run = analysis::SimulationOf(design->analysis);
+        QCOMPARE(run.idealPump, idealPump);
+        QCOMPARE(noise.leakageNa, leakageNa);
+        QCOMPARE(noise.mismatchPercent, mismatchPercent);
+        QCOMPARE(noise.resetPulseNs, resetNs);
+        // The simulation runs with the very pump the spurs see.
+        QCOMPARE(run.leakageNa, leakageNa);
+        QCOMPARE(run.mismatchPercent, mismatchPercent);
+        QCOMPARE(run.resetDelayNs, resetNs);
+        // Written again, it is a file of this version that opens as the same design.
+        const auto again = document::ParseSingleDesign(document::DesignFileText(*design), error);
+        QVERIFY2(again, qPrintable(error));
+        QCOMPARE(differences(*again, *design), QStringList());
+    }
+
     void refusedWithItsReason_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
         QTest::newRow("damaged") << QByteArray(R"({"damping": 0.7,)")
                                  << "not JSON (unterminated object at offset 16)";
         QTest::newRow("a newer version")
-            << QByteArray(R"({"format-version": 3, "lock-time-ms": 0.2})")
-            << "it was written by a newer Marrowick (format version 3; this one reads versions "
-               "up to 2)";
+            << QByteArray(R"({"format-version": 4, "lock-time-ms": 0.2})")
+            << "it was written by a newer Marrowick (format version 4; this one reads versions "
+               "up to 3)";
         QTest::newRow("a version that is no whole number")
             << QByteArray(R"({"format-version": 1.5, "lock-time-ms": 0.2})")
             << "\"format-version\" must be a whole number from 1";

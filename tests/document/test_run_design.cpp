@@ -392,6 +392,34 @@ private slots:
                                     .arg(noise.total.rmsJitterFs)));
     }
 
+    // The pump the spurs see is the one simulated: a leakage moves the lock and the spurs, and
+    // "ideal pump" takes it out of the simulation alone.
+    void onePumpReachesTheSpursAndTheSimulation() {
+        const QByteArray none =
+            R"({"simulate": true, "noise": {"leakage_na": 0, "mismatch_percent": 0,
+                "reset_pulse_ns": 0}})";
+        RUN_DESIGN(quiet, kThirdOrder, none);
+        RUN_DESIGN(leaky, kThirdOrder, R"({"simulate": true, "noise": {"leakage_na": 200,
+            "mismatch_percent": 0, "reset_pulse_ns": 0}})");
+        RUN_DESIGN(ideal, kThirdOrder, R"({"simulate": true, "noise": {"leakage_na": 200,
+            "mismatch_percent": 0, "reset_pulse_ns": 0}, "simulation": {"ideal_pump": true}})");
+        for (const auto* report : {quiet, leaky, ideal})
+            QVERIFY(report->simulation && report->simulation->forward &&
+                    report->simulation->forward->lockTimeS);
+        const analysis::LockSimulation& q = *quiet->simulation->forward;
+        const analysis::LockSimulation& l = *leaky->simulation->forward;
+        const analysis::LockSimulation& i = *ideal->simulation->forward;
+        // The leakage's static phase offset moves every divider edge, and so the lock time.
+        QVERIFY(*l.lockTimeS != *q.lockTimeS);
+        QCOMPARE(*i.lockTimeS, *q.lockTimeS);
+        QCOMPARE(i.periods, q.periods);
+        QCOMPARE(i.controlV, q.controlV);
+        // The spurs keep the leakage either way; without one there are none.
+        QVERIFY(!quiet->noise->spursDbc[0]);
+        QVERIFY(leaky->noise->spursDbc[0]);
+        QCOMPARE(ideal->noise->spursDbc[0], leaky->noise->spursDbc[0]);
+    }
+
     void eachNoiseSettingMovesItsSource_data() {
         QTest::addColumn<QByteArray>("noise"); // the design file's "noise" object
         QTest::addColumn<int>("source");       // the one whose rms moves; the others keep theirs
@@ -409,9 +437,12 @@ private slots:
             << object("reference",
                       '"' + profileText(NoiseInputs::DefaultReferenceProfile(), -20) + '"')
             << int(NoiseSource::Reference) << 0.1;
-        // The default phase detector runs at 1 MHz: an oscillator at 10 MHz is divided by 10.
-        QTest::newRow("the reference divided by 10")
-            << object("reference_hz", "\"10M\"") << int(NoiseSource::Reference) << 0.1;
+        // The default oscillator runs at 10 MHz, divided by R = 10 to the 1 MHz detector: at the
+        // detector's own frequency (R = 1) it is 20 log10 10 = 20 dB louder, ten times the rms.
+        QTest::newRow("the reference at the detector's frequency")
+            << object("reference_hz", "\"1M\"") << int(NoiseSource::Reference) << 10.0;
+        QTest::newRow("the reference divided by 40")
+            << object("reference_hz", "\"40M\"") << int(NoiseSource::Reference) << 0.25;
         const NoiseInputs defaults;
         QTest::newRow("the chip 20 dB quieter")
             << QStringLiteral(R"({"noise": {"fom_dbc_hz": %1, "fom_flicker_dbc_hz": %2}})")
@@ -523,7 +554,7 @@ private slots:
         if (curve)
             loop.vcoGainEndsHzPerV = std::pair(90e6, 140e6);
         for (const bool reverse : {false, true}) {
-            analysis::SimulationOptions options = report->input.analysis.simulation;
+            analysis::SimulationOptions options = analysis::SimulationOf(report->input.analysis);
             options.reverse = reverse;
             const analysis::LockSimulation expected = analysis::SimulateLock(loop, options);
             const analysis::LockSimulation& run =
@@ -558,7 +589,7 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QString work = "The run could take 1e+11 events, more than the 4e+09 a run may: "
                              "10000000 reference periods (the period limit) of 1e+04 events "
-                             "each, a reference edge, and ";
+                             "each, a reference edge, a reset, and ";
         const QString advice = " = 1e+04 divider edges. Bring Freq_start and Freq_stop closer "
                                "together, or lower the period limit.";
         QTest::newRow("Freq_start 10,000 times Freq_stop")

@@ -1,12 +1,14 @@
 // The loop as built through the tool: fitted parts its filter lacks and the checks as warnings,
 // the design file's analysis keys, the table's columns and the charts' exports. (The figures
 // themselves are the document's tests'.)
+#include "document/design_file.h"
 #include "tool/report_output.h"
 #include "tool_run.h"
 
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,9 +148,14 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, options);
         QFETCH(QStringList, same);
+        // A file of this version: one of none (or an earlier) keeps the reference profile at the
+        // detector's frequency, where the options' default is 10 MHz.
+        QJsonObject entry = QJsonDocument::fromJson(file).object();
+        entry.insert("format-version", document::kDesignFormatVersion);
         QTemporaryDir dir;
-        const ToolRun fromFile =
-            RunDesignTool(QStringList{"--json", "--design", writeFile(dir, file)} + options);
+        const ToolRun fromFile = RunDesignTool(
+            QStringList{"--json", "--design", writeFile(dir, QJsonDocument(entry).toJson())} +
+            options);
         QVERIFY2(fromFile.status == 0, fromFile.err.constData());
         const ToolRun fromOptions = RunDesignTool(QStringList{"--json"} + same);
         QCOMPARE(fromOptions.status, 0);

@@ -46,7 +46,7 @@ const Sample kSamples[] = {
     {"kvco-stop-mhz-per-v", "130", 1.3e8},
     {"noise-reference", "100:-120,10k:-150", analysis::NoiseProfile{{100, -120}, {1e4, -150}}},
     {"noise-vco", "1k:-80,1M:-140", analysis::NoiseProfile{{1e3, -80}, {1e6, -140}}},
-    {"noise-reference-hz", "10M", 1e7},
+    {"noise-reference-hz", "2.5M", 2.5e6},
     {"noise-fom-dbc-hz", "-225", -225.0},
     {"noise-fom-flicker-dbc-hz", "-120", -120.0},
     {"noise-temperature-k", "320", 320.0},
@@ -54,11 +54,9 @@ const Sample kSamples[] = {
     {"noise-mismatch-percent", "1.5", 1.5},
     {"noise-reset-pulse-ns", "4", 4.0},
     {"noise-band-hz", "100,1M", std::pair(100.0, 1e6)},
-    {"sim-reset-delay-ns", "2", 2.0},
+    {"sim-ideal-pump", "", 1.0}, // an option without a value
     {"sim-rails-v", "0.5,4.5", std::pair(0.5, 4.5)},
     {"sim-v0-v", "2", 2.0},
-    {"sim-leakage-na", "3", 3.0},
-    {"sim-mismatch-percent", "-5", -5.0},
     {"sim-vco-range-hz", "2.3G,2.6G", std::pair(2.3e9, 2.6e9)},
     {"sim-start-phase-deg", "90", 90.0},
     {"require-lock-time-ms", "0.5", 0.5e-3}, // the option in ms, the file and inputs in s
@@ -85,7 +83,9 @@ QList<std::pair<QString, QString>> expectedRows(const AnalysisInputRow& row,
     };
     QList<std::pair<QString, QString>> rows;
     if (const auto* number = std::get_if<double>(&value))
-        rows.append({name, text(*number)});
+        rows.append({name, row.form == document::InputForm::Switch
+                               ? QString::fromLatin1(*number != 0 ? "yes" : "no")
+                               : text(*number)});
     if (const auto* ends = std::get_if<std::pair<double, double>>(&value)) {
         rows.append({name + QStringLiteral(" low"), text(ends->first)});
         rows.append({name + QStringLiteral(" high"), text(ends->second)});
@@ -163,8 +163,11 @@ private slots:
         QVERIFY2(row.get(analysis::AnalysisInputs{}) != value, "the sample is the default");
 
         // The option, into the analysis's inputs.
-        const auto parsed = tool::ParseToolArguments(
-            {"marrowick-design", "--lock-time-ms", "0.13762", "--simulate", "--" + option, text});
+        QStringList arguments{"marrowick-design", "--lock-time-ms", "0.13762", "--simulate",
+                              "--" + option};
+        if (!text.isEmpty())
+            arguments << text;
+        const auto parsed = tool::ParseToolArguments(arguments);
         const auto* request = std::get_if<tool::ToolRequest>(&parsed);
         QVERIFY2(request, request ? "" : qPrintable(std::get<tool::ToolExit>(parsed).text));
         const analysis::AnalysisInputs fromOption = document::InputsOf(request->analysis);

@@ -95,10 +95,10 @@ private slots:
             << QStringList{} << QByteArray(R"({"lock-time-ms": 0.2, "crossover-khz": "fast",
                               "phase-margin-deg": 50})")
             << "design 1: crossover-khz \"fast\" is not a finite number";
-        QTest::newRow("a version 3 file")
-            << QStringList{} << QByteArray(R"({"format-version": 3, "lock-time-ms": 0.2})")
-            << "it was written by a newer Marrowick (format version 3; this one reads versions "
-               "up to 2)";
+        QTest::newRow("a version 4 file")
+            << QStringList{} << QByteArray(R"({"format-version": 4, "lock-time-ms": 0.2})")
+            << "it was written by a newer Marrowick (format version 4; this one reads versions "
+               "up to 3)";
     }
 
     void refused() {

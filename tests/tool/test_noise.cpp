@@ -112,12 +112,12 @@ private slots:
             << QByteArray(R"({"vco": []})") << QStringList{}
             << NoiseInputsEdit([](NoiseInputs& n) { n.vco.clear(); });
         QTest::newRow("every number in the file, texts and numbers")
-            << QByteArray(R"({"reference_hz": "10M", "fom_dbc_hz": -220,
+            << QByteArray(R"({"reference_hz": "5M", "fom_dbc_hz": -220,
                               "fom_flicker_dbc_hz": "-115", "temperature_k": 350,
                               "leakage_na": 10, "mismatch_percent": -5, "reset_pulse_ns": 0,
                               "band_hz": [100, "1M"]})")
             << QStringList{} << NoiseInputsEdit([](NoiseInputs& n) {
-                   n.referenceHz = 10e6;
+                   n.referenceHz = 5e6;
                    n.fomDbcHz = -220;
                    n.fomFlickerDbcHz = -115;
                    n.temperatureK = 350;
@@ -177,7 +177,9 @@ private slots:
         const auto* request = std::get_if<tool::ToolRequest>(&parsed);
         if (!request)
             QFAIL(qPrintable(std::get<tool::ToolExit>(parsed).text));
-        QJsonObject entry{{"lock-time-ms", 0.13762}};
+        // This version's entry: an earlier one without reference_hz is at the detector's frequency.
+        QJsonObject entry{{"lock-time-ms", 0.13762},
+                          {"format-version", document::kDesignFormatVersion}};
         if (!noise.isEmpty())
             entry.insert("noise", QJsonDocument::fromJson(noise).object());
         QVERIFY(noise.isEmpty() || !entry.value("noise").toObject().isEmpty());
@@ -192,6 +194,28 @@ private slots:
         // The options alone, for the design they describe.
         if (noise.isEmpty())
             QVERIFY(document::InputsOf(request->analysis).noise == want);
+    }
+
+    // The default profile is a 10 MHz TCXO's, divided by R = 10 to the 1 MHz detector: 20 dB
+    // below the same profile at the detector. Only the reference moves, so the total's power
+    // loses 99 % of the reference's.
+    void defaultReferenceIsDividedByTen() {
+        const QJsonObject divided = noiseOf(kThirdOrder);
+        const QJsonObject atDetector =
+            noiseOf(kThirdOrder + QStringList{"--noise-reference-hz", "1M"});
+        QCOMPARE(divided.value("reference_divider").toDouble(), 10.0);
+        QCOMPARE(atDetector.value("reference_divider").toDouble(), 1.0);
+        const auto reference = [](const QJsonObject& noise) {
+            return noise["by_source"]["reference"]["rms_jitter_fs"].toDouble();
+        };
+        const double was = atDetector.value("rms_jitter_fs").toDouble();
+        const double referenceWas = reference(atDetector);
+        QVERIFY(std::fabs(reference(divided) - referenceWas / 10) <= 1e-9 * referenceWas);
+        const double want = std::sqrt(was * was - 0.99 * referenceWas * referenceWas);
+        QVERIFY2(std::fabs(divided.value("rms_jitter_fs").toDouble() - want) <= 1e-6 * want,
+                 qPrintable(QStringLiteral("%1 fs, want %2 fs")
+                                .arg(divided.value("rms_jitter_fs").toDouble())
+                                .arg(want)));
     }
 
     void tableShowsAMissingSpurAsADash() {
@@ -316,9 +340,9 @@ private slots:
 
     void designFileAndOptionsGiveTheSameNoise() {
         QTemporaryDir dir;
-        const QString file =
-            writeFile(dir, "designs.json",
-                      R"({"lock-time-ms": "0.13762", "noise": {"vco": "1k:-85,1M:-140",
+        const QString file = writeFile(
+            dir, "designs.json",
+            R"({"format-version": 3, "lock-time-ms": "0.13762", "noise": {"vco": "1k:-85,1M:-140",
                 "temperature_k": 330, "band_hz": [1e4, 1e6]}})");
         const ToolRun fromFile =
             RunDesignTool({"--json", "--design", file, "--noise-leakage-na", "4"});

@@ -139,7 +139,8 @@ private slots:
             << "(letter)" << 5;
         QTest::newRow("a design file of one, jk-ff, tolerance run, A4")
             << QStringList{"--monte-carlo", "200"}
-            << R"({"name": "narrow", "order": 3, "detector": "jk-ff", "bandwidth-khz": 20})"
+            << R"({"name": "narrow", "format-version": 3, "order": 3, "detector": "jk-ff",
+                  "bandwidth-khz": 20})"
             << "A4"
             << "loop-a"
             << "(A4)" << 4;
@@ -172,7 +173,7 @@ private slots:
         if (!designFile.isEmpty()) {
             const QJsonObject entry = QJsonDocument::fromJson(designFile.toUtf8()).object();
             for (auto it = entry.begin(); it != entry.end(); ++it)
-                if (it.key() != "name")
+                if (it.key() != "name" && it.key() != "format-version")
                     inProcess << "--" + it.key() << it.value().toVariant().toString();
         }
         document::DesignReport report = reportOf(inProcess);
@@ -187,7 +188,7 @@ private slots:
             QCOMPARE(report.overPhase->worstS,
                      analysis::SweepStartPhase(
                          analysis::SimulationLoopOf(report.design, report.analysis->fitted),
-                         report.input.analysis.simulation)
+                         analysis::SimulationOf(report.input.analysis))
                          .worstS);
         const QList<ResultRow> rows = report::ReportRows(document::ResultRows(report));
         QVERIFY(rows.size() > 100);

@@ -211,10 +211,10 @@ private slots:
                            "--require-spur-dbc",
                            "-110",
                            "--require-jitter-fs",
-                           "1500"}
+                           "800"}
             << QStringList{"Lock time 137.6 \u00b5s \u2264 200 \u00b5s 177.9 \u00b5s pass",
                            "Reference spur \u2014 \u2264 -110.0 dBc",
-                           "RMS jitter \u2014 \u2264 1.5 ps", "FAIL"};
+                           "RMS jitter \u2014 \u2264 800 fs", "FAIL"};
         QTest::newRow("second order, E12, a margin asked past the loop's")
             << QStringList{"--bandwidth-khz",        "20", "--round", "E12",
                            "--margin-threshold-deg", "89"}

@@ -51,14 +51,15 @@ QString describe(const SimulationOptions& o) {
                     : QStringLiteral("none");
     };
     return QStringLiteral("reset %1 ns; rails %2; v0 %3; leakage %4 nA; mismatch %5 %; range %6; "
-                          "reverse %7; limit %8")
+                          "reverse %7; limit %8; ideal %9")
         .arg(o.resetDelayNs)
         .arg(pair(o.railsV), o.v0V ? QString::number(*o.v0V, 'g', 17) : QStringLiteral("none"))
         .arg(o.leakageNa)
         .arg(o.mismatchPercent)
         .arg(pair(o.vcoRangeHz))
         .arg(o.reverse ? QStringLiteral("yes") : QStringLiteral("no"))
-        .arg(o.periodLimit);
+        .arg(o.periodLimit)
+        .arg(o.idealPump ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 QJsonObject designOf(const QStringList& arguments, ToolRun* runOut = nullptr) {
@@ -92,7 +93,8 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<SimulationEdit>("expected");
         QTest::addColumn<bool>("simulate");
-        QTest::newRow("nothing given: an ideal pump, not simulated")
+        // The pump is the noise's (1 nA, 2 %, 3 ns by default); the rows edit it from there.
+        QTest::newRow("nothing given: the noise's pump, not simulated")
             << QByteArray() << QStringList{} << SimulationEdit([](SimulationOptions&) {}) << false;
         QTest::newRow("every value in the file, texts, numbers and lists")
             << QByteArray(R"({"simulate": true, "simulation": {"reset_delay_ns": "2.5",
@@ -133,11 +135,28 @@ private slots:
             << QStringList{"--simulate", "--sim-leakage-na", "3",  "--sim-reset-delay-ns",
                            "2",          "--sim-rails-v",    "0,5"}
             << SimulationEdit([](SimulationOptions& o) {
+                   // An earlier file's pump: the mismatch neither gives is its simulation's 0.
                    o.leakageNa = 20;
+                   o.mismatchPercent = 0;
                    o.railsV = std::pair(1.0, 4.0);
                    o.resetDelayNs = 2;
                })
             << true;
+        QTest::newRow("--sim-ideal-pump")
+            << QByteArray() << QStringList{"--simulate", "--sim-ideal-pump"}
+            << SimulationEdit([](SimulationOptions& o) { o.idealPump = true; }) << true;
+        QTest::newRow("an earlier file's zero pump: ideal, over the options' pump")
+            << QByteArray(R"({"simulation": {"leakage_na": 0, "mismatch_percent": 0}})")
+            << QStringList{"--simulate", "--noise-leakage-na", "4"}
+            << SimulationEdit([](SimulationOptions& o) {
+                   o.leakageNa = 4;
+                   o.idealPump = true;
+               })
+            << true;
+        QTest::newRow("the noise's pump over the simulation's, where both are given")
+            << QByteArray(R"({"noise": {"leakage_na": 7}, "simulation": {"leakage_na": 20}})")
+            << QStringList{"--simulate"}
+            << SimulationEdit([](SimulationOptions& o) { o.leakageNa = 7; }) << true;
         QTest::newRow("the entry's \"simulate\": false over --simulate")
             << QByteArray(R"({"simulate": false})") << QStringList{"--simulate"}
             << SimulationEdit([](SimulationOptions&) {}) << false;
@@ -161,14 +180,15 @@ private slots:
         QString error;
         const auto design = document::DesignOfEntry(object, 0, error, request->analysis);
         QVERIFY2(design, qPrintable(error));
-        SimulationOptions want;
+        SimulationOptions want = analysis::SimulationOf(analysis::AnalysisInputs{});
         expected(want);
-        QVERIFY2(design->analysis.simulation == want,
-                 qPrintable(QStringLiteral("read %1\nwant %2")
-                                .arg(describe(design->analysis.simulation), describe(want))));
+        const SimulationOptions read = analysis::SimulationOf(design->analysis);
+        QVERIFY2(
+            read == want,
+            qPrintable(QStringLiteral("read %1\nwant %2").arg(describe(read), describe(want))));
         QCOMPARE(design->simulate, simulate);
         if (entry.isEmpty()) { // the options alone, for the design they describe
-            QVERIFY(document::InputsOf(request->analysis).simulation == want);
+            QVERIFY(analysis::SimulationOf(document::InputsOf(request->analysis)) == want);
             QCOMPARE(document::SimulationAsked(request->analysis), simulate);
         }
     }
@@ -192,17 +212,16 @@ private slots:
             << QStringList{"--sim-vco-range-hz", "1nF,2G"} << "--sim-vco-range-hz " + range;
         QTest::newRow("a negative reset delay")
             << QStringList{"--sim-reset-delay-ns", "-1"}
-            << "--sim-reset-delay-ns takes the detector's reset delay in ns, 0 or more, not "
-               "\"-1\"";
+            << "--sim-reset-delay-ns cannot be \"-1\": The reset pulse must be 0 ns or longer.";
         QTest::newRow("a negative leakage")
             << QStringList{"--sim-leakage-na", "-0.5"}
-            << "--sim-leakage-na takes the charge pump's leakage in nA, 0 or more, not \"-0.5\"";
+            << "--sim-leakage-na cannot be \"-0.5\": The leakage must be 0 nA or more.";
         QTest::newRow("a mismatch of 100 %")
             << QStringList{"--sim-mismatch-percent", "100"}
-            << "--sim-mismatch-percent takes the pumps' mismatch in percent of Icp, above -100 "
-               "and below 100, not \"100\"";
+            << "--sim-mismatch-percent cannot be \"100\": The up/down mismatch must lie between "
+               "-100 % and 100 %.";
         QTest::newRow("a mismatch of -100 %")
-            << QStringList{"--sim-mismatch-percent", "-100"} << "below 100, not \"-100\"";
+            << QStringList{"--sim-mismatch-percent", "-100"} << "cannot be \"-100\"";
         QTest::newRow("an infinite start voltage")
             << QStringList{"--sim-v0-v", "inf"}
             << "--sim-v0-v takes the control voltage at the start in V, not \"inf\"";
@@ -213,13 +232,14 @@ private slots:
             << QStringList{"--sim-v0-v", "half"} << "--sim-v0-v takes the control voltage";
         QTest::newRow("design file: simulation not an object")
             << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"simulation\": [0, 5]}"}
-            << "design 1: \"simulation\" must be an object of reset_delay_ns, rails_v, v0_v, "
-               "leakage_na, mismatch_percent, vco_range_hz, start_phase_deg";
+            << "design 1: \"simulation\" must be an object of ideal_pump, rails_v, v0_v, "
+               "vco_range_hz, start_phase_deg, reset_delay_ns, leakage_na, mismatch_percent";
         QTest::newRow("design file: unknown simulation value")
             << QStringList{"--design",
                            "@{\"lock-time-ms\": 0.1, \"simulation\": {\"rails\": [0, 5]}}"}
-            << "design 1: unknown value \"rails\" in \"simulation\" (it takes reset_delay_ns, "
-               "rails_v, v0_v, leakage_na, mismatch_percent, vco_range_hz, start_phase_deg)";
+            << "design 1: unknown value \"rails\" in \"simulation\" (it takes ideal_pump, "
+               "rails_v, v0_v, vco_range_hz, start_phase_deg, reset_delay_ns, leakage_na, "
+               "mismatch_percent)";
         QTest::newRow("design file: rails the wrong way round")
             << QStringList{"--design",
                            "@{\"lock-time-ms\": 0.1, \"simulation\": {\"rails_v\": [5, 0]}}"}
@@ -252,7 +272,8 @@ private slots:
                            "--order",      "3",     "--lock-time-ms", "0.13762"}
             << "design 1: the lock simulation from Freq_start: The run could take 1e+11 events, "
                "more than the 4e+09 a run may: 10000000 reference periods (the period limit) of "
-               "1e+04 events each, a reference edge, and Freq_start / Freq_stop = 1e+04 divider "
+               "1e+04 events each, a reference edge, a reset, and Freq_start / Freq_stop = 1e+04 "
+               "divider "
                "edges. Bring Freq_start and Freq_stop closer together, or lower the period "
                "limit.\n";
         QTest::newRow("lock-sim of the EXOR detector")
@@ -438,15 +459,17 @@ private slots:
         const char* order = third ? "3rd-Order Filter" : "2nd-Order Filter";
         QVERIFY(!Calculate(DefaultRequest(DesignMode::FromLockTime, order), design).problem);
         const analysis::DesignAnalysis analysed = analysis::AnalyseDesign(design, third, true, {});
+        // The tool simulates the default pump, the noise inputs' one.
+        const SimulationOptions pump = analysis::SimulationOf(analysis::AnalysisInputs{});
         const analysis::LockSimulation jump =
-            analysis::SimulateLock(analysis::SimulationLoopOf(design, analysed.fitted), {});
+            analysis::SimulateLock(analysis::SimulationLoopOf(design, analysed.fitted), pump);
         const QImage image(picture);
         QCOMPARE(image.size(), QSize(900, 560));
         QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
                  DrawChartPicture(charts::LockSimulationChart(jump, design, order, analysed)));
 
         // And the JSON's figures are those of the same runs, each way.
-        SimulationOptions back;
+        SimulationOptions back = pump;
         back.reverse = true;
         const analysis::LockSimulation jumpBack =
             analysis::SimulateLock(analysis::SimulationLoopOf(design, analysed.fitted), back);
@@ -463,8 +486,9 @@ private slots:
 
     void designFileAndOptionsGiveTheSameSimulation() {
         QTemporaryDir dir;
-        const QString file = writeFile(dir, "designs.json", R"({"lock-time-ms": "0.13762",
-            "simulate": true, "simulation": {"rails_v": [0, 5], "reset_delay_ns": 3,
+        // A file of this version with the simulation's earlier pump keys, still read.
+        const QString file = writeFile(dir, "designs.json", R"({"format-version": 3,
+            "lock-time-ms": "0.13762", "simulate": true, "simulation": {"rails_v": [0, 5], "reset_delay_ns": 3,
             "mismatch_percent": 10}})");
         const ToolRun fromFile =
             RunDesignTool({"--json", "--design", file, "--sim-leakage-na", "50"});
@@ -477,7 +501,8 @@ private slots:
         QCOMPARE(fromFile.out, fromOptions.out);
         // The settings reach the simulation: the ideal pump's run is another.
         QVERIFY(fromFile.designs().at(0).toObject().value("simulation") !=
-                designOf(QStringList{"--simulate"} + kLockTime).value("simulation"));
+                designOf(QStringList{"--simulate", "--sim-ideal-pump"} + kLockTime)
+                    .value("simulation"));
     }
 };
 
