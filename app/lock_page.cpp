@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,9 +114,7 @@ QWidget* LockPage::BuildControls() {
         return document::WindowLabel(document::InputGroup::Simulation, key, highEnd);
     };
     QGroupBox* optionsBox = BoxPairsGroup(tr("Charge pump, VCO and run"),
-                                          {{tr("Pump"), m_pump},
-                                           {QString(), m_idealPump},
-                                           {label("start_phase_deg"), m_startPhase},
+                                          {{label("start_phase_deg"), m_startPhase},
                                            {label("v0_v"), m_v0},
                                            {label("rails_v"), m_railLow},
                                            {label("rails_v", true), m_railHigh},
@@ -123,6 +122,14 @@ QWidget* LockPage::BuildControls() {
                                            {label("vco_range_hz", true), m_vcoHigh},
                                            {tr("Period limit"), m_periodLimit}},
                                           kBoxWidth, page);
+    // The pump's line across the pairs' columns, so that it reads on one line beside its switch.
+    auto* pumpRow = new QHBoxLayout;
+    pumpRow->addWidget(m_pump, 1);
+    pumpRow->addWidget(m_idealPump);
+    auto* optionsGrid = static_cast<QGridLayout*>(optionsBox->layout());
+    const int pumpLine = optionsGrid->rowCount();
+    optionsGrid->addWidget(new QLabel(tr("Pump"), optionsBox), pumpLine, 0);
+    optionsGrid->addLayout(pumpRow, pumpLine, 1, 1, 3);
 
     m_forward = new QPushButton(tr("Forward jump"), page);
     m_forward->setObjectName(QStringLiteral("simForward"));

@@ -147,12 +147,21 @@ QString titleOf(const std::string& title, const std::string& column, const AxisS
     return text + u' ' + prefixed;
 }
 
+/// The column a value axis holds, kept on it for its ticks' unit when the plot is resized.
+constexpr const char* kColumnProperty = "chartColumn";
+/// The least room between two labelled ticks of a value axis, in pixels: closer, Qt elides
+/// their labels to "...".
+constexpr double kLeastTickSpacingY = 22, kLeastTickSpacingX = 56;
+
 /// A value axis with ticks at charts/'s step for its span (at whole multiples of it, as on the
 /// report's pictures) and the shared grid colours; `column` names what the axis holds.
-void tickAsCharts(QValueAxis* axis, const std::string& column) {
+void tickAsCharts(QValueAxis* axis, const std::string& column,
+                  int mostSteps = charts::kMostTickSteps) {
+    axis->setProperty(kColumnProperty, QString::fromStdString(column));
     const double step =
-        charts::LinearTickStep(axis->min(), axis->max(), charts::TickUnitOf(column));
-    if (step > 0) {
+        charts::LinearTickStep(axis->min(), axis->max(), charts::TickUnitOf(column), mostSteps);
+    if (step > 0 &&
+        (axis->tickType() != QValueAxis::TicksDynamic || axis->tickInterval() != step)) {
         axis->setTickType(QValueAxis::TicksDynamic);
         axis->setTickAnchor(0);
         axis->setTickInterval(step);
@@ -213,6 +222,7 @@ LoopChartView::LoopChartView(QWidget* parent)
     m_margins = chart->margins();
     connect(chart, &QChart::geometryChanged, this, &LoopChartView::FitLegend);
     connect(chart, &QChart::plotAreaChanged, this, &LoopChartView::LabelLogAxis);
+    connect(chart, &QChart::plotAreaChanged, this, &LoopChartView::FitTicks);
     m_view->setObjectName(QStringLiteral("chartCanvas"));
     m_snapDot = new QGraphicsEllipseItem(-kSnapDotRadius, -kSnapDotRadius, 2 * kSnapDotRadius,
                                          2 * kSnapDotRadius, chart);
@@ -453,6 +463,22 @@ void LoopChartView::SetChart(ChartData data) {
         series->replace(points);
     FitLegend();
     LabelLogAxis();
+}
+
+void LoopChartView::FitTicks() {
+    // A short chart (the Noise page's jitter sweep on a small screen) takes fewer ticks than
+    // charts/ gives a page, whose labels would not fit between them.
+    const QRectF area = chart()->plotArea();
+    for (QAbstractAxis* axis : chart()->axes()) {
+        auto* values = qobject_cast<QValueAxis*>(axis);
+        if (!values || values->tickType() != QValueAxis::TicksDynamic)
+            continue;
+        const bool vertical = values->orientation() == Qt::Vertical;
+        const double room = vertical ? area.height() : area.width();
+        const double spacing = vertical ? kLeastTickSpacingY : kLeastTickSpacingX;
+        const int steps = std::clamp(int(room / spacing), 1, charts::kMostTickSteps);
+        tickAsCharts(values, values->property(kColumnProperty).toString().toStdString(), steps);
+    }
 }
 
 void LoopChartView::LabelLogAxis() {

@@ -65,6 +65,8 @@ private:
     void FitLegend();
     /// Draws a logarithmic axis's labels in engineering notation at its decades on view.
     void LabelLogAxis();
+    /// Fewer ticks on a value axis too short for charts/'s.
+    void FitTicks();
 
     QChartView* m_view = nullptr;
     QLabel* m_readout = nullptr;

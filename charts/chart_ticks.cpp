@@ -75,17 +75,18 @@ TickUnit TickUnitOf(std::string_view column) {
     return TickUnit::Plain;
 }
 
-double LinearTickStep(double low, double high, TickUnit unit) {
+double LinearTickStep(double low, double high, TickUnit unit, int mostSteps) {
     const double span = high - low;
     if (!(span > 0) || !std::isfinite(span))
         return 0;
+    mostSteps = std::clamp(mostSteps, 1, kMostTickSteps);
     if (unit == TickUnit::Degrees && span >= 60 && span <= 1440)
         for (const double angle : {15.0, 30.0, 45.0, 90.0, 180.0})
-            if (span / angle <= 9)
+            if (span / angle <= mostSteps + 1)
                 return angle;
-    if (unit == TickUnit::NoiseDensity && span >= 40 && span <= 200)
+    if (unit == TickUnit::NoiseDensity && span >= 40 && span <= 20.0 * (mostSteps + 2))
         return 20;
-    const double step = niceStep(span, 8);
+    const double step = niceStep(span, mostSteps);
     return step > 0 && std::isfinite(step) ? step : 0;
 }
 

@@ -21,6 +21,9 @@ struct AxisTick {
 /// 9 times it; past ten decades every other decade is labelled and there are no minor ticks.
 std::vector<AxisTick> LogAxisTicks(double low, double high);
 
+/// The most steps between a linear axis's ticks where its length sets no fewer.
+inline constexpr int kMostTickSteps = 8;
+
 /// What a linear axis holds, for its steps.
 enum class TickUnit {
     Plain,
@@ -32,8 +35,10 @@ TickUnit TickUnitOf(std::string_view column);
 
 /// The step between a linear axis's ticks from `low` to `high`: some four to nine ticks at 1, 2
 /// or 5 times a power of ten, or the unit's own steps; 0 where the span is empty or not finite.
-/// The ticks lie at whole multiples of the step.
-double LinearTickStep(double low, double high, TickUnit unit = TickUnit::Plain);
+/// The ticks lie at whole multiples of the step. `mostSteps` below 8 asks for fewer, as a short
+/// axis on screen needs.
+double LinearTickStep(double low, double high, TickUnit unit = TickUnit::Plain,
+                      int mostSteps = kMostTickSteps);
 
 /// The ticks of a linear axis from `low` to `high` at LinearTickStep, every one labelled (with a
 /// prefix past 1e5 and below 1e-3: "50u").

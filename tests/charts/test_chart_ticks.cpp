@@ -87,6 +87,31 @@ private slots:
         QCOMPARE(got, labels);
     }
 
+    void aShortAxisTakesFewerSteps_data() {
+        QTest::addColumn<double>("high");
+        QTest::addColumn<TickUnit>("unit");
+        QTest::addColumn<int>("mostSteps");
+        QTest::addColumn<double>("step");
+        // 0 to 2000: 250 a step at 8 rounds up to 500; at 2 steps, 1000.
+        QTest::newRow("plain, as many as a page takes") << 2000.0 << TickUnit::Plain << 8 << 500.0;
+        QTest::newRow("plain, two steps") << 2000.0 << TickUnit::Plain << 2 << 1000.0;
+        QTest::newRow("plain, one step") << 2000.0 << TickUnit::Plain << 1 << 2000.0;
+        QTest::newRow("plain, more than a page takes") << 2000.0 << TickUnit::Plain << 20 << 500.0;
+        // 180 degrees: 30 a step within 7 steps; within 3, 90; else round numbers.
+        QTest::newRow("degrees, page") << 180.0 << TickUnit::Degrees << 8 << 30.0;
+        QTest::newRow("degrees, short") << 180.0 << TickUnit::Degrees << 2 << 90.0;
+        // 120 dB of noise: 20 dB a step within 6 steps; fewer, round numbers of dB.
+        QTest::newRow("noise, page") << 120.0 << TickUnit::NoiseDensity << 8 << 20.0;
+        QTest::newRow("noise, short") << 120.0 << TickUnit::NoiseDensity << 3 << 50.0;
+    }
+    void aShortAxisTakesFewerSteps() {
+        QFETCH(double, high);
+        QFETCH(TickUnit, unit);
+        QFETCH(int, mostSteps);
+        QFETCH(double, step);
+        QCOMPARE(charts::LinearTickStep(0, high, unit, mostSteps), step);
+    }
+
     void unitFollowsTheColumn_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<TickUnit>("unit");
