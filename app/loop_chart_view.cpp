@@ -465,7 +465,7 @@ void LoopChartView::SetChart(ChartData data) {
     LabelLogAxis();
 }
 
-void LoopChartView::FitTicks() {
+void LoopChartView::FitTicks() const {
     // A short chart (the Noise page's jitter sweep on a small screen) takes fewer ticks than
     // charts/ gives a page, whose labels would not fit between them.
     const QRectF area = chart()->plotArea();

@@ -66,7 +66,7 @@ private:
     /// Draws a logarithmic axis's labels in engineering notation at its decades on view.
     void LabelLogAxis();
     /// Fewer ticks on a value axis too short for charts/'s.
-    void FitTicks();
+    void FitTicks() const;
 
     QChartView* m_view = nullptr;
     QLabel* m_readout = nullptr;
