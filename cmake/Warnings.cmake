@@ -5,8 +5,9 @@ target_compile_options(marrowick_warnings INTERFACE
   $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion>
   $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<BOOL:${MARROWICK_WERROR}>>:-Werror>
   # Names the implementation keeps for itself (_Upper, __any); clang-tidy leaves this rule to
-  # the clang build.
-  $<$<CXX_COMPILER_ID:Clang>:-Wreserved-identifier>
+  # the clang build. Not for a target moc runs for: moc names its tables after the classes,
+  # their "::" as "__".
+  $<$<AND:$<CXX_COMPILER_ID:Clang>,$<NOT:$<BOOL:$<TARGET_PROPERTY:AUTOMOC>>>>:-Wreserved-identifier>
   # GCC 12's optimizers take std::string's own copies, inlined from libstdc++ at -O2 and above,
   # for overlapping memcpy calls of 2^63 bytes (GCC bugs 105329 and 105651): there -Wrestrict says
   # nothing about our code. It warns in optimized builds only, and the debug build's commands are

@@ -8,7 +8,10 @@
 
 // glibc's vector function names (the x86-64 vector ABI): b = SSE2, d = AVX2, e = AVX-512;
 // N2/N4/N8 the lanes, v one vector argument. They are glibc's, so reserved names are right here.
-// NOLINTBEGIN(bugprone-reserved-identifier)
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreserved-identifier"
+#endif
 extern "C" {
 __m128d _ZGVbN2v_exp(__m128d x);
 __m128d _ZGVbN2v_sin(__m128d x);
@@ -20,7 +23,9 @@ __attribute__((target("avx512f"))) __m512d _ZGVeN8v_exp(__m512d x);
 __attribute__((target("avx512f"))) __m512d _ZGVeN8v_sin(__m512d x);
 __attribute__((target("avx512f"))) __m512d _ZGVeN8v_cos(__m512d x);
 }
-// NOLINTEND(bugprone-reserved-identifier)
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 namespace marrowick {
 
