@@ -34,13 +34,14 @@ BandwidthSweep SweepLoopBandwidth(const LoopDesign& design, bool thirdOrder,
                                   std::string_view detectorType, const NoiseInputs& inputs) {
     const BandIntegrator band(inputs);
     const auto redo = [&](double scale) -> std::optional<Redone> {
-        // The formulas' natural frequency is proportional to the bandwidth they are given.
+        // The formulas' natural frequency is proportional to the bandwidth they are given. The
+        // redesign is Calculate's arithmetic on a copy of the record, without the box texts.
         LoopDesign redone = design;
         redone.Bandwidth3dB = design.Bandwidth3dB * scale;
-        const SynthesisOutcome outcome =
-            thirdOrder ? SynthesizeThirdOrder(DesignMode::FromBandwidth, detectorType, redone)
-                       : SynthesizeSecondOrder(DesignMode::FromBandwidth, detectorType, redone);
-        if (!outcome.finite)
+        const bool finite =
+            thirdOrder ? RedesignThirdOrder(DesignMode::FromBandwidth, detectorType, redone)
+                       : RedesignSecondOrder(DesignMode::FromBandwidth, detectorType, redone);
+        if (!finite)
             return std::nullopt;
         const FilterParts parts = thirdOrder ? ThirdOrderParts(redone) : SecondOrderParts(redone);
         BandwidthPoint point;
@@ -83,6 +84,7 @@ BandwidthSweep SweepLoopBandwidth(const LoopDesign& design, bool thirdOrder,
     }
 
     BandwidthSweep sweep;
+    sweep.points.reserve(points.size());
     for (const Redone& redone : points)
         sweep.points.push_back(redone.point);
     sweep.optimum = leastJitter(points);

@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <span>
+#include <stdexcept>
 
 namespace marrowick::analysis {
 
@@ -28,31 +32,66 @@ double levelOf(double power) {
     return power > 0 ? 10 * std::log10(power) : -std::numeric_limits<double>::infinity();
 }
 
+/// The integrals take eight offsets at once, as four pairs in the lanes of SSE2's registers (the
+/// compilers' vector extension, which every x86-64 has): each lane's arithmetic is the scalar
+/// one, to the bit.
+using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+constexpr std::size_t kLanes = 2, kGroups = 4, kBlock = kLanes * kGroups;
+using Block = std::array<Lanes, kGroups>;
+
+double at(const Block& block, std::size_t j) {
+    return block[j / kLanes][j % kLanes]; // NOLINT(*-pro-bounds-*): j < kBlock
+}
+/// The block of `values` from `start` on; the band's arrays are padded to whole blocks.
+Block blockOf(const std::vector<double>& values, std::size_t start) {
+    Block block;
+    std::memcpy(block.data(), values.data() + start, sizeof block);
+    return block;
+}
+
 /// |p(j w)|^2 from the real polynomials of p's even and odd parts, p(j w) = E(w^2) + j w O(w^2):
 /// real arithmetic only, and no cancellation between the two. Evaluated in place: the integrals
-/// call it some ten thousand times a loop.
+/// call it some ten thousand times a loop. The shorter part is padded with zero leading
+/// coefficients, which leave Horner's rule's sums as they were to the bit (0 x + 0 = 0).
 class NormOnAxis {
 public:
+    NormOnAxis() = default;
     explicit NormOnAxis(const Polynomial& p) {
         const Polynomial::PartsOnAxis parts = p.partsOnAxis();
         const auto even = parts.even.coefficients(), odd = parts.odd.coefficients();
-        m_even.assign(even.rbegin(), even.rend()); // highest power first, for Horner's rule
-        m_odd.assign(odd.rbegin(), odd.rend());
+        m_length = std::max(even.size(), odd.size());
+        if (m_length > kMostCoefficients)
+            throw std::logic_error("a loop polynomial of more than 15th degree");
+        std::copy(even.begin(), even.end(), m_even.begin());
+        std::copy(odd.begin(), odd.end(), m_odd.begin());
     }
     double operator()(double omega) const {
         const double x = omega * omega;
-        const double even = horner(m_even, x), odd = horner(m_odd, x);
+        double even = 0, odd = 0;
+        for (std::size_t k = m_length; k-- > 0;) {
+            even = even * x + m_even[k];
+            odd = odd * x + m_odd[k];
+        }
         return even * even + x * odd * odd;
+    }
+    /// The same at each x = omega^2 of a block, with the same operations in the same order.
+    Block atBlock(const Block& x) const {
+        Block even{}, odd{}, norm;
+        for (std::size_t k = m_length; k-- > 0;)
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                even[g] = even[g] * x[g] + m_even[k];
+                odd[g] = odd[g] * x[g] + m_odd[k];
+            }
+        for (std::size_t g = 0; g < kGroups; ++g)
+            norm[g] = even[g] * even[g] + x[g] * odd[g] * odd[g];
+        return norm;
     }
 
 private:
-    static double horner(const std::vector<double>& descending, double x) {
-        double sum = 0;
-        for (const double c : descending)
-            sum = sum * x + c;
-        return sum;
-    }
-    std::vector<double> m_even, m_odd;
+    /// Up to the 15th degree, as Polynomial keeps in place; the loops' are of the 6th at most.
+    static constexpr std::size_t kMostCoefficients = 8;
+    std::array<double, kMostCoefficients> m_even{}, m_odd{}; // ascending powers of x
+    std::size_t m_length = 0;
 };
 
 /// A profile as power laws: its level at an offset from the offset's natural log, with one
@@ -88,18 +127,24 @@ private:
     std::vector<double> m_logOffset, m_logPower, m_slope;
 };
 
+/// The resistors a filter has at most: R2, R3, R4.
+constexpr std::size_t kMostResistors = 3;
+
 /// The loop's transfer functions, set up once, and each source's SSB power density (1/Hz) at an
 /// offset.
 class NoiseModel {
 public:
-    NoiseModel(const NoiseLoop& loop, const NoiseInputs& inputs)
-        : m_ladder(LadderNoiseTransfersOf(LadderOf(loop.parts))) {
-        const Rational open = OpenLoop(LadderOf(loop.parts), loop.gains);
-        m_openNum.emplace(open.num);
-        m_openDen.emplace(open.den);
-        m_closedDen.emplace(open.num + open.den);
-        m_ladderDen.emplace(m_ladder.den);
-        m_transimpedanceNum.emplace(m_ladder.transimpedanceNum);
+    NoiseModel(const NoiseLoop& loop, const NoiseInputs& inputs) {
+        const Ladder ladder = LadderOf(loop.parts);
+        const LadderNoiseTransfers transfers = LadderNoiseTransfersOf(ladder);
+        if (transfers.resistors.size() > kMostResistors)
+            throw std::logic_error("a filter of more resistors than R2, R3 and R4");
+        const Rational open = OpenLoop(ladder, loop.gains);
+        m_openNum = NormOnAxis(open.num);
+        m_openDen = NormOnAxis(open.den);
+        m_closedDen = NormOnAxis(open.num + open.den);
+        m_ladderDen = NormOnAxis(transfers.den);
+        m_transimpedanceNum = NormOnAxis(transfers.transimpedanceNum);
         const double n = loop.gains.divideRatio;
         // An R divider lowers the oscillator's noise by its ratio before the detector.
         const double dividedBy = ReferenceDivider(inputs, loop.phaseDetectorHz);
@@ -110,41 +155,81 @@ public:
             powerOf(inputs.fomDbcHz + 10 * std::log10(loop.phaseDetectorHz) + 20 * std::log10(n));
         m_chipFlicker10k = powerOf(inputs.fomFlickerDbcHz + 20 * std::log10(loop.outputHz / 1e9));
         const double kvco = 2 * kPi * loop.gains.vcoGain; // rad/s/V
-        for (const ResistorTransfer& r : m_ladder.resistors) {
-            m_resistorNum.emplace_back(r.num);
+        for (const ResistorTransfer& r : transfers.resistors) {
+            m_resistorNum[m_resistors] = NormOnAxis(r.num);
             // S_phi / 2: the single sideband.
-            m_resistorScale.push_back(4 * kBoltzmann * inputs.temperatureK * r.resistance * kvco *
-                                      kvco / 2);
+            m_resistorScale[m_resistors++] =
+                4 * kBoltzmann * inputs.temperatureK * r.resistance * kvco * kvco / 2;
         }
     }
 
-    std::size_t sourceCount() const { return 3 + m_ladder.resistors.size(); }
+    std::size_t sourceCount() const { return 3 + m_resistors; }
 
     /// Each source's power density at offset f, in the order Reference, Chip, Vco, R2, ...;
     /// `reference` and `vco` are the profiles' there.
     void densities(double f, double reference, double vco, double* out) const {
         const double omega = 2 * kPi * f;
         // T = num / (num + den) and 1 / (1 + G) = den / (num + den), G = num / den.
-        const double closed = (*m_closedDen)(omega);
-        const double t2 = (*m_openNum)(omega) / closed;
-        const double e2 = (*m_openDen)(omega) / closed;
+        const double closed = m_closedDen(omega);
+        const double t2 = m_openNum(omega) / closed;
+        const double e2 = m_openDen(omega) / closed;
         out[0] = reference * m_referenceScale * t2;
         out[1] = (m_chipFlat + m_chipFlicker10k * (1e4 / f)) * t2;
         out[2] = vco * e2;
-        const double resistorShaping = e2 / ((*m_ladderDen)(omega)*omega * omega);
-        for (std::size_t k = 0; k < m_resistorNum.size(); ++k)
+        const double resistorShaping = e2 / (m_ladderDen(omega) * omega * omega);
+        for (std::size_t k = 0; k < m_resistors; ++k)
             out[3 + k] = m_resistorScale[k] * m_resistorNum[k](omega) * resistorShaping;
+    }
+
+    /// Each source's integral over the band into `integrals` (sourceCount() of them): the sums of
+    /// `densities` times the weights, worked out a block of offsets at a time with the same
+    /// operations in the same order, so the sums are the same to the bit.
+    void integrate(const OffsetSamples& band, std::span<double> integrals) const {
+        std::array<double, 3 + kMostResistors> sums{};
+        const std::size_t n = band.f.size();
+        for (std::size_t start = 0; start < n; start += kBlock) {
+            const std::size_t count = std::min(kBlock, n - start);
+            const Block x = blockOf(band.omegaSquared, start), omega = blockOf(band.omega, start),
+                        w = blockOf(band.weight, start), reference = blockOf(band.reference, start),
+                        vco = blockOf(band.vco, start), flicker = blockOf(band.flickerRatio, start);
+            const Block closed = m_closedDen.atBlock(x), num = m_openNum.atBlock(x),
+                        den = m_openDen.atBlock(x), ladder = m_ladderDen.atBlock(x);
+            Block t2, e2, shaping, referenceTerm, chipTerm, vcoTerm;
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                t2[g] = num[g] / closed[g];
+                e2[g] = den[g] / closed[g];
+                shaping[g] = e2[g] / (ladder[g] * omega[g] * omega[g]);
+                referenceTerm[g] = w[g] * (reference[g] * m_referenceScale * t2[g]);
+                chipTerm[g] = w[g] * ((m_chipFlat + m_chipFlicker10k * flicker[g]) * t2[g]);
+                vcoTerm[g] = w[g] * (vco[g] * e2[g]);
+            }
+            // The sums alone run offset by offset, in the order of the offsets.
+            for (std::size_t j = 0; j < count; ++j) {
+                sums[0] += at(referenceTerm, j);
+                sums[1] += at(chipTerm, j);
+                sums[2] += at(vcoTerm, j);
+            }
+            for (std::size_t k = 0; k < m_resistors; ++k) {
+                const Block resistor = m_resistorNum[k].atBlock(x);
+                Block term;
+                for (std::size_t g = 0; g < kGroups; ++g)
+                    term[g] = w[g] * (m_resistorScale[k] * resistor[g] * shaping[g]);
+                for (std::size_t j = 0; j < count; ++j)
+                    sums[3 + k] += at(term, j);
+            }
+        }
+        std::copy_n(sums.begin(), integrals.size(), integrals.begin());
     }
 
     /// |Z(j w)|, the pump's transimpedance to the VCO's input.
     double transimpedance(double f) const {
         const double omega = 2 * kPi * f;
-        return std::sqrt((*m_transimpedanceNum)(omega) / (*m_ladderDen)(omega));
+        return std::sqrt(m_transimpedanceNum(omega) / m_ladderDen(omega));
     }
     /// |1 + G(j w)|.
     double returnDifference(double f) const {
         const double omega = 2 * kPi * f;
-        return std::sqrt((*m_closedDen)(omega) / (*m_openDen)(omega));
+        return std::sqrt(m_closedDen(omega) / m_openDen(omega));
     }
 
     NoiseSource source(std::size_t index) const {
@@ -152,12 +237,12 @@ public:
     }
 
 private:
-    LadderNoiseTransfers m_ladder;
-    std::optional<NormOnAxis> m_openNum, m_openDen, m_closedDen, m_ladderDen, m_transimpedanceNum;
-    std::vector<NormOnAxis> m_resistorNum;
+    NormOnAxis m_openNum, m_openDen, m_closedDen, m_ladderDen, m_transimpedanceNum;
+    std::array<NormOnAxis, kMostResistors> m_resistorNum;
+    std::array<double, kMostResistors> m_resistorScale{};
+    std::size_t m_resistors = 0;
     double m_referenceScale = 1;
     double m_chipFlat = 0, m_chipFlicker10k = 0;
-    std::vector<double> m_resistorScale;
 };
 
 std::vector<double> logGrid(double low, double high, int pointsPerDecade) {
@@ -179,6 +264,10 @@ OffsetSamples samplesAt(std::vector<double> f, const NoiseInputs& inputs) {
         const double logOffset = std::log(offset);
         samples.reference.push_back(reference(logOffset));
         samples.vco.push_back(vco(logOffset));
+        const double omega = 2 * kPi * offset;
+        samples.omega.push_back(omega);
+        samples.omegaSquared.push_back(omega * omega);
+        samples.flickerRatio.push_back(1e4 / offset);
     }
     samples.f = std::move(f);
     return samples;
@@ -203,19 +292,36 @@ OffsetSamples bandSamples(const NoiseInputs& inputs) {
                                : i % 2 == 1             ? 4
                                                         : 2) *
                               h / 3 * band.f[std::size_t(i)]);
+    // Whole blocks for the integrals: the offsets past the band's end hold 1 and weigh nothing.
+    const std::size_t padded = (band.f.size() + kBlock - 1) / kBlock * kBlock;
+    for (std::vector<double>* values : {&band.reference, &band.vco, &band.weight, &band.omega,
+                                        &band.omegaSquared, &band.flickerRatio})
+        values->resize(padded, values == &band.weight ? 0.0 : 1.0);
     return band;
 }
 
 /// Each source's integral over the band from its samples.
 std::vector<double> bandIntegrals(const NoiseModel& model, const OffsetSamples& band) {
-    const std::size_t count = model.sourceCount();
-    std::vector<double> integrals(count), at(count);
-    for (std::size_t i = 0; i < band.f.size(); ++i) {
-        model.densities(band.f[i], band.reference[i], band.vco[i], at.data());
-        for (std::size_t k = 0; k < count; ++k)
-            integrals[k] += band.weight[i] * at[k];
-    }
+    std::vector<double> integrals(model.sourceCount());
+    model.integrate(band, integrals);
     return integrals;
+}
+
+/// The band's samples for `inputs`, shared by the BandIntegrators a thread makes for the same
+/// band and profiles (every design of a list, as a rule): the last ones it made.
+std::shared_ptr<const OffsetSamples> sharedBandSamples(const NoiseInputs& inputs) {
+    struct Key {
+        double lowHz = 0, highHz = 0;
+        NoiseProfile reference, vco;
+    };
+    thread_local Key last;
+    thread_local std::shared_ptr<const OffsetSamples> samples;
+    if (!samples || last.lowHz != inputs.bandLowHz || last.highHz != inputs.bandHighHz ||
+        last.reference != inputs.reference || last.vco != inputs.vco) {
+        samples = std::make_shared<const OffsetSamples>(bandSamples(inputs));
+        last = {inputs.bandLowHz, inputs.bandHighHz, inputs.reference, inputs.vco};
+    }
+    return samples;
 }
 
 std::array<std::optional<double>, 3> spursOf(const NoiseModel& model, const NoiseLoop& loop,
@@ -325,16 +431,19 @@ NoiseAnalysis AnalyseNoise(const NoiseLoop& loop, const NoiseInputs& inputs) {
 
 BandIntegrator::BandIntegrator(const NoiseInputs& inputs)
     : m_inputs(inputs)
-    , m_band(bandSamples(inputs)) {}
+    , m_band(sharedBandSamples(inputs)) {}
 
 NoiseFigures BandIntegrator::figures(const NoiseLoop& loop) const {
-    return figuresOf(NoiseModel(loop, m_inputs), loop, m_inputs, m_band);
+    return figuresOf(NoiseModel(loop, m_inputs), loop, m_inputs, *m_band);
 }
 
 IntegratedNoise BandIntegrator::total(const NoiseLoop& loop) const {
+    const NoiseModel model(loop, m_inputs);
+    std::array<double, 3 + kMostResistors> integrals{};
+    model.integrate(*m_band, std::span(integrals).first(model.sourceCount()));
     double total = 0;
-    for (const double integral : bandIntegrals(NoiseModel(loop, m_inputs), m_band))
-        total += integral;
+    for (std::size_t k = 0; k < model.sourceCount(); ++k)
+        total += integrals[k];
     return IntegratedOf(total, loop.outputHz);
 }
 

@@ -14,6 +14,7 @@
 #include "design/loop_design.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -83,22 +84,27 @@ struct NoiseFigures {
 NoiseFigures IntegrateNoiseFigures(const NoiseLoop& loop, const NoiseInputs& inputs);
 
 /// Offsets with the profiles' power densities there (1/Hz) and, over a band, each one's weight
-/// in the integral.
+/// in the integral; beside them omega = 2 pi f, omega^2 and 1e4 / f, which the integrals take at
+/// every offset. A band's arrays but `f` go on past its end to a multiple of eight, weighing 0.
 struct OffsetSamples {
     std::vector<double> f, reference, vco, weight;
+    std::vector<double> omega, omegaSquared, flickerRatio;
 };
 
 /// The band's integrals for any number of loops with the same noise inputs: the offsets and the
-/// profiles there are worked out once (the bandwidth sweep integrates 41 loops).
+/// profiles there are worked out once (the bandwidth sweep integrates 41 loops), and shared by
+/// the integrators one thread makes for the same band and profiles.
 class BandIntegrator {
 public:
     explicit BandIntegrator(const NoiseInputs& inputs);
     NoiseFigures figures(const NoiseLoop& loop) const;
     IntegratedNoise total(const NoiseLoop& loop) const;
+    /// The offsets an integral takes: 201 for the default band, 1 kHz to 10 MHz.
+    std::size_t offsetCount() const { return m_band->f.size(); }
 
 private:
     NoiseInputs m_inputs;
-    OffsetSamples m_band;
+    std::shared_ptr<const OffsetSamples> m_band;
 };
 
 /// Only the integral of the total over the band (what the bandwidth sweep needs).

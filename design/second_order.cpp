@@ -29,9 +29,12 @@ double LockTimeFromNaturalFreq(const LoopDesign& d) {
            std::log(((d.FreqTolerance / std::fabs(d.FreqStep)) * 2) * (1 - zeta));
 }
 
-SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
-                                       LoopDesign& d) {
-    SynthesisResult result;
+namespace {
+
+/// The formulas, giving each value to `result` (a SynthesisResult or FiniteValues).
+template <class Results>
+void synthesizeSecondOrder(DesignMode mode, std::string_view detectorType, LoopDesign& d,
+                           Results& result) {
     const double zeta = d.DampingFactor;
     const double zeta2 = std::pow(zeta, 2);
     if (mode == DesignMode::FromLockTime) {
@@ -68,8 +71,21 @@ SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detecto
     result.check(d.SecondT1);
 
     result.add(boxes::kPhaseMargin, SecondOrderPhaseMargin(d), kPatternDegrees);
+}
 
+} // namespace
+
+SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
+                                       LoopDesign& design) {
+    SynthesisResult result;
+    synthesizeSecondOrder(mode, detectorType, design, result);
     return result.finish();
+}
+
+bool RedesignSecondOrder(DesignMode mode, std::string_view detectorType, LoopDesign& design) {
+    FiniteValues values;
+    synthesizeSecondOrder(mode, detectorType, design, values);
+    return values.finite();
 }
 
 } // namespace marrowick

@@ -15,6 +15,9 @@ namespace marrowick {
 SynthesisOutcome SynthesizeSecondOrder(DesignMode mode, std::string_view detectorType,
                                        LoopDesign& design);
 
+/// The same arithmetic on `design` without the texts: whether every value came out finite.
+bool RedesignSecondOrder(DesignMode mode, std::string_view detectorType, LoopDesign& design);
+
 /// The design formulas' phase margin in degrees, from the record's loop and time constants.
 double SecondOrderPhaseMargin(const LoopDesign& design);
 

@@ -3,6 +3,7 @@
 
 #include "design/calculate_types.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,18 @@ private:
         std::string_view pattern;
     };
     std::vector<Entry> m_entries;
+    bool m_finite = true;
+};
+
+/// SynthesisResult's checks without its texts, for a redesign that only reads the record (the
+/// bandwidth sweep redesigns dozens of times a design).
+class FiniteValues {
+public:
+    void add(std::string_view /*box*/, double value, std::string_view /*pattern*/) { check(value); }
+    void check(double value) { m_finite = m_finite && std::isfinite(value); }
+    bool finite() const { return m_finite; }
+
+private:
     bool m_finite = true;
 };
 

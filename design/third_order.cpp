@@ -38,9 +38,12 @@ double PoleRatioFor(double zeta) {
     return ((2 * zeta) + 1) + std::pow((8 * zeta) + 4, 0.5);
 }
 
-SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
-                                      LoopDesign& d) {
-    SynthesisResult result;
+namespace {
+
+/// The formulas, giving each value to `result` (a SynthesisResult or FiniteValues).
+template <class Results>
+void synthesizeThirdOrder(DesignMode mode, std::string_view detectorType, LoopDesign& d,
+                          Results& result) {
     const double zeta = d.DampingFactor;
     if (mode == DesignMode::FromLockTime) {
         d.NaturalFreq = NaturalFreqFromLockTime(d);
@@ -92,8 +95,21 @@ SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detector
     result.add(boxes::kThirdC3, d.ThirdC3 * 1e9, kPatternComponent);
 
     result.add(boxes::kPhaseMargin, ThirdOrderPhaseMargin(d), kPatternDegrees);
+}
 
+} // namespace
+
+SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
+                                      LoopDesign& design) {
+    SynthesisResult result;
+    synthesizeThirdOrder(mode, detectorType, design, result);
     return result.finish();
+}
+
+bool RedesignThirdOrder(DesignMode mode, std::string_view detectorType, LoopDesign& design) {
+    FiniteValues values;
+    synthesizeThirdOrder(mode, detectorType, design, values);
+    return values.finite();
 }
 
 } // namespace marrowick

@@ -16,6 +16,9 @@ namespace marrowick {
 SynthesisOutcome SynthesizeThirdOrder(DesignMode mode, std::string_view detectorType,
                                       LoopDesign& design);
 
+/// The same arithmetic on `design` without the texts: whether every value came out finite.
+bool RedesignThirdOrder(DesignMode mode, std::string_view detectorType, LoopDesign& design);
+
 /// The design formulas' phase margin in degrees, from the record's loop and time constants.
 double ThirdOrderPhaseMargin(const LoopDesign& design);
 
