@@ -1,6 +1,8 @@
 // Second- and third-order synthesis: the worked designs, the relations between the results,
-// and what happens where the formulas have no finite value.
+// and what happens where the formulas have no finite value; the redesign without texts against
+// them.
 #include "design/calculate.h"
+#include "design/second_order.h"
 #include "design/third_order.h"
 #include "design_tests.h"
 #include "tests/support/design_fixture.h"
@@ -8,7 +10,11 @@
 
 #include <QTest>
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 using marrowick::CalculateOutcome;
 using marrowick::DesignMode;
@@ -30,6 +36,11 @@ QStringList resultList(const CalculateOutcome& outcome) {
     for (const auto& entry : outcome.results)
         list << QString::fromStdString(entry.box + "=" + entry.text);
     return list;
+}
+
+/// The record's bits, NaN's too.
+auto bitsOf(const LoopDesign& design) {
+    return std::bit_cast<std::array<std::uint64_t, sizeof(LoopDesign) / sizeof(double)>>(design);
 }
 
 class SynthesisTest : public QObject {
@@ -280,6 +291,57 @@ private slots:
         // The record keeps what was computed.
         QCOMPARE(design.FreqStep, 1e8);
         QVERIFY(design.LockTime > 0);
+    }
+
+    void redesignIsSynthesisWithoutTexts_data() {
+        QTest::addColumn<QString>("filterOrder");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("edits");
+        for (const char* order : {kSecond, kThird}) {
+            const QString name = order == std::string_view(kSecond) ? "2nd" : "3rd";
+            for (const int mode : {int(DesignMode::FromLockTime), int(DesignMode::FromBandwidth)})
+                QTest::addRow("%s, %s", qPrintable(name),
+                              mode == int(DesignMode::FromLockTime) ? "lock time" : "bandwidth")
+                    << order << mode << QStringList{};
+            QTest::addRow("%s, EXOR, damping 0.3", qPrintable(name))
+                << order << int(DesignMode::FromLockTime)
+                << QStringList{"Combo2=" + QString(kExor), "Text15=0.3"};
+            QTest::addRow("%s, no detector", qPrintable(name))
+                << order << int(DesignMode::FromLockTime) << QStringList{"Combo2=none"};
+            QTest::addRow("%s, zero natural frequency", qPrintable(name))
+                << order << int(DesignMode::FromLockTime)
+                << QStringList{"Text15=0.5", "Text14=100000000"};
+        }
+        QTest::newRow("overflowing reference")
+            << QString(kSecond) << int(DesignMode::FromLockTime) << QStringList{"Text2=1e306"};
+    }
+    void redesignIsSynthesisWithoutTexts() {
+        // The bandwidth sweep's redesign leaves the record as the synthesis does, to the bit,
+        // and refuses the same designs.
+        QFETCH(QString, filterOrder);
+        QFETCH(int, mode);
+        QFETCH(QStringList, edits);
+        const auto request =
+            WithEdits(DefaultRequest(DesignMode(mode), qPrintable(filterOrder)), edits);
+        LoopDesign prepared;
+        marrowick::Calculate(request, prepared);
+        prepared.Bandwidth3dB *= 1.7; // what the sweep changes: the formulas must run again
+        prepared.LockTime *= 1.7;
+        LoopDesign synthesized = prepared, redesigned = prepared;
+        const bool third = filterOrder == kThird;
+        const auto outcome = third ? marrowick::SynthesizeThirdOrder(
+                                         DesignMode(mode), request.detectorType, synthesized)
+                                   : marrowick::SynthesizeSecondOrder(
+                                         DesignMode(mode), request.detectorType, synthesized);
+        const bool finite =
+            third
+                ? marrowick::RedesignThirdOrder(DesignMode(mode), request.detectorType, redesigned)
+                : marrowick::RedesignSecondOrder(DesignMode(mode), request.detectorType,
+                                                 redesigned);
+        QCOMPARE(finite, outcome.finite);
+        QVERIFY(bitsOf(synthesized) == bitsOf(redesigned));
+        if (outcome.finite) // the formulas did run again
+            QVERIFY(bitsOf(synthesized) != bitsOf(prepared));
     }
 
     void negativeNaturalFrequencyIsShownWithItsSigns() {
