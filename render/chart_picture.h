@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace marrowick {
 
 inline constexpr QSize kChartPictureSize{900, 560};
@@ -56,6 +58,17 @@ struct PaintedLine {
     QPen pen;
     bool mark = false;
 };
+
+/// How a chart's texts are drawn: as text (a picture) or as their glyphs' outlines (a vector
+/// page, whose text stays its own; see text_outline.h).
+enum class ChartTexts { Text, Outlines };
+
+/// The chart drawn with `painter` in a box of `size` at the painter's origin, a unit a pixel of
+/// the picture, on what the box already holds: the curves and marks clipped to the plot area
+/// (cut at its edges, and the painter clipped to it), as DrawChartPicture draws them. The
+/// painter's state is kept.
+void DrawChart(QPainter& painter, const charts::ChartData& chart, QSize size, ChartTexts texts,
+               std::vector<PaintedLine>* painted = nullptr);
 
 /// The chart drawn on a white picture of `size`, anti-aliased; the curves and marks drawn in the
 /// plot are added to `painted`, where given, in the order drawn.
