@@ -62,8 +62,8 @@ void reportInProcess(benchmark::State& state) {
     state.counters["pdf_KiB"] = double(bytes) / 1024;
 }
 
-/// Runs `marrowick-design --lock-time-ms 0.13762 --report path` on the first `cores` processors this process may use
-/// (all where 0); false when it could not be run or failed.
+/// Runs `marrowick-design --lock-time-ms 0.13762 --report path` on the first `cores` processors
+/// this process may use (all where 0); false when it could not be run or failed.
 bool runProgram(const std::string& path, int cores) {
     const pid_t child = fork();
     if (child < 0)
@@ -91,8 +91,8 @@ bool runProgram(const std::string& path, int cores) {
         std::string lockTimeValue = kDefaultLockTimeMs;
         std::string option = "--report";
         std::string file = path;
-        char* argv[] = {program.data(), lockTime.data(), lockTimeValue.data(), option.data(),
-                        file.data(),    nullptr};
+        char* argv[] = {program.data(), lockTime.data(), lockTimeValue.data(),
+                        option.data(),  file.data(),     nullptr};
         execv(program.c_str(), argv);
         _exit(127);
     }

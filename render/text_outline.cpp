@@ -9,8 +9,31 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
+
+#include <cmath>
 
 namespace marrowick {
+
+namespace {
+
+/// Fills `outline` (in the painter's coordinates) with its points on whole device dots: a PDF
+/// writes a whole number in a few digits and any other in ten, and the glyphs' outlines are
+/// most of a figure's page (at the report's 300 dots per inch a dot is a printer's).
+void fillOnDots(QPainter& painter, const QPainterPath& outline) {
+    QPainterPath onDevice = painter.worldTransform().map(outline);
+    for (int i = 0; i < onDevice.elementCount(); ++i) {
+        const QPainterPath::Element point = onDevice.elementAt(i);
+        onDevice.setElementPositionAt(i, std::round(point.x), std::round(point.y));
+    }
+    const QColor colour = painter.pen().color();
+    painter.save();
+    painter.resetTransform();
+    painter.fillPath(onDevice, colour);
+    painter.restore();
+}
+
+} // namespace
 
 void DrawTextOutline(QPainter& painter, const QFont& font, const QRectF& rect, int flags,
                      const QString& text) {
@@ -20,7 +43,7 @@ void DrawTextOutline(QPainter& painter, const QFont& font, const QRectF& rect, i
     const QRectF placed = metrics.boundingRect(rect, flags, text);
     QPainterPath outline;
     outline.addText(QPointF(placed.left(), placed.top() + metrics.ascent()), font, text);
-    painter.fillPath(outline, painter.pen().color());
+    fillOnDots(painter, outline);
 }
 
 void DrawLayoutOutline(QPainter& painter, const QTextLayout& layout, QPointF position) {
@@ -32,7 +55,7 @@ void DrawLayoutOutline(QPainter& painter, const QTextLayout& layout, QPointF pos
         for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i)
             outline.addPath(font.pathForGlyph(glyphs[i]).translated(position + places[i]));
     }
-    painter.fillPath(outline, painter.pen().color());
+    fillOnDots(painter, outline);
 }
 
 } // namespace marrowick
