@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -273,6 +274,32 @@ QPainterPath curvePath(const ChartCurve& curve, const ChartGeometry& geometry, c
     return path;
 }
 
+/// Strokes `path` (in the painter's coordinates) with the painter's pen, its points moved to the
+/// nearest whole device dot and those that land on the dot before left out.
+void strokeOnDots(QPainter& painter, const QPainterPath& path) {
+    const QTransform toDevice = painter.worldTransform();
+    QPainterPath onDots;
+    QPointF last(kNaN, kNaN);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        const QPointF dot = toDevice.map(QPointF(element.x, element.y));
+        const QPointF at(std::round(dot.x()), std::round(dot.y()));
+        if (element.isMoveTo())
+            onDots.moveTo(at);
+        else if (at != last)
+            onDots.lineTo(at);
+        last = at;
+    }
+    QPen pen = painter.pen();
+    // The pen's width, and with it its dashes, scaled as the transform scales (uniformly).
+    pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(toDevice.determinant())));
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(pen);
+    painter.drawPath(onDots);
+    painter.restore();
+}
+
 } // namespace
 
 ChartGeometry::ChartGeometry(const ChartData& chart, QSize size)
@@ -320,7 +347,7 @@ QPointF ChartGeometry::toPixel(double x, double y, int axis) const {
     return {m_plot.left() + u * m_plot.width(), m_plot.bottom() - v * m_plot.height()};
 }
 
-void DrawChart(QPainter& painter, const ChartData& chart, QSize size, ChartTexts texts,
+void DrawChart(QPainter& painter, const ChartData& chart, QSize size, ChartOutput output,
                std::vector<PaintedLine>* painted) {
     size = size.expandedTo(QSize(1, 1));
     const ChartGeometry geometry(chart, size);
@@ -328,8 +355,8 @@ void DrawChart(QPainter& painter, const ChartData& chart, QSize size, ChartTexts
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const auto drawText = [&painter, texts](const QRectF& rect, int flags, const QString& text) {
-        if (texts == ChartTexts::Outlines)
+    const auto drawText = [&painter, output](const QRectF& rect, int flags, const QString& text) {
+        if (output == ChartOutput::VectorPage)
             DrawTextOutline(painter, painter.font(), rect, flags, text);
         else
             painter.drawText(rect, flags, text);
@@ -396,7 +423,10 @@ void DrawChart(QPainter& painter, const ChartData& chart, QSize size, ChartTexts
                 if (painted)
                     painted->push_back({qText(curve.name), painter.pen(), false});
                 painter.setBrush(Qt::NoBrush);
-                painter.drawPath(curvePath(curve, geometry, box));
+                if (output == ChartOutput::VectorPage)
+                    strokeOnDots(painter, curvePath(curve, geometry, box));
+                else
+                    painter.drawPath(curvePath(curve, geometry, box));
             }
     for (const ChartMark& mark : chart.verticals) {
         const double x = geometry.toPixel(mark.at, geometry.yMin(0), 0).x();
@@ -492,7 +522,7 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    DrawChart(painter, chart, image.size(), ChartTexts::Text, painted);
+    DrawChart(painter, chart, image.size(), ChartOutput::Picture, painted);
     painter.end();
     return image;
 }

@@ -59,15 +59,17 @@ struct PaintedLine {
     bool mark = false;
 };
 
-/// How a chart's texts are drawn: as text (a picture) or as their glyphs' outlines (a vector
-/// page, whose text stays its own; see text_outline.h).
-enum class ChartTexts { Text, Outlines };
+/// What a chart is drawn for: a picture, its texts as text; or a vector page (the report's
+/// PDF), its texts as their glyphs' outlines (so the page's text stays its own; see
+/// text_outline.h) and its curves' points on whole device dots, which such a page writes in a
+/// few digits (at the report's 300 dots per inch a dot is a printer's).
+enum class ChartOutput { Picture, VectorPage };
 
 /// The chart drawn with `painter` in a box of `size` at the painter's origin, a unit a pixel of
 /// the picture, on what the box already holds: the curves and marks clipped to the plot area
 /// (cut at its edges, and the painter clipped to it), as DrawChartPicture draws them. The
 /// painter's state is kept.
-void DrawChart(QPainter& painter, const charts::ChartData& chart, QSize size, ChartTexts texts,
+void DrawChart(QPainter& painter, const charts::ChartData& chart, QSize size, ChartOutput output,
                std::vector<PaintedLine>* painted = nullptr);
 
 /// The chart drawn on a white picture of `size`, anti-aliased; the curves and marks drawn in the

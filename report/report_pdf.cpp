@@ -582,7 +582,7 @@ bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
         layout.figure(
             kChartPictureSize,
             [chart](QPainter& onPage) {
-                DrawChart(onPage, *chart, kChartPictureSize, ChartTexts::Outlines);
+                DrawChart(onPage, *chart, kChartPictureSize, ChartOutput::VectorPage);
             },
             caption(QString::fromStdString(chart->title)), 180);
     }
