@@ -4,6 +4,7 @@
 #include "charts/chart_style.h"
 #include "charts/chart_ticks.h"
 #include "render/chart_pen.h"
+#include "render/text_outline.h"
 
 #include <QColor>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +274,32 @@ QPainterPath curvePath(const ChartCurve& curve, const ChartGeometry& geometry, c
     return path;
 }
 
+/// Strokes `path` (in the painter's coordinates) with the painter's pen, its points moved to the
+/// nearest whole device dot and those that land on the dot before left out.
+void strokeOnDots(QPainter& painter, const QPainterPath& path) {
+    const QTransform toDevice = painter.worldTransform();
+    QPainterPath onDots;
+    QPointF last(kNaN, kNaN);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        const QPointF dot = toDevice.map(QPointF(element.x, element.y));
+        const QPointF at(std::round(dot.x()), std::round(dot.y()));
+        if (element.isMoveTo())
+            onDots.moveTo(at);
+        else if (at != last)
+            onDots.lineTo(at);
+        last = at;
+    }
+    QPen pen = painter.pen();
+    // The pen's width, and with it its dashes, scaled as the transform scales (uniformly).
+    pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(toDevice.determinant())));
+    painter.save();
+    painter.resetTransform();
+    painter.setPen(pen);
+    painter.drawPath(onDots);
+    painter.restore();
+}
+
 } // namespace
 
 ChartGeometry::ChartGeometry(const ChartData& chart, QSize size)
@@ -319,19 +347,25 @@ QPointF ChartGeometry::toPixel(double x, double y, int axis) const {
     return {m_plot.left() + u * m_plot.width(), m_plot.bottom() - v * m_plot.height()};
 }
 
-QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedLine>* painted) {
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const ChartGeometry geometry(chart, image.size());
+void DrawChart(QPainter& painter, const ChartData& chart, QSize size, ChartOutput output,
+               std::vector<PaintedLine>* painted) {
+    size = size.expandedTo(QSize(1, 1));
+    const ChartGeometry geometry(chart, size);
     const QRectF plot = geometry.plotArea();
-    QPainter painter(&image);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const auto drawText = [&painter, output](const QRectF& rect, int flags, const QString& text) {
+        if (output == ChartOutput::VectorPage)
+            DrawTextOutline(painter, painter.font(), rect, flags, text);
+        else
+            painter.drawText(rect, flags, text);
+    };
 
     // The title, centred above the plot.
     painter.setPen(Qt::black);
     painter.setFont(titleFont());
-    painter.drawText(QRectF(0, 0, image.width(), kMarginTop), Qt::AlignCenter, qText(chart.title));
+    drawText(QRectF(0, 0, size.width(), kMarginTop), Qt::AlignCenter, qText(chart.title));
 
     std::vector<AxisTick> xTicks = geometry.logX()
                                        ? charts::LogAxisTicks(geometry.xMin(), geometry.xMax())
@@ -389,7 +423,10 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
                 if (painted)
                     painted->push_back({qText(curve.name), painter.pen(), false});
                 painter.setBrush(Qt::NoBrush);
-                painter.drawPath(curvePath(curve, geometry, box));
+                if (output == ChartOutput::VectorPage)
+                    strokeOnDots(painter, curvePath(curve, geometry, box));
+                else
+                    painter.drawPath(curvePath(curve, geometry, box));
             }
     for (const ChartMark& mark : chart.verticals) {
         const double x = geometry.toPixel(mark.at, geometry.yMin(0), 0).x();
@@ -429,8 +466,8 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
         const double w = tickMetrics.horizontalAdvance(label);
         if (x - w / 2 < lastLabelEnd + 4)
             continue; // no label over its neighbour's
-        painter.drawText(QRectF(x - w / 2 - 2, plot.bottom() + kTickMajor, w + 4, kXLabelsHeight),
-                         Qt::AlignCenter, label);
+        drawText(QRectF(x - w / 2 - 2, plot.bottom() + kTickMajor, w + 4, kXLabelsHeight),
+                 Qt::AlignCenter, label);
         lastLabelEnd = x + w / 2;
     }
     for (int axis = 0; axis < (geometry.rightAxis() ? 2 : 1); ++axis)
@@ -443,22 +480,22 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
                                           : QRectF(edge + kTickMajor + 3, y - 10, 60, 20);
             const Qt::Alignment alignment =
                 (axis == 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-            painter.drawText(cell, static_cast<int>(alignment.toInt()), qText(tick.label));
+            drawText(cell, static_cast<int>(alignment.toInt()), qText(tick.label));
         }
 
     // The axes' titles.
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(axisTitleFont());
-    painter.drawText(QRectF(plot.left(), plot.bottom() + kTickMajor + kXLabelsHeight, plot.width(),
-                            kXTitleHeight),
-                     Qt::AlignCenter, qText(xTitle));
+    drawText(QRectF(plot.left(), plot.bottom() + kTickMajor + kXLabelsHeight, plot.width(),
+                    kXTitleHeight),
+             Qt::AlignCenter, qText(xTitle));
     for (int axis = 0; axis < (geometry.rightAxis() ? 2 : 1); ++axis) {
         painter.save();
-        const double x = axis == 0 ? 14 : image.width() - 14;
+        const double x = axis == 0 ? 14 : size.width() - 14;
         painter.translate(x, plot.center().y());
         painter.rotate(axis == 0 ? -90 : 90);
-        painter.drawText(QRectF(-plot.height() / 2, -10, plot.height(), 20), Qt::AlignCenter,
-                         qText(chart.yTitle[axis]));
+        drawText(QRectF(-plot.height() / 2, -10, plot.height(), 20), Qt::AlignCenter,
+                 qText(chart.yTitle[axis]));
         painter.restore();
     }
 
@@ -474,10 +511,18 @@ QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedL
             painter.setPen(entry.pen);
             painter.drawLine(QPointF(x, y), QPointF(x + kLegendSample, y));
             painter.setPen(Qt::black);
-            painter.drawText(QRectF(x + kLegendSample + 6, y - kLegendRow / 2,
-                                    legend.width - kLegendSample - 6, kLegendRow),
-                             Qt::AlignLeft | Qt::AlignVCenter, entry.name);
+            drawText(QRectF(x + kLegendSample + 6, y - kLegendRow / 2,
+                            legend.width - kLegendSample - 6, kLegendRow),
+                     Qt::AlignLeft | Qt::AlignVCenter, entry.name);
         }
+    painter.restore();
+}
+
+QImage DrawChartPicture(const ChartData& chart, QSize size, std::vector<PaintedLine>* painted) {
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawChart(painter, chart, image.size(), ChartOutput::Picture, painted);
     painter.end();
     return image;
 }

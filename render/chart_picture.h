@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace marrowick {
 
 inline constexpr QSize kChartPictureSize{900, 560};
@@ -56,6 +58,19 @@ struct PaintedLine {
     QPen pen;
     bool mark = false;
 };
+
+/// What a chart is drawn for: a picture, its texts as text; or a vector page (the report's
+/// PDF), its texts as their glyphs' outlines (so the page's text stays its own; see
+/// text_outline.h) and its curves' points on whole device dots, which such a page writes in a
+/// few digits (at the report's 300 dots per inch a dot is a printer's).
+enum class ChartOutput { Picture, VectorPage };
+
+/// The chart drawn with `painter` in a box of `size` at the painter's origin, a unit a pixel of
+/// the picture, on what the box already holds: the curves and marks clipped to the plot area
+/// (cut at its edges, and the painter clipped to it), as DrawChartPicture draws them. The
+/// painter's state is kept.
+void DrawChart(QPainter& painter, const charts::ChartData& chart, QSize size, ChartOutput output,
+               std::vector<PaintedLine>* painted = nullptr);
 
 /// The chart drawn on a white picture of `size`, anti-aliased; the curves and marks drawn in the
 /// plot are added to `painted`, where given, in the order drawn.

@@ -10,6 +10,7 @@
 #include "render/painter_surface.h"
 #include "render/pane_labels.h"
 #include "render/pane_picture.h"
+#include "render/text_outline.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -33,14 +34,16 @@ QColor bgrColour(std::uint32_t bgr) {
     return {int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)};
 }
 
-enum class Output { Picture, Svg };
+/// A picture draws its texts as text; SVG narrows a stretched face with the painter (it carries
+/// no stretch), and so do outlines, whose glyphs are the face's own.
+enum class Output { Picture, Svg, Outlines };
 
 void drawLabel(QPainter& painter, const PaneLabel& label, Output output) {
     QRectF rect = PanePixels(label.place);
     QFont font = PaneLabelFont(label.face);
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    if (output == Output::Svg && font.stretch() > 0 && font.stretch() != QFont::Unstretched) {
+    if (output != Output::Picture && font.stretch() > 0 && font.stretch() != QFont::Unstretched) {
         // SVG text carries no stretch: the face at its full width, narrowed by the painter.
         const double narrowing = font.stretch() / 100.0;
         font.setStretch(QFont::Unstretched);
@@ -51,8 +54,12 @@ void drawLabel(QPainter& painter, const PaneLabel& label, Output output) {
     }
     painter.setFont(font);
     painter.setPen(bgrColour(kPaneLabelColour));
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight,
-                     QString::fromLatin1(label.text.data(), qsizetype(label.text.size())));
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextForceLeftToRight;
+    const QString text = QString::fromLatin1(label.text.data(), qsizetype(label.text.size()));
+    if (output == Output::Outlines)
+        DrawTextOutline(painter, font, rect, flags, text);
+    else
+        painter.drawText(rect, flags, text);
     painter.restore();
 }
 
@@ -60,7 +67,7 @@ void drawLabel(QPainter& painter, const PaneLabel& label, Output output) {
 /// inside a rounded outline a shade darker than the window, a faint shadow under its top edge,
 /// and the text right-aligned, vertically centred, and scrolled to its end (where the cursor
 /// stays) when it is wider than the box.
-void drawTimeScaleBox(QPainter& painter, const QString& text) {
+void drawTimeScaleBox(QPainter& painter, const QString& text, Output output) {
     const QRect box = PanePixels(kTimeScaleBoxPlace);
     const QPalette palette = QGuiApplication::palette();
     painter.save();
@@ -91,7 +98,10 @@ void drawTimeScaleBox(QPainter& painter, const QString& text) {
                            : qRound(textLine.cursorToX(int(text.size()))) - line.width() + 1;
     painter.setClipRect(contents, Qt::IntersectClip);
     painter.setPen(palette.color(QPalette::Text));
-    layout.draw(&painter, QPointF(line.x() - scroll, line.y()));
+    if (output == Output::Outlines)
+        DrawLayoutOutline(painter, layout, QPointF(line.x() - scroll, line.y()));
+    else
+        layout.draw(&painter, QPointF(line.x() - scroll, line.y()));
     painter.restore();
 }
 
@@ -100,7 +110,7 @@ void drawPaneTexts(QPainter& painter, PlotKind kind, const PaneFigureText& text,
     for (const PaneLabel& label : PaneLabels(kind))
         drawLabel(painter, label, output);
     if (kind == PlotKind::SettlingPlot)
-        drawTimeScaleBox(painter, text.timeScale);
+        drawTimeScaleBox(painter, text.timeScale, output);
 }
 
 } // namespace
@@ -116,6 +126,18 @@ QImage DrawLabelledPanePicture(PlotKind kind, LoopDesign& design, std::string_vi
     drawPaneTexts(painter, kind, text, Output::Picture);
     painter.end();
     return figure;
+}
+
+void DrawLabelledPane(QPainter& painter, PlotKind kind, LoopDesign& design,
+                      std::string_view filterOrder, const PaneFigureText& text) {
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), kPanePictureSize), Qt::IntersectClip);
+    {
+        PainterSurface surface(painter, PaneBackground(kind), PaneForeground());
+        DrawPlot(kind, surface, design, filterOrder);
+    }
+    drawPaneTexts(painter, kind, text, Output::Outlines);
+    painter.restore();
 }
 
 QByteArray LabelledPaneSvg(PlotKind kind, LoopDesign& design, std::string_view filterOrder,

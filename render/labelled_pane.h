@@ -13,6 +13,8 @@
 
 #include <string_view>
 
+class QPainter;
+
 namespace marrowick {
 
 /// The scales a figure may be drawn at.
@@ -29,6 +31,13 @@ struct PaneFigureText {
 /// `design.TimeScale` must have passed its check.
 QImage DrawLabelledPanePicture(PlotKind kind, LoopDesign& design, std::string_view filterOrder,
                                const PaneFigureText& text, int scale = 1);
+
+/// The same figure drawn with `painter` in the pane's pixels at the painter's origin, a unit a
+/// pixel: the plot through a PainterSurface, as vector lines, and the labels as their glyphs'
+/// outlines (text_outline.h), so a vector page (the report's PDF) holds no picture of it and
+/// no text of its own. The painter's state is kept.
+void DrawLabelledPane(QPainter& painter, PlotKind kind, LoopDesign& design,
+                      std::string_view filterOrder, const PaneFigureText& text);
 
 /// The same figure as SVG: the curves and grid as vector lines, the labels as text, sized
 /// `scale` times the window's pane.

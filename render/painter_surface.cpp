@@ -7,10 +7,14 @@
 
 #include "render/qimage_surface.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 namespace marrowick {
 
@@ -35,11 +39,13 @@ PainterSurface::PainterSurface(QPainter& painter, QColor background, QColor fore
     , m_columns(columns)
     , m_rows(rows)
     , m_mapping({}, columns, rows) {
-    m_points.setFillRule(Qt::WindingFill); // the squares of a wide pen overlap
+    // The painter's pen and brush are the surface's while it lives.
+    m_painter.save();
 }
 
 PainterSurface::~PainterSurface() {
     flush();
+    m_painter.restore();
 }
 
 void PainterSurface::setUserCoordinates(const UserCoordinates& coordinates) {
@@ -48,7 +54,6 @@ void PainterSurface::setUserCoordinates(const UserCoordinates& coordinates) {
 
 void PainterSurface::clear() {
     // What was gathered lies under the background.
-    m_points.clear();
     m_pointPixels.clear();
     m_lastLine.reset();
     m_painter.fillRect(QRect(0, 0, m_columns, m_rows), m_background);
@@ -92,18 +97,62 @@ void PainterSurface::points(const UserPoint* points, std::size_t count, Colour c
         if (square.isEmpty())
             continue;
         const long pixel = long(top + 2) * (m_columns + 3) + (left + 2);
-        if (m_pointPixels.insert(pixel).second) {
-            m_points.addRect(square);
+        if (m_pointPixels.insert(pixel).second)
             m_lastLine.reset();
-        }
     }
 }
 
 void PainterSurface::flush() {
-    if (m_points.isEmpty())
+    if (m_pointPixels.empty())
         return;
-    m_painter.fillPath(m_points, m_pointColour);
-    m_points.clear();
+    // The squares as runs along the rows, and runs of one place and length in consecutive rows
+    // as one rectangle: a vector page (the report's PDF) writes and compresses a few hundred
+    // rectangles, not one a point.
+    std::vector<long> pixels(m_pointPixels.begin(), m_pointPixels.end());
+    std::sort(pixels.begin(), pixels.end());
+    const long stride = m_columns + 3;
+    std::vector<QRect> runs;
+    for (std::size_t first = 0; first < pixels.size();) {
+        std::size_t last = first;
+        while (last + 1 < pixels.size() && pixels[last + 1] == pixels[last] + 1 &&
+               pixels[last + 1] / stride == pixels[first] / stride)
+            ++last;
+        runs.emplace_back(int(pixels[first] % stride) - 2, int(pixels[first] / stride) - 2,
+                          int(pixels[last] - pixels[first]) + 1, 1);
+        first = last + 1;
+    }
+    std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) {
+        return std::tuple(a.left(), a.width(), a.top()) < std::tuple(b.left(), b.width(), b.top());
+    });
+    const QRect pane(0, 0, m_columns, m_rows);
+    std::vector<QRect> squares;
+    for (std::size_t first = 0; first < runs.size();) {
+        std::size_t last = first;
+        while (last + 1 < runs.size() && runs[last + 1].left() == runs[first].left() &&
+               runs[last + 1].width() == runs[first].width() &&
+               runs[last + 1].top() == runs[last].top() + 1)
+            ++last;
+        // A wide pen's square reaches its width to the right of and below its pixel.
+        const QRect covered(runs[first].left(), runs[first].top(),
+                            runs[first].width() + m_penWidth - 1,
+                            runs[last].top() - runs[first].top() + m_penWidth);
+        squares.push_back(covered & pane);
+        first = last + 1;
+    }
+    if (m_painter.paintEngine() && m_painter.paintEngine()->type() == QPaintEngine::Pdf) {
+        // The PDF writer writes filled rectangles in the pane's whole pixels under one matrix.
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(m_pointColour);
+        m_painter.drawRects(squares.data(), int(squares.size()));
+        m_painter.setBrush(Qt::NoBrush);
+    } else {
+        // One path: one element of an SVG. Wide pens' squares overlap.
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        for (const QRect& square : squares)
+            path.addRect(square);
+        m_painter.fillPath(path, m_pointColour);
+    }
     m_pointPixels.clear();
 }
 
@@ -157,10 +206,10 @@ void PainterSurface::drawLine(double x1, double y1, double x2, double y2, const 
         m_painter.fillRect(QRectF(double(left), double(top), width, height), colour);
         return;
     }
-    m_painter.save();
+    // Only the pen changes: a saved and restored state would be written again on a PDF page,
+    // its clip with it, for every line.
     m_painter.setPen(QPen(colour, thickness, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     m_painter.drawLine(stroke);
-    m_painter.restore();
 }
 
 } // namespace marrowick

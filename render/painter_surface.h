@@ -7,7 +7,7 @@
 #include "plots/pane_size.h"
 
 #include <QColor>
-#include <QPainterPath>
+#include <QRect>
 
 #include <optional>
 #include <unordered_set>
@@ -19,8 +19,8 @@ namespace marrowick {
 class PainterSurface : public DrawSurface {
 public:
     /// Paints a pane of `columns` x `rows` pixels onto `painter` at its current coordinates, a
-    /// unit a pixel; the painter must outlive the surface. The points are painted by `flush` or
-    /// the destructor at the latest.
+    /// unit a pixel; the painter must outlive the surface, and its state is as it was after. The
+    /// points are painted by `flush` or the destructor at the latest.
     PainterSurface(QPainter& painter, QColor background, QColor foreground,
                    int columns = kPaneColumns, int rows = kPaneRows);
     ~PainterSurface() override;
@@ -55,7 +55,6 @@ private:
     int m_penWidth = 1;
     /// Consecutive points of one colour and pen, painted as one path (one SVG element), each
     /// pixel once.
-    QPainterPath m_points;
     QColor m_pointColour;
     std::unordered_set<long> m_pointPixels;
     /// The last line's pixels and colour, while nothing has been drawn since: a long time axis

@@ -10,6 +10,7 @@
 #include "document/whole_file.h"
 #include "render/chart_picture.h"
 #include "render/labelled_pane.h"
+#include "render/pane_picture.h"
 #include "report/filter_schematic.h"
 #include "report/plot_export.h"
 #include "report/report_rows.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace marrowick::report {
@@ -188,20 +190,30 @@ public:
         m_flow.space(dots(kGapMm));
     }
 
-    /// A picture `widthMm` wide at most, and no taller than half a page, with its caption.
-    void figure(const QImage& image, const QString& caption, double widthMm) {
+    /// A figure drawn by `draw` in a box of `size` (its unit a pixel of the picture it would be),
+    /// `widthMm` wide at most and no taller than half a page, with its caption. It is drawn on
+    /// the page as vectors, clipped to its box.
+    void figure(QSize size, const std::function<void(QPainter&)>& draw, const QString& caption,
+                double widthMm) {
         m_flow.startSection();
         const QFont font = face(8.5);
         const double captionHeight = textHeight(font, caption, m_width);
         const double half = (m_flow.height() - 2 * (captionHeight + dots(2 * kGapMm))) / 2;
-        const double aspect = double(image.height()) / std::max(1, image.width());
+        const double aspect = double(size.height()) / std::max(1, size.width());
         const double width = std::min({dots(widthMm), m_width, half / aspect});
         const double pictureHeight = width * aspect;
         const double height = pictureHeight + dots(1) + captionHeight + dots(kGapMm);
         m_flow.place({height, [=, this](QPainter& painter, double top) {
                           const QRectF target((m_width - width) / 2, top, width, pictureHeight);
-                          painter.drawImage(target, image);
+                          painter.save();
+                          painter.setClipRect(target, Qt::IntersectClip);
+                          painter.translate(target.topLeft());
+                          painter.scale(width / std::max(1, size.width()),
+                                        pictureHeight / std::max(1, size.height()));
+                          draw(painter);
+                          painter.restore();
                           painter.setPen(QColor(0x90, 0x90, 0x90));
+                          painter.setBrush(Qt::NoBrush);
                           painter.drawRect(target);
                           painter.setPen(Qt::black);
                           painter.setFont(font);
@@ -367,16 +379,16 @@ private:
     PageFlow m_flow;
 };
 
-/// The pane as the window shows it, its labels and time scale on it, enlarged for print: each of
-/// its pixels a square of the figure's.
-QImage paneFigure(PlotKind kind, const DesignReport& report) {
-    LoopDesign design = report.design;
-    // The time scale is read as the settling plot's button reads it; ReportPdf checked it.
-    if (kind == PlotKind::SettlingPlot)
-        CheckTimeScale(report.input.timeScale, design);
-    return DrawLabelledPanePicture(kind, design, report.input.request.filterOrder,
-                                   {QString::fromStdString(report.input.timeScale)},
-                                   kLargestFigureScale);
+/// Draws the pane as the window shows it, its labels and time scale on it, in the pane's pixels.
+std::function<void(QPainter&)> paneFigure(PlotKind kind, const DesignReport& report) {
+    return [kind, &report](QPainter& painter) {
+        LoopDesign design = report.design;
+        // The time scale is read as the settling plot's button reads it; ReportPdf checked it.
+        if (kind == PlotKind::SettlingPlot)
+            CheckTimeScale(report.input.timeScale, design);
+        DrawLabelledPane(painter, kind, design, report.input.request.filterOrder,
+                         {QString::fromStdString(report.input.timeScale)});
+    };
 }
 
 /// "Second-order filter, PFD detector, lock time given; N = 2500": the design in one line.
@@ -520,8 +532,6 @@ bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    // The plots are line drawings: JPEG would blur their lines and letters.
-    painter.setRenderHint(QPainter::LosslessImageRendering);
     const double width = device.width();
     const double top = dots(kHeaderMm);
     const double bodyHeight = device.height() - top - dots(kFooterMm);
@@ -562,13 +572,19 @@ bool DrawReport(QPaintDevice& device, const std::function<bool()>& newPage,
         layout.breakPage();
         layout.heading(QStringLiteral("Plots"));
         for (const PaneFigure& pane : kPaneFigures)
-            layout.figure(paneFigure(pane.kind, report), caption(QLatin1String(pane.caption)), 120);
+            layout.figure(kPanePictureSize, paneFigure(pane.kind, report),
+                          caption(QLatin1String(pane.caption)), 120);
     }
     layout.breakPage();
     layout.heading(QStringLiteral("The loop as built"));
     for (const charts::ChartKind kind : chartsOf(report)) {
-        const charts::ChartData chart = BuildChart(kind, report);
-        layout.figure(DrawChartPicture(chart), caption(QString::fromStdString(chart.title)), 180);
+        auto chart = std::make_shared<const charts::ChartData>(BuildChart(kind, report));
+        layout.figure(
+            kChartPictureSize,
+            [chart](QPainter& onPage) {
+                DrawChart(onPage, *chart, kChartPictureSize, ChartOutput::VectorPage);
+            },
+            caption(QString::fromStdString(chart->title)), 180);
     }
 
     const auto& pages = layout.flow().pages();

@@ -5,7 +5,9 @@
 #include "render/chart_pen.h"
 #include "render/chart_picture.h"
 #include "render_tests.h"
+#include "tests/tool/recorded_pages.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -191,6 +193,46 @@ private slots:
         // The legend lists the curve and the three marks.
         QVERIFY(inkIn(picture, geometry.legendArea().toAlignedRect()) > 100);
         QCOMPARE(geometry.legendColumns(), 3); // exact, fitted, formula
+    }
+
+    void vectorPageKeepsEverythingInItsBox() {
+        // The same curve past every edge, drawn for a vector page at 2.5 dots a pixel: every
+        // path stays in the chart's box (a path beyond the plot would still be in a PDF, under
+        // its clip), the curve ends at the plot's edges, and no label is text.
+        ChartData chart = squareChart({line(CurveSource::Exact, {-50, 60}, {-50, 60})});
+        chart.verticals.push_back({"outside", CurveSource::Fitted, 12});
+        RecordedPages page;
+        QPainter painter(&page);
+        painter.scale(2.5, 2.5);
+        DrawChart(painter, chart, kChartPictureSize, ChartOutput::VectorPage);
+        painter.end();
+        const QRectF box(QPointF(0, 0), QSizeF(kChartPictureSize) * 2.5);
+        const ChartGeometry geometry(chart, kChartPictureSize);
+        const QRectF plot(geometry.plotArea().topLeft() * 2.5,
+                          geometry.plotArea().bottomRight() * 2.5);
+        QVERIFY(page.engine.drawn.size() > 20);
+        // A line's bounds have no width or no height, which QRectF::contains refuses.
+        const auto within = [](const QRectF& outer, const QRectF& inner) {
+            return inner.left() >= outer.left() && inner.right() <= outer.right() &&
+                   inner.top() >= outer.top() && inner.bottom() <= outer.bottom();
+        };
+        bool crossesThePlot = false;
+        for (const Drawn& drawn : page.engine.drawn) {
+            QVERIFY(!drawn.isText);
+            QVERIFY2(within(box, drawn.bounds), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                               .arg(drawn.bounds.left())
+                                                               .arg(drawn.bounds.top())
+                                                               .arg(drawn.bounds.width())
+                                                               .arg(drawn.bounds.height())));
+            // The diagonal, cut within 2 pixels (5 dots) around the plot: from its left edge to
+            // its top.
+            const QRectF cut = plot.adjusted(-6, -6, 6, 6);
+            crossesThePlot =
+                crossesThePlot ||
+                (within(cut, drawn.bounds) && drawn.bounds.left() < plot.left() + 1 &&
+                 drawn.bounds.top() < plot.top() + 1 && drawn.bounds.bottom() > plot.center().y());
+        }
+        QVERIFY(crossesThePlot);
     }
 
     void noiseSourcesAreDrawnInTheirOwnColours_data() {

@@ -58,6 +58,18 @@ QString pdfText(const QString& pdf, int page = 0) {
     return QString::fromUtf8(poppler("pdftotext", arguments << pdf << "-")).simplified();
 }
 
+/// The lines of text on the PDF's page `page` as laid out, trimmed, the empty ones left out.
+QStringList pdfLines(const QString& pdf, int page) {
+    const QString text = QString::fromUtf8(
+        poppler("pdftotext", {"-layout", "-enc", "UTF-8", "-f", QString::number(page), "-l",
+                              QString::number(page), pdf, "-"}));
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
 /// The pages pdfinfo counts, and its page size line ("612 x 792 pts (letter)").
 struct PdfInfo {
     int pages = 0;
@@ -211,14 +223,29 @@ private slots:
                      qPrintable(onPage.right(200)));
         }
 
-        // The three panes and the charts, after the tables, and drawn.
-        const QList<int> images = imagePages(pdf);
-        QCOMPARE(images.size(), 3 + charts);
-        QVERIFY(images.front() > 1);
-        QVERIFY(std::is_sorted(images.begin(), images.end()));
-        QVERIFY(!pdfText(pdf, images.front() - 1).isEmpty());
-        for (const int page : {images.front(), images.back()})
+        // The three panes and the charts, after the tables, drawn as vectors: no picture in
+        // the file, and ink on the pages of their captions; their labels are outlines, not
+        // text, so the captions are the pages' only figure text.
+        QVERIFY2(imagePages(pdf).isEmpty(), "the figures hold no image");
+        QList<int> figures;
+        for (int page = 1; page <= info.pages; ++page) {
+            const QString onPage = pdfText(pdf, page);
+            while (onPage.contains(QStringLiteral("Figure %1.").arg(figures.size() + 1)))
+                figures << page;
+        }
+        QCOMPARE(figures.size(), 3 + charts);
+        QVERIFY(figures.front() > 1);
+        QVERIFY(!pdfText(pdf, figures.front() - 1).isEmpty());
+        for (const int page : {figures.front(), figures.back()})
             QVERIFY2(inkOnPage(pdf, page) > 0.05, qPrintable(QString::number(page)));
+        // Of a figure's page, the text is the header, the headings, the captions and the footer.
+        const QRegularExpression pageText(QStringLiteral(
+            "^(Marrowick design report - .*|Plots|The loop as built|Figure \\d+\\. .*|"
+            "Page \\d+ of \\d+)$"));
+        for (const int page : figures)
+            for (const QString& line : pdfLines(pdf, page))
+                QVERIFY2(pageText.match(line).hasMatch(),
+                         qPrintable(QStringLiteral("page %1: %2").arg(page).arg(line)));
     }
 
     void refusedWithNothingWritten_data() {
