@@ -19,7 +19,7 @@ using Analyse = std::function<TrialFigures(const Board&)>;
 /// Trials run in chunks of this many; a cancelled chunk ran its first trials.
 constexpr std::size_t kChunkTrials = 64;
 /// The second pass's bins per figure: a few values in each of the bins the third pass keeps.
-constexpr std::size_t kFineBins = 4096;
+constexpr std::size_t kFineBins = 1024;
 
 using Field = std::optional<double> TrialFigures::*;
 constexpr std::array<Field, 4> kFields = {&TrialFigures::crossoverHz, &TrialFigures::phaseMarginDeg,

@@ -18,11 +18,11 @@ std::uint64_t mixed(std::uint64_t z) {
 } // namespace
 
 std::string_view GeneratorName(TrialGenerator generator) {
-    return generator == TrialGenerator::Mt19937_64 ? "mt19937_64" : "xoshiro256";
+    return generator == TrialGenerator::MersenneTwister64 ? "mt19937_64" : "xoshiro256";
 }
 
 std::optional<TrialGenerator> GeneratorNamed(std::string_view name) {
-    for (const TrialGenerator g : {TrialGenerator::Mt19937_64, TrialGenerator::Xoshiro256})
+    for (const TrialGenerator g : {TrialGenerator::MersenneTwister64, TrialGenerator::Xoshiro256})
         if (name == GeneratorName(g))
             return g;
     return std::nullopt;

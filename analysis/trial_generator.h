@@ -10,7 +10,8 @@
 namespace marrowick::analysis {
 
 enum class TrialGenerator {
-    Mt19937_64, ///< std::mt19937_64 from a std::seed_seq per trial: the boards of earlier files
+    MersenneTwister64, ///< std::mt19937_64 from a std::seed_seq per trial: the boards of earlier
+                       ///< files
     Xoshiro256, ///< xoshiro256** seeded by splitmix64: as many draws for a fraction of the cost
 };
 

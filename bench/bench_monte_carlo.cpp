@@ -37,7 +37,7 @@ void monteCarlo(benchmark::State& state, TrialGenerator generator, std::size_t t
             request, [&](const Board& board) { return AnalyseTrial(board, continuous); }));
 }
 
-constexpr auto kMt = TrialGenerator::Mt19937_64;
+constexpr auto kMt = TrialGenerator::MersenneTwister64;
 constexpr auto kXoshiro = TrialGenerator::Xoshiro256;
 
 } // namespace

@@ -92,7 +92,7 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     // Before the generator was named, every file's boards were mt19937_64's.
     const AnalysisInputRow* generator = FindAnalysisInput(InputGroup::MonteCarlo, "generator");
     if (!settings.catalogued.contains(generator) && !base.catalogued.contains(generator))
-        settings.catalogued[generator] = double(analysis::TrialGenerator::Mt19937_64);
+        settings.catalogued[generator] = double(analysis::TrialGenerator::MersenneTwister64);
     const AnalysisSettings merged = SettingsOver(settings, base);
     // The margin design beside the window's is a design value, not a setting of the analysis.
     const auto margin = design->analysis.margin;

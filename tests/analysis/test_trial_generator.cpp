@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 #include <oneapi/tbb/global_control.h>
@@ -30,20 +29,20 @@ Board thirdOrderBoard() {
     return board;
 }
 
-/// Every value a board holds, bit for bit.
+/// Every value a board holds, the same (no value here is NaN or a signed zero).
 bool sameBoard(const Board& a, const Board& b) {
-    const std::array<double, 9> x = {a.parts.c1, a.parts.c2,      a.parts.r2,
-                                     a.parts.r3, a.parts.c3,      a.parts.r4,
-                                     a.parts.c4, a.gains.vcoGain, a.gains.detectorGain};
-    const std::array<double, 9> y = {b.parts.c1, b.parts.c2,      b.parts.r2,
-                                     b.parts.r3, b.parts.c3,      b.parts.r4,
-                                     b.parts.c4, b.gains.vcoGain, b.gains.detectorGain};
-    return std::memcmp(x.data(), y.data(), sizeof x) == 0;
+    return a.parts == b.parts && a.gains.vcoGain == b.gains.vcoGain &&
+           a.gains.detectorGain == b.gains.detectorGain;
 }
 
+/// Equal, or both NaN (between two infinite neighbours Percentile's line is NaN).
 bool samePercentiles(const Percentiles& a, const Percentiles& b) {
-    return a.has_value() == b.has_value() &&
-           (!a || std::memcmp(a->data(), b->data(), sizeof(*a)) == 0);
+    if (a.has_value() != b.has_value())
+        return false;
+    for (std::size_t i = 0; a && i < a->size(); ++i)
+        if (!((*a)[i] == (*b)[i] || (std::isnan((*a)[i]) && std::isnan((*b)[i]))))
+            return false;
+    return true;
 }
 
 bool sameHistogram(const Histogram& a, const Histogram& b) {
@@ -71,8 +70,8 @@ private slots:
     void xoshiroGivesItsPublishedOutputs() {
         // xoshiro256** from the state {1, 2, 3, 4}, as the reference xoshiro256starstar.c runs.
         Xoshiro256StarStar generator({1, 2, 3, 4});
-        for (const std::uint64_t expected : {11520ULL, 0ULL, 1509978240ULL, 1215971899390074240ULL,
-                                             1216172134540287360ULL, 607988272756665600ULL})
+        for (const std::uint64_t expected : {11520uLL, 0uLL, 1509978240uLL, 1215971899390074240uLL,
+                                             1216172134540287360uLL, 607988272756665600uLL})
             QCOMPARE(generator(), expected);
     }
 
@@ -103,9 +102,9 @@ private slots:
 
     void generatorsAreNamedAsFilesNameThem() {
         QCOMPARE(GeneratorName(TrialGenerator::Xoshiro256), std::string_view("xoshiro256"));
-        QCOMPARE(GeneratorName(TrialGenerator::Mt19937_64), std::string_view("mt19937_64"));
+        QCOMPARE(GeneratorName(TrialGenerator::MersenneTwister64), std::string_view("mt19937_64"));
         QVERIFY(GeneratorNamed("xoshiro256") == TrialGenerator::Xoshiro256);
-        QVERIFY(GeneratorNamed("mt19937_64") == TrialGenerator::Mt19937_64);
+        QVERIFY(GeneratorNamed("mt19937_64") == TrialGenerator::MersenneTwister64);
         QVERIFY(!GeneratorNamed("xoshiro"));
     }
 
@@ -116,8 +115,8 @@ private slots:
         fitted.parts.r4 = 2e3;
         fitted.parts.c4 = 100e-12;
         const Tolerances tolerances{5, 1, 10, 5};
-        const std::uint64_t seed = 0x1234'5678'9abcULL;
-        for (const std::uint64_t trial : {0ULL, 7ULL, 123456ULL, 0x1'0000'0003ULL}) {
+        const std::uint64_t seed = 0x1234'5678'9abcuLL;
+        for (const std::uint64_t trial : {0uLL, 7uLL, 123456uLL, 0x1'0000'0003uLL}) {
             std::seed_seq sequence{std::uint32_t(seed), std::uint32_t(seed >> 32),
                                    std::uint32_t(trial), std::uint32_t(trial >> 32)};
             std::mt19937_64 twister(sequence);
@@ -135,10 +134,10 @@ private slots:
             expected.gains.detectorGain = varied(fitted.gains.detectorGain, 5);
             expected.parts.r4 = varied(fitted.parts.r4, 1);
             expected.parts.c4 = varied(fitted.parts.c4, 5);
-            QVERIFY2(
-                sameBoard(TrialBoard(fitted, tolerances, seed, trial, TrialGenerator::Mt19937_64),
-                          expected),
-                qPrintable(QString::number(trial)));
+            QVERIFY2(sameBoard(TrialBoard(fitted, tolerances, seed, trial,
+                                          TrialGenerator::MersenneTwister64),
+                               expected),
+                     qPrintable(QString::number(trial)));
         }
     }
 

@@ -41,7 +41,7 @@ const Sample kSamples[] = {
     {"tol-icp", "3", 3.0},
     {"monte-carlo", "500", 500.0},
     {"seed", "7", 7.0},
-    {"monte-carlo-generator", "mt19937_64", double(analysis::TrialGenerator::Mt19937_64)},
+    {"monte-carlo-generator", "mt19937_64", double(analysis::TrialGenerator::MersenneTwister64)},
     {"margin-threshold-deg", "35", 35.0},
     {"kvco-start-mhz-per-v", "100", 1e8},
     {"kvco-stop-mhz-per-v", "130", 1.3e8},
