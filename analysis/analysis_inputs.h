@@ -28,6 +28,8 @@ struct AnalysisInputs {
     Tolerances tolerances;
     std::size_t monteCarloTrials = 10000;
     std::uint64_t seed = 1;
+    /// A design file that names none is read as mt19937_64, the generator it was written with.
+    TrialGenerator generator = TrialGenerator::Xoshiro256;
     double marginThresholdDeg = 30;
     /// The engineer's limits as given; the margin's stands in for the threshold where given.
     Requirements requirements;

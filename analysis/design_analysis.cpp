@@ -101,6 +101,7 @@ MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnal
     request.tolerances = inputs.tolerances;
     request.trials = inputs.monteCarloTrials;
     request.seed = inputs.seed;
+    request.generator = inputs.generator;
     request.lockTimeLimitS = inputs.requirements.lockTimeS;
     request.marginThresholdDeg = MarginLimit(inputs);
     return request;

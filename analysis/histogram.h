@@ -14,6 +14,12 @@ struct Histogram {
     double edge(std::size_t bin) const { return low + width * double(bin); }
 };
 
+/// The bins of finite values from `low` to `high`, as HistogramOf lays them: empty counts.
+Histogram EmptyHistogram(double low, double high, std::size_t bins);
+
+/// The bin of the finite `value` within the histogram's span (the greatest in the last bin).
+std::size_t HistogramBin(const Histogram& histogram, double value);
+
 /// `bins` bins spanning the finite values (the greatest falls in the last bin); no bins without
 /// any finite value.
 Histogram HistogramOf(const std::vector<double>& values, std::size_t bins);

@@ -3,7 +3,9 @@
 // loop's figures over the trials is what a production run would see.
 #pragma once
 
+#include "analysis/histogram.h"
 #include "analysis/loop_parts.h"
+#include "analysis/trial_generator.h"
 
 #include <array>
 #include <atomic>
@@ -30,7 +32,7 @@ struct Board {
 /// Trial `trial`'s board. Its generator is seeded from `seed` and the trial's index alone, so a
 /// trial's board is the same whichever thread draws it, and in whatever order.
 Board TrialBoard(const Board& fitted, const Tolerances& tolerances, std::uint64_t seed,
-                 std::uint64_t trial);
+                 std::uint64_t trial, TrialGenerator generator = TrialGenerator::Xoshiro256);
 
 /// The figures of one board; empty ones where the loop has none (no crossover, no settling).
 struct TrialFigures {
@@ -50,8 +52,8 @@ struct MonteCarloResult {
     /// The share of boards that lock within `lockTimeLimitS`, where one is asked, with at least
     /// the margin threshold.
     double yield = 0;
-    std::vector<double> phaseMarginsDeg; ///< every board's that has one, for a histogram
-    std::vector<double> lockTimesS;
+    /// The boards' margins and lock times in the request's bins, as HistogramOf lays them.
+    Histogram phaseMarginHistogram, lockTimeHistogram;
 };
 
 struct MonteCarloRequest {
@@ -61,11 +63,18 @@ struct MonteCarloRequest {
     std::uint64_t seed = 1;
     std::optional<double> lockTimeLimitS; ///< none: the yield judges the margin alone
     double marginThresholdDeg = 30;
+    TrialGenerator generator = TrialGenerator::Xoshiro256;
+    std::size_t histogramBins = 40;
+    /// Runs of up to this many trials keep every trial's figures and sort them; longer ones keep
+    /// none and draw each trial three times over instead (percentile_passes.h), for memory that
+    /// does not grow with the trials. Both give the same result.
+    std::size_t keptTrialsLimit = 100000;
 };
 
 /// Runs the trials on every core. `analyse` is called from many threads at once. `progress`, if
 /// given, is told the trials done now and then, from any thread; a true `cancel` stops the run
-/// between trials, and the result covers the trials done.
+/// between trials, and the result covers the trials done. `progress` and `cancel` see the first
+/// pass; a run beyond `keptTrialsLimit` then draws the trials it ran twice more.
 MonteCarloResult RunMonteCarlo(const MonteCarloRequest& request,
                                const std::function<TrialFigures(const Board&)>& analyse,
                                const std::function<void(std::size_t)>& progress = {},

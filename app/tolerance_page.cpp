@@ -26,8 +26,6 @@ namespace marrowick {
 
 namespace {
 
-constexpr std::size_t kHistogramBins = 40;
-
 /// A tolerance as a design file takes it: 0 to 100 %, to any precision (two decimals at least).
 QDoubleSpinBox* percentBox(const char* name, double value, QWidget* parent) {
     auto* box = new ExactSpinBox(2, parent);
@@ -298,10 +296,10 @@ void TolerancePage::ShowResult() {
         m_lockHistogram->ShowEmpty(tr("Lock time of the boards"));
         return;
     }
-    m_marginHistogram->SetChart(charts::HistogramChart(m_result->phaseMarginsDeg, kHistogramBins, 1,
+    m_marginHistogram->SetChart(charts::HistogramChart(m_result->phaseMarginHistogram, 1,
                                                        "Phase margin of the boards",
                                                        "Phase margin (deg)", "phase_margin_deg"));
-    m_lockHistogram->SetChart(charts::HistogramChart(m_result->lockTimesS, kHistogramBins, 1e3,
+    m_lockHistogram->SetChart(charts::HistogramChart(m_result->lockTimeHistogram, 1e3,
                                                      "Lock time of the boards", "Lock time (ms)",
                                                      "lock_time_ms"));
 }

@@ -1,18 +1,10 @@
 // A histogram of the tolerance runs' values as a step curve.
 #include "charts/histogram_chart.h"
 
-#include "analysis/histogram.h"
-
 namespace marrowick::charts {
 
-ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, double scale,
-                         std::string title, std::string xTitle, std::string xColumn) {
-    std::vector<double> scaled;
-    scaled.reserve(values.size());
-    for (const double v : values)
-        scaled.push_back(v * scale);
-    const analysis::Histogram histogram = analysis::HistogramOf(scaled, bins);
-
+ChartData HistogramChart(const analysis::Histogram& histogram, double scale, std::string title,
+                         std::string xTitle, std::string xColumn) {
     ChartData chart;
     chart.id = "histogram";
     chart.title = std::move(title);
@@ -24,16 +16,17 @@ ChartData HistogramChart(const std::vector<double>& values, std::size_t bins, do
     ChartCurve steps{"boards", CurveSource::Fitted, 0, {}, {}};
     const std::size_t count = histogram.counts.size();
     // One bin of zero width (all values the same) is drawn one unit wide.
-    const double width = histogram.width > 0 ? histogram.width : 1;
+    const double low = histogram.low * scale;
+    const double width = histogram.width > 0 ? histogram.width * scale : 1;
     for (std::size_t bin = 0; bin < count; ++bin) {
-        const double left = histogram.low + width * double(bin);
+        const double left = low + width * double(bin);
         const auto boards = double(histogram.counts[bin]);
         steps.x.insert(steps.x.end(), {left, left + width});
         steps.y.insert(steps.y.end(), {boards, boards});
     }
     if (count > 0) {
-        chart.xMin = histogram.low;
-        chart.xMax = histogram.low + width * double(count);
+        chart.xMin = low;
+        chart.xMax = low + width * double(count);
         steps.x.insert(steps.x.begin(), chart.xMin);
         steps.y.insert(steps.y.begin(), 0);
         steps.x.push_back(chart.xMax);

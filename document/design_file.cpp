@@ -89,6 +89,10 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
     if (earlier && !settings.catalogued.contains(referenceHz) &&
         !base.catalogued.contains(referenceHz))
         settings.catalogued[referenceHz] = std::monostate();
+    // Before the generator was named, every file's boards were mt19937_64's.
+    const AnalysisInputRow* generator = FindAnalysisInput(InputGroup::MonteCarlo, "generator");
+    if (!settings.catalogued.contains(generator) && !base.catalogued.contains(generator))
+        settings.catalogued[generator] = double(analysis::TrialGenerator::MersenneTwister64);
     const AnalysisSettings merged = SettingsOver(settings, base);
     // The margin design beside the window's is a design value, not a setting of the analysis.
     const auto margin = design->analysis.margin;

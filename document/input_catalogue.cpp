@@ -35,6 +35,11 @@ std::optional<std::pair<double, double>> endsIn(const InputValue& value) {
     const auto* ends = std::get_if<std::pair<double, double>>(&value);
     return ends ? std::optional(*ends) : std::nullopt;
 }
+QString generatorName(const InputValue& value) {
+    const std::string_view name =
+        analysis::GeneratorName(static_cast<analysis::TrialGenerator>(numberIn(value)));
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
 template <typename T> InputValue optionalValue(const std::optional<T>& value) {
     return value ? InputValue(*value) : InputValue();
 }
@@ -80,6 +85,15 @@ const AnalysisInputRow kRows[] = {
      [](const AnalysisInputs& inputs) { return InputValue(double(inputs.seed)); },
      [](AnalysisInputs& inputs, const InputValue& value) {
          inputs.seed = static_cast<std::uint64_t>(numberIn(value));
+     }},
+    {InputGroup::MonteCarlo, "generator", "monte-carlo-generator", "NAME",
+     "Tolerance run generator", "Generator", "", "", InputForm::Generator,
+     "xoshiro256 or mt19937_64",
+     "The tolerance run's random numbers: xoshiro256 (the default) or mt19937_64, the generator "
+     "of design files that name none.",
+     "", nullptr, [](const AnalysisInputs& inputs) { return InputValue(double(inputs.generator)); },
+     [](AnalysisInputs& inputs, const InputValue& value) {
+         inputs.generator = static_cast<analysis::TrialGenerator>(numberIn(value));
      }},
     {InputGroup::Entry, settings_keys::kMarginThreshold, settings_keys::kMarginThreshold, "deg",
      "Margin threshold", "Least phase margin a board must keep", "", "deg", InputForm::Degrees, "",
@@ -338,6 +352,15 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
             return refuse();
         read = value.toBool() ? 1.0 : 0.0;
         break;
+    case InputForm::Generator: {
+        const auto generator = value.isString()
+                                   ? analysis::GeneratorNamed(value.toString().toStdString())
+                                   : std::nullopt;
+        if (!generator)
+            return refuse();
+        read = double(*generator);
+        break;
+    }
     case InputForm::Range:
     case InputForm::FrequencyRange: {
         const auto ends = EndsOf(value, row.form == InputForm::Range ? FiniteOf : FrequencyOf);
@@ -353,6 +376,8 @@ bool ReadAnalysisInput(const AnalysisInputRow& row, const QJsonValue& value, Inp
 QJsonValue InputJson(const AnalysisInputRow& row, const InputValue& value) {
     if (row.form == InputForm::Switch)
         return numberIn(value) != 0;
+    if (row.form == InputForm::Generator)
+        return generatorName(value);
     if (const auto* number = std::get_if<double>(&value))
         return row.form == InputForm::VcoGain ? megahertzPerVolt(*number) : *number;
     if (const auto* ends = std::get_if<std::pair<double, double>>(&value))
@@ -388,6 +413,8 @@ QString InputOptionText(const AnalysisInputRow& row, const InputValue& value) {
         };
         return end(ends->first) + ',' + end(ends->second);
     }
+    if (row.form == InputForm::Generator)
+        return generatorName(value);
     if (const auto* number = std::get_if<double>(&value)) {
         if (row.form == InputForm::Frequency)
             return engineering(*number, 6); // "10M"

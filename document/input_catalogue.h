@@ -29,6 +29,7 @@ enum class InputForm {
     VcoGain,        ///< Kvco: MHz/V in the file and the option, Hz/V in the inputs
     Trials,         ///< a whole number of boards, 0 to kMostTrials
     Seed,           ///< a whole number, 0 to kLargestSeed
+    Generator,      ///< a generator's name (trial_generator.h), its enumerator in the inputs
     Frequency,      ///< a frequency in Hz, engineering prefixes allowed ("10M")
     Profile,        ///< a phase-noise profile: OFFSET:DBC_HZ pairs, or [[offset, dbc], ...]
     Band,           ///< two frequencies, 0 < low < high

@@ -121,6 +121,8 @@ void addCatalogued(Section& section, const AnalysisInputRow& row, const InputVal
     } else if (const auto* number = std::get_if<double>(&value)) {
         if (row.form == InputForm::Switch)
             section.add(name, *number != 0 ? QStringLiteral("yes") : QStringLiteral("no"));
+        else if (row.form == InputForm::Generator)
+            section.add(name, InputOptionText(row, value));
         else if (row.form == InputForm::Trials || row.form == InputForm::Seed)
             section.add(name, QString::number(qulonglong(*number)), unit);
         else

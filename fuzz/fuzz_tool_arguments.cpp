@@ -179,6 +179,10 @@ void checkSettings(const AnalysisSettings& settings, const QStringList& argument
         case InputForm::Switch:
             FUZZ_CHECK(number && (*number == 0 || *number == 1));
             break;
+        case InputForm::Generator:
+            FUZZ_CHECK(number && analysis::GeneratorNamed(analysis::GeneratorName(
+                                     static_cast<analysis::TrialGenerator>(*number))));
+            break;
         }
     }
 }

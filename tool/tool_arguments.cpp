@@ -426,6 +426,7 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
         "parts");
     const QCommandLineOption monteCarlo = cataloguedOption("monte-carlo");
     const QCommandLineOption seed = cataloguedOption("seed");
+    const QCommandLineOption generator = cataloguedOption("monte-carlo-generator");
     const QCommandLineOption tolC = cataloguedOption("tol-c");
     const QCommandLineOption tolR = cataloguedOption("tol-r");
     const QCommandLineOption tolKvco = cataloguedOption("tol-kvco");
@@ -471,9 +472,9 @@ std::variant<ToolRequest, ToolExit> ParseToolArguments(const QStringList& argume
     const QCommandLineOption reportPage(
         "report-page", "The design report's page: a4 (the default) or letter.", "size");
     const QList<QCommandLineOption> analysisOptions =
-        QList<QCommandLineOption>{
-            fit,    monteCarlo,      seed,           tolC,         tolR, tolKvco,
-            tolIcp, marginThreshold, vcoGainAtStart, vcoGainAtStop} +
+        QList<QCommandLineOption>{fit,          monteCarlo, seed,   generator,       tolC,
+                                  tolR,         tolKvco,    tolIcp, marginThreshold, vcoGainAtStart,
+                                  vcoGainAtStop} +
         cataloguedOptions(InputGroup::Noise) + simulationOptions() +
         cataloguedOptions(InputGroup::Requirements);
     for (const QCommandLineOption& option : {designFile, json, round})

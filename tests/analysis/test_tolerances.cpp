@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <oneapi/tbb/global_control.h>
 
 using namespace marrowick;
@@ -164,8 +165,8 @@ private slots:
             many = RunMonteCarlo(request, analyse);
         }
         QCOMPARE(one.trials, std::size_t(10000));
-        QCOMPARE(many.lockTimesS, one.lockTimesS);
-        QCOMPARE(many.phaseMarginsDeg, one.phaseMarginsDeg);
+        QCOMPARE(many.lockTimeHistogram.counts, one.lockTimeHistogram.counts);
+        QCOMPARE(many.phaseMarginHistogram.counts, one.phaseMarginHistogram.counts);
         QCOMPARE(many.yield, one.yield);
         QCOMPARE(*many.lockTimeS, *one.lockTimeS);
         // Uniform within 5 %: its percentiles near 0.951, 1 and 1.049, half the boards in time.
@@ -191,8 +192,10 @@ private slots:
             return f;
         });
         QCOMPARE(result.trials, std::size_t(1000));
-        QVERIFY(result.lockTimesS.size() < 600 && result.lockTimesS.size() > 400);
-        QCOMPARE(result.yield, double(result.lockTimesS.size()) / 1000);
+        const std::vector<std::size_t>& counts = result.lockTimeHistogram.counts;
+        const std::size_t locked = std::accumulate(counts.begin(), counts.end(), std::size_t(0));
+        QVERIFY(locked < 600 && locked > 400);
+        QCOMPARE(result.yield, double(locked) / 1000);
     }
 
     void cancelStopsTheRun() {

@@ -73,8 +73,8 @@ ChartData chartOf(const QString& kind) {
         return charts::LockSimulationChart(
             analysis::SimulateLock(analysis::SimulationLoopOf(a.design, a.analysis.fitted), {}),
             a.design, kFilterOrder, a.analysis);
-    return charts::HistogramChart({41.5, 42, 42.2, 43, 44.9}, 4, 1, "Phase margin", "deg",
-                                  "phase_margin_deg");
+    return charts::HistogramChart(analysis::HistogramOf({41.5, 42, 42.2, 43, 44.9}, 4), 1,
+                                  "Phase margin", "deg", "phase_margin_deg");
 }
 
 /// What a drawn line shows of its pen.

@@ -297,6 +297,36 @@ private slots:
         QCOMPARE(differences(*again, *design), QStringList());
     }
 
+    // A file that names no generator was written when every board was mt19937_64's; a new
+    // design draws with xoshiro256, and every file written names its generator.
+    void generatorOfAFile_data() {
+        QTest::addColumn<QByteArray>("monteCarlo"); // the entry's "monte_carlo", or none
+        QTest::addColumn<int>("generator");
+        const int twister = int(analysis::TrialGenerator::MersenneTwister64);
+        const int xoshiro = int(analysis::TrialGenerator::Xoshiro256);
+        QTest::newRow("no monte_carlo") << QByteArray() << twister;
+        QTest::newRow("monte_carlo without it") << QByteArray(R"({"trials": 30})") << twister;
+        QTest::newRow("xoshiro256") << QByteArray(R"({"generator": "xoshiro256"})") << xoshiro;
+        QTest::newRow("mt19937_64") << QByteArray(R"({"generator": "mt19937_64"})") << twister;
+    }
+    void generatorOfAFile() {
+        QFETCH(QByteArray, monteCarlo);
+        QFETCH(int, generator);
+        QString error;
+        const QByteArray text =
+            R"({"lock-time-ms": "0.13762")" +
+            (monteCarlo.isEmpty() ? QByteArray() : R"(, "monte_carlo": )" + monteCarlo) + "}";
+        const auto design = document::ParseSingleDesign(text, error);
+        QVERIFY2(design, qPrintable(error));
+        QCOMPARE(int(design->analysis.generator), generator);
+        const QJsonObject written =
+            QJsonDocument::fromJson(document::DesignFileText(*design)).object();
+        QCOMPARE(written["monte_carlo"].toObject()["generator"].toString(),
+                 QString::fromLatin1(analysis::GeneratorName(design->analysis.generator).data()));
+        QCOMPARE(int(analysis::AnalysisInputs{}.generator),
+                 int(analysis::TrialGenerator::Xoshiro256));
+    }
+
     void refusedWithItsReason_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");

@@ -125,7 +125,8 @@ private slots:
             << QByteArray(R"({"lock-time-ms": "0.13762"})") << QStringList{"--round", "E24"}
             << (kLockTime + QStringList{"--round", "E24"});
         QTest::newRow("tolerances and monte_carlo")
-            << QByteArray(R"({"lock-time-ms": "0.13762", "monte_carlo": {"trials": 40, "seed": 9},
+            << QByteArray(R"({"lock-time-ms": "0.13762", "monte_carlo": {"trials": 40, "seed": 9,
+                   "generator": "xoshiro256"},
                    "tolerances": {"c_percent": 2, "r_percent": 0.5, "kvco_percent": 8,
                                   "icp_percent": "3"}})")
             << QStringList{}
@@ -136,7 +137,8 @@ private slots:
                    "tolerances": {"c_percent": 2}, "monte_carlo": {"trials": 30}})")
             << QStringList{"--fit", "C1=3n,R2=1k", "--tol-c", "7", "--tol-r", "3", "--seed", "4"}
             << (kLockTime + QStringList{"--fit", "C1=2n,R2=1k", "--tol-c", "2", "--tol-r", "3",
-                                        "--monte-carlo", "30", "--seed", "4"});
+                                        "--monte-carlo", "30", "--seed", "4",
+                                        "--monte-carlo-generator", "mt19937_64"});
         QTest::newRow("margin threshold and the band ends' gains")
             << QByteArray(R"({"lock-time-ms": "0.13762", "margin-threshold-deg": 50,
                    "kvco-start-mhz-per-v": 100, "kvco-stop-mhz-per-v": "120"})")

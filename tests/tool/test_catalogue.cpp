@@ -41,6 +41,7 @@ const Sample kSamples[] = {
     {"tol-icp", "3", 3.0},
     {"monte-carlo", "500", 500.0},
     {"seed", "7", 7.0},
+    {"monte-carlo-generator", "mt19937_64", double(analysis::TrialGenerator::MersenneTwister64)},
     {"margin-threshold-deg", "35", 35.0},
     {"kvco-start-mhz-per-v", "100", 1e8},
     {"kvco-stop-mhz-per-v", "130", 1.3e8},
@@ -85,6 +86,8 @@ QList<std::pair<QString, QString>> expectedRows(const AnalysisInputRow& row,
     if (const auto* number = std::get_if<double>(&value))
         rows.append({name, row.form == document::InputForm::Switch
                                ? QString::fromLatin1(*number != 0 ? "yes" : "no")
+                           : row.form == document::InputForm::Generator
+                               ? document::InputOptionText(row, value)
                                : text(*number)});
     if (const auto* ends = std::get_if<std::pair<double, double>>(&value)) {
         rows.append({name + QStringLiteral(" low"), text(ends->first)});

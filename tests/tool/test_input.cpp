@@ -143,7 +143,8 @@ private slots:
             << true;
         QTest::newRow("design file: unknown tolerance-run value")
             << QStringList{"--design", "@{\"lock-time-ms\": 0.1, \"monte_carlo\": {\"runs\": 5}}"}
-            << "design 1: unknown value \"runs\" in \"monte_carlo\" (it takes trials, seed)"
+            << "design 1: unknown value \"runs\" in \"monte_carlo\" (it takes trials, seed, "
+               "generator)"
             << true;
         QTest::newRow("design file: trials a text")
             << QStringList{"--design",

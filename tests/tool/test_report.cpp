@@ -187,6 +187,9 @@ private slots:
             for (auto it = entry.begin(); it != entry.end(); ++it)
                 if (it.key() != "name" && it.key() != "format-version")
                     inProcess << "--" + it.key() << it.value().toVariant().toString();
+            // A file that names no generator draws its boards with the earlier one.
+            inProcess << "--monte-carlo-generator"
+                      << "mt19937_64";
         }
         document::DesignReport report = reportOf(inProcess);
         QVERIFY(report.analysis);
