@@ -47,6 +47,7 @@ TrialFigures AnalyseTrial(const Board& board, const LoopContext& context) {
         trial.crossoverHz = f.frequency->crossoverHz;
         trial.phaseMarginDeg = f.frequency->phaseMarginDeg;
         trial.bandwidth3dBHz = f.frequency->bandwidth3dBHz;
+        trial.peakingDb = f.frequency->peakingDb;
     }
     trial.lockTimeS = f.lockTimeS;
     return trial;

@@ -103,6 +103,7 @@ MonteCarloRequest MonteCarloRequestOf(const LoopDesign& design, const DesignAnal
     request.seed = inputs.seed;
     request.generator = inputs.generator;
     request.lockTimeLimitS = inputs.requirements.lockTimeS;
+    request.peakingLimitDb = inputs.requirements.peakingDb;
     request.marginThresholdDeg = MarginLimit(inputs);
     return request;
 }

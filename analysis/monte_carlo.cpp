@@ -68,6 +68,7 @@ TrialFigures trialFigures(const MonteCarloRequest& request, const Analyse& analy
 
 bool isGood(const TrialFigures& f, const MonteCarloRequest& request) {
     return MeetsLimit(f.lockTimeS, request.lockTimeLimitS) &&
+           MeetsLimit(f.peakingDb, request.peakingLimitDb) &&
            MeetsLimit(f.phaseMarginDeg, request.marginThresholdDeg, true);
 }
 

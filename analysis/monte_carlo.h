@@ -40,6 +40,7 @@ struct TrialFigures {
     std::optional<double> phaseMarginDeg;
     std::optional<double> bandwidth3dBHz;
     std::optional<double> lockTimeS;
+    std::optional<double> peakingDb; ///< judged by the yield where a limit is asked; no percentiles
 };
 
 /// The 1st, 50th and 99th percentiles, linear between the ordered values (empty without any).
@@ -49,8 +50,8 @@ struct MonteCarloResult {
     std::size_t trials = 0; ///< run; fewer than asked when cancelled
     std::uint64_t seed = 0;
     Percentiles crossoverHz, phaseMarginDeg, bandwidth3dBHz, lockTimeS;
-    /// The share of boards that lock within `lockTimeLimitS`, where one is asked, with at least
-    /// the margin threshold.
+    /// The share of boards that lock within `lockTimeLimitS` and peak at most `peakingLimitDb`,
+    /// where they are asked, with at least the margin threshold.
     double yield = 0;
     /// The boards' margins and lock times in the request's bins, as HistogramOf lays them.
     Histogram phaseMarginHistogram, lockTimeHistogram;
@@ -62,6 +63,7 @@ struct MonteCarloRequest {
     std::size_t trials = 10000;
     std::uint64_t seed = 1;
     std::optional<double> lockTimeLimitS; ///< none: the yield judges the margin alone
+    std::optional<double> peakingLimitDb; ///< none: not judged
     double marginThresholdDeg = 30;
     TrialGenerator generator = TrialGenerator::Xoshiro256;
     std::size_t histogramBins = 40;

@@ -224,6 +224,7 @@ void TolerancePage::Run() {
         m_design->lockTimeGiven ? std::optional(m_design->design.LockTime) : std::nullopt);
     m_lockTimeAsked = inputs.requirements.lockTimeS;
     m_marginAskedDeg = analysis::MarginLimit(inputs);
+    m_peakingAskedDb = inputs.requirements.peakingDb;
     const analysis::MonteCarloRequest request =
         analysis::MonteCarloRequestOf(m_design->design, *m_analysis, inputs);
     m_asked = request.trials;
@@ -258,17 +259,22 @@ void TolerancePage::Finish(analysis::MonteCarloResult result) {
     m_cancel->setEnabled(false);
     const QString yield = QString::number(100 * m_result->yield, 'f', 1);
     const QString threshold = QString::number(m_marginAskedDeg, 'f', 1);
+    const QString peaking =
+        m_peakingAskedDb ? tr(" and at most %1 dB of peaking").arg(*m_peakingAskedDb, 0, 'g', 6)
+                         : QString();
     const QString summary =
         m_lockTimeAsked
-            ? tr("%1% of %2 boards lock within %4 ms with at least %3\u00b0 of margin.")
+            ? tr("%1% of %2 boards lock within %4 ms with at least %3\u00b0 of margin%5.")
                   .arg(yield)
                   .arg(m_result->trials)
                   .arg(threshold)
                   .arg(*m_lockTimeAsked * 1e3, 0, 'g', 6)
-            : tr("%1% of %2 boards keep at least %3\u00b0 of margin (no lock time asked).")
+                  .arg(peaking)
+            : tr("%1% of %2 boards keep at least %3\u00b0 of margin%4 (no lock time asked).")
                   .arg(yield)
                   .arg(m_result->trials)
-                  .arg(threshold);
+                  .arg(threshold)
+                  .arg(peaking);
     m_state->setText(
         cancelled
             ? tr("Cancelled after %1 of %2 boards. ").arg(m_result->trials).arg(m_asked) + summary

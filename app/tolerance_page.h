@@ -70,6 +70,7 @@ private:
     QDoubleSpinBox* m_lockTimeLimit = nullptr; ///< ms; 0 asks none
     std::optional<double> m_lockTimeAsked;     ///< the limit of the run shown, s
     double m_marginAskedDeg = 30;              ///< and its margin
+    std::optional<double> m_peakingAskedDb;    ///< and its peaking, where one is asked
     analysis::Requirements m_requirements;     ///< as the inputs set them; the box's lock time over
     bool m_noRunOpened = false; ///< the inputs set asked no boards, and the box is not edited
     QPushButton* m_run = nullptr;

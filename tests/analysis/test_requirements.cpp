@@ -72,6 +72,25 @@ private slots:
         QCOMPARE(yieldWithin(a, a.design.LockTime * 0.5), 0.0);
     }
 
+    void yieldCountsBoardsWithinThePeakingAsked() {
+        const Analysed a = defaultDesign();
+        QVERIFY(a.analysis.report.fitted.frequency);
+        const double own = a.analysis.report.fitted.frequency->peakingDb;
+        const auto yieldAt = [&](double limitDb) {
+            AnalysisInputs inputs;
+            inputs.monteCarloTrials = 300;
+            inputs.requirements.peakingDb = limitDb;
+            return RunDesignMonteCarlo(a.design, MonteCarloRequestOf(a.design, a.analysis, inputs))
+                .yield;
+        };
+        // The boards peak on either side of the fitted loop, a few tenths of a dB apart.
+        const double some = yieldAt(own);
+        QVERIFY2(some > 0.1 && some < 0.9, qPrintable(QString::number(some)));
+        QCOMPARE(yieldAt(own + 3), 1.0);
+        // A passive filter's closed loop always peaks above 0 dB.
+        QCOMPARE(yieldAt(0), 0.0);
+    }
+
     void checksHoldTheFittedLoopToTheLimitsAsked_data() {
         QTest::addColumn<double>("lockTimeScale");
         QTest::addColumn<bool>("tooLong");

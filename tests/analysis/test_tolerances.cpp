@@ -153,7 +153,8 @@ private slots:
         request.seed = 42;
         request.lockTimeLimitS = 1;
         const auto analyse = [](const Board& b) {
-            return TrialFigures{b.parts.c2, 40 + 100 * (b.parts.r2 - 1), b.parts.c3, b.parts.c1};
+            return TrialFigures{b.parts.c2, 40 + 100 * (b.parts.r2 - 1), b.parts.c3, b.parts.c1,
+                                std::nullopt};
         };
         MonteCarloResult one, many;
         {
@@ -186,7 +187,7 @@ private slots:
         request.lockTimeLimitS = 10;
         // Boards whose C1 is above 1 do not settle.
         const MonteCarloResult result = RunMonteCarlo(request, [](const Board& b) {
-            TrialFigures f{1.0, 45.0, 1.0, std::nullopt};
+            TrialFigures f{1.0, 45.0, 1.0, std::nullopt, std::nullopt};
             if (b.parts.c1 <= 1)
                 f.lockTimeS = 1.0;
             return f;
@@ -207,7 +208,7 @@ private slots:
         const MonteCarloResult result = RunMonteCarlo(
             request,
             [](const Board&) {
-                return TrialFigures{1.0, 45.0, 1.0, 1.0};
+                return TrialFigures{1.0, 45.0, 1.0, 1.0, std::nullopt};
             },
             [&](std::size_t done) {
                 if (done >= 1000)

@@ -179,7 +179,7 @@ private slots:
         QTest::addColumn<int>("trials");
         const Analyse spread = [](const Board& b) {
             return TrialFigures{b.parts.c2 * 1e9, 40 + 1e3 * (b.parts.r2 / 4.7e3 - 1),
-                                b.parts.c3 * 1e12, b.parts.c1 * 1e-3 / 1e-9};
+                                b.parts.c3 * 1e12, b.parts.c1 * 1e-3 / 1e-9, std::nullopt};
         };
         QTest::newRow("every figure spread") << spread << 3000;
         QTest::newRow("one trial") << spread << 1;
@@ -187,11 +187,12 @@ private slots:
         // Lock times in a few values only: the percentiles' bins hold many boards alike.
         QTest::newRow("ties") << Analyse([](const Board& b) {
             return TrialFigures{1.0, std::round(b.parts.r2 / 20) - 194, std::nullopt,
-                                1e-4 * std::round(b.parts.c1 / 1e-10)};
+                                1e-4 * std::round(b.parts.c1 / 1e-10), std::nullopt};
         }) << 4000;
         // Some boards without a figure, some of none that is finite.
         QTest::newRow("missing and infinite") << Analyse([](const Board& b) {
-            TrialFigures f{b.parts.c2, 45 + (b.parts.r3 - 1e4) / 10, 1.0, std::nullopt};
+            TrialFigures f{b.parts.c2, 45 + (b.parts.r3 - 1e4) / 10, 1.0, std::nullopt,
+                           std::nullopt};
             if (b.parts.c1 < 0.99e-9)
                 f.crossoverHz = -std::numeric_limits<double>::infinity();
             if (b.parts.c1 > 1.02e-9)
@@ -234,7 +235,7 @@ private slots:
         request.trials = 3000;
         request.keptTrialsLimit = 0;
         const Analyse analyse = [](const Board& b) {
-            return TrialFigures{b.parts.c2, b.parts.r2, b.parts.c3, b.parts.c1};
+            return TrialFigures{b.parts.c2, b.parts.r2, b.parts.c3, b.parts.c1, std::nullopt};
         };
         MonteCarloResult one, many;
         {
