@@ -3,6 +3,7 @@
 // can make, for a table of fast and slow loops and the settling plot's time scales: the worst
 // of it is the longest a press can keep the window busy.
 #include "app/form1.h"
+#include "app/plot_pane.h"
 #include "default_request.h"
 #include "design/box_catalogue.h"
 #include "design/calculate.h"
@@ -13,12 +14,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <oneapi/tbb/global_control.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,15 +58,24 @@ marrowick::LoopDesign defaultDesign() {
     return design;
 }
 
+/// The benchmarks' windows, closed before the application ends.
+std::map<const void*, std::unique_ptr<marrowick::Form1>>& windows() {
+    static std::map<const void*, std::unique_ptr<marrowick::Form1>> open;
+    return open;
+}
+
 /// The window with the default design calculated, as a user leaves it.
 marrowick::Form1& designedWindow() {
-    static std::unique_ptr<marrowick::Form1> window = [] {
-        auto form = std::make_unique<marrowick::Form1>();
-        form->show();
-        for (const char* button : {"Command8", "Command9", "Command1"})
-            form->findChild<QPushButton*>(button)->click();
-        return form;
-    }();
+    static const int key = 0;
+    std::unique_ptr<marrowick::Form1>& window = windows()[&key];
+    if (!window)
+        window = [] {
+            auto form = std::make_unique<marrowick::Form1>();
+            form->show();
+            for (const char* button : {"Command8", "Command9", "Command1"})
+                form->findChild<QPushButton*>(button)->click();
+            return form;
+        }();
     return *window;
 }
 
@@ -135,8 +148,7 @@ const char* const kPressTimeScales[] = {"0.5", "10", "100", "1000", "1e4", "1e30
 
 /// A window of its own for each design, calculated once.
 marrowick::Form1& windowFor(const PressDesign& design) {
-    static std::map<const PressDesign*, std::unique_ptr<marrowick::Form1>> windows;
-    auto& window = windows[&design];
+    auto& window = windows()[&design];
     if (!window) {
         window = std::make_unique<marrowick::Form1>();
         window->show();
@@ -150,37 +162,78 @@ marrowick::Form1& windowFor(const PressDesign& design) {
     return *window;
 }
 
+/// Saves the pane on view after every press of the table as DIR/NNN.png, for comparing the
+/// pictures of two builds byte for byte.
+void dumpPresses(const QString& directory) {
+    QDir().mkpath(directory);
+    int number = 0;
+    const auto save = [&](marrowick::Form1& window) {
+        for (const auto* pane : window.findChildren<marrowick::PlotPane*>())
+            if (pane->isVisible())
+                pane->image().save(
+                    QStringLiteral("%1/%2.png").arg(directory).arg(number, 3, 10, QChar('0')));
+        ++number;
+    };
+    for (const PressDesign& design : kPressDesigns) {
+        marrowick::Form1& window = windowFor(design);
+        const auto& timeScaleBox = marrowick::boxes::kTimeScale;
+        auto* timeScale = window.findChild<QLineEdit*>(
+            QString::fromLatin1(timeScaleBox.data(), timeScaleBox.size()));
+        for (const char* button : {"Command2", "Command4"}) {
+            window.findChild<QPushButton*>(button)->click();
+            save(window);
+        }
+        for (const char* scale : kPressTimeScales) {
+            timeScale->setText(scale);
+            window.findChild<QPushButton*>("Command3")->click();
+            save(window);
+        }
+    }
+}
+
 void press(benchmark::State& state, const PressDesign* design, const char* button,
            const char* timeScale) {
     clickRepeatedly(state, windowFor(*design), button, timeScale);
 }
 
-void registerPresses() {
-    for (const PressDesign& design : kPressDesigns) {
-        const std::string prefix = std::string("press/") + design.name + "/";
-        benchmark::RegisterBenchmark((prefix + "closed loop").c_str(), press, &design, "Command2",
-                                     "0.5")
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((prefix + "open loop").c_str(), press, &design, "Command4",
-                                     "0.5")
-            ->Unit(benchmark::kMillisecond);
-        for (const char* timeScale : kPressTimeScales)
-            benchmark::RegisterBenchmark((prefix + "settling " + timeScale + " ms").c_str(), press,
-                                         &design, "Command3", timeScale)
-                ->Unit(benchmark::kMillisecond);
-    }
+/// Every case twice: on every core the process may use, and at 2 threads (oneTBB's limit).
+void registerBoth(const std::string& name, const std::function<void(benchmark::State&)>& run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/2 threads").c_str(), [run](benchmark::State& state) {
+        const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 2);
+        run(state);
+    })->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(closedLoopHandler)->Unit(benchmark::kMillisecond);
-BENCHMARK(closedLoopFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(openLoopHandler)->Unit(benchmark::kMillisecond);
-BENCHMARK(openLoopFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingHandler, 0.5ms, "0.5")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingFloor, 0.5ms, 0.5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingHandler, 1000ms, "1000")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingFloor, 1000ms, 1000.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingHandler, 1e300ms, "1e300")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(settlingFloor, 1e300ms, 1e300)->Unit(benchmark::kMillisecond);
+void registerAll() {
+    registerBoth("closedLoopHandler", closedLoopHandler);
+    registerBoth("closedLoopFloor", closedLoopFloor);
+    registerBoth("openLoopHandler", openLoopHandler);
+    registerBoth("openLoopFloor", openLoopFloor);
+    const std::pair<const char*, double> scales[] = {
+        {"0.5", 0.5}, {"1000", 1000}, {"1e300", 1e300}};
+    for (const auto& [text, scale] : scales) {
+        registerBoth(std::string("settlingHandler/") + text + "ms",
+                     [text = text](benchmark::State& state) { settlingHandler(state, text); });
+        registerBoth(std::string("settlingFloor/") + text + "ms",
+                     [scale = scale](benchmark::State& state) { settlingFloor(state, scale); });
+    }
+    for (const PressDesign& design : kPressDesigns) {
+        const std::string prefix = std::string("press/") + design.name + "/";
+        const PressDesign* pressed = &design;
+        registerBoth(prefix + "closed loop", [pressed](benchmark::State& state) {
+            press(state, pressed, "Command2", "0.5");
+        });
+        registerBoth(prefix + "open loop", [pressed](benchmark::State& state) {
+            press(state, pressed, "Command4", "0.5");
+        });
+        for (const char* timeScale : kPressTimeScales)
+            registerBoth(prefix + "settling " + timeScale + " ms",
+                         [pressed, timeScale](benchmark::State& state) {
+                             press(state, pressed, "Command3", timeScale);
+                         });
+    }
+}
 
 } // namespace
 
@@ -188,9 +241,15 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    registerPresses();
+    if (const QString dump = qEnvironmentVariable("MARROWICK_PANE_DUMP"); !dump.isEmpty()) {
+        dumpPresses(dump);
+        windows().clear();
+        return 0;
+    }
+    registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows().clear();
     return 0;
 }

@@ -62,6 +62,22 @@ public:
                std::fabs(d) * kVectorSlack;
     }
 
+    /// The largest size of an envelope and of the response per unit of decay.
+    double envelopeScale() const { return std::fabs(m_jump * m_envelopeFactor); }
+    double responseScale() const {
+        return 0.5 * std::fabs(m_jump) * std::fabs(m_responseFactor) *
+                   (std::fabs(m_damped) + std::fabs(m_zeta)) +
+               std::fabs(m_zeta);
+    }
+    /// A bound on how fast the exact response moves per second, per unit of its largest decay
+    /// over the time: its derivative's terms, the phase moving at natural frequency * damped.
+    double responseDrift() const {
+        return 0.5 * std::fabs(m_jump) * std::fabs(m_responseFactor) *
+                   (std::fabs(m_damped) + std::fabs(m_zeta)) *
+                   (std::fabs(m_naturalFreq * m_damped) + std::fabs(m_decayRate)) +
+               std::fabs(m_zeta) * std::fabs(m_decayRate);
+    }
+
     /// The time after which every value lies within `tolerance` of 0; infinity where the
     /// curves do not decay.
     double flatAfter(double tolerance) const {

@@ -1,6 +1,6 @@
-// One pass of the settling plot's samples, the envelopes or the response, drawn in the order of
-// its times. The values are worked out a block of times at a time on all cores and handed to the
-// surface block by block in order, so the surface sees the points a sequential loop would give.
+// One pass of the settling plot's samples, the envelopes or the response. The values are worked
+// out a block of times at a time on all cores; a surface that keeps more than pixels gets them
+// block by block in order, so it sees the points a sequential loop would give.
 #pragma once
 
 #include "plots/draw_surface.h"
@@ -16,12 +16,8 @@ enum class SettlingPass { Envelopes, Response };
 /// The times a block can take.
 inline constexpr std::size_t kSettlingBlock = 2048;
 
-/// Fills `times` with the pass's next times, at most kSettlingBlock, and returns how many; 0
-/// ends the pass. Called for one block after another, never two at once.
-using SettlingTimes = std::function<std::size_t(double* times)>;
-
-/// Times that are a function of their index: `count` of them, `fill(first, n, times)` writing
-/// the n from index `first` on. Called for any blocks at once.
+/// Times that are a function of their index and never fall as it grows: `count` of them,
+/// `fill(first, n, times)` writing the n from index `first` on. Called for any blocks at once.
 struct IndexedSettlingTimes {
     std::size_t count;
     std::function<void(std::size_t first, std::size_t n, double* times)> fill;
@@ -40,9 +36,10 @@ struct SettlingPassSetup {
     bool onlyNewPixels;
 };
 
-/// Draws the pass's samples at the times `next` gives. The surface's `points` may be called on
-/// another thread than the caller's, one call at a time.
-void DrawSettlingPass(const SettlingPassSetup& setup, const SettlingTimes& next);
+/// Draws the pass's samples at `times`. The surface's `points` may be called on another thread
+/// than the caller's, one call at a time. Where the surface keeps only pixels, the pass gives it
+/// each pixel its samples set, once, in no particular order; where a stretch of samples is
+/// proven to lie on one pixel, only its first is worked out.
 void DrawSettlingPass(const SettlingPassSetup& setup, const IndexedSettlingTimes& times);
 
 /// From `from` on, where the decay is exactly 0, the pass's value no longer depends on t: a

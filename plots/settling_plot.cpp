@@ -8,6 +8,7 @@
 #include "plots/settling_plot.h"
 
 #include "design/constants.h"
+#include "plots/accumulated_steps.h"
 #include "plots/settling_passes.h"
 
 #include <algorithm>
@@ -30,26 +31,28 @@ constexpr double kFlatPixels = 0.01;
 /// One pass exactly as the time samples accumulate: t = 0, then t + 5e-7 while t <= span; from
 /// where the decay is exactly 0, one run.
 void exactPass(const SettlingPassSetup& setup, double span) {
-    const SettlingCurves& curves = setup.curves;
-    double t = 0;
+    const AccumulatedSteps steps(kSampleStep, span);
+    const auto timesFrom = [&](std::size_t offset) {
+        return [&steps, offset](std::size_t first, std::size_t n, double* times) {
+            for (std::size_t i = 0; i < n; ++i)
+                times[i] = steps.at(offset + first + i);
+        };
+    };
     // The exponent only falls as t grows: from the first sample whose decay is 0, every later
     // one's is 0 too.
-    DrawSettlingPass(setup, [&](double* times) {
-        std::size_t n = 0;
-        for (; n < kSettlingBlock && t <= span && !(curves.exponent(t) < kExpIsZeroBelow);
-             t += kSampleStep)
-            times[n++] = t;
-        return n;
-    });
-    if (t > span || DrawFlatSettlingTail(setup, t, kSampleStep, span))
+    std::size_t low = 0, high = steps.count();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (setup.curves.exponent(steps.at(middle)) < kExpIsZeroBelow)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    DrawSettlingPass(setup, IndexedSettlingTimes{low, timesFrom(0)});
+    if (low == steps.count() || DrawFlatSettlingTail(setup, steps.at(low), kSampleStep, span))
         return;
     // No finite value to run: sampled one by one.
-    DrawSettlingPass(setup, [&](double* times) {
-        std::size_t n = 0;
-        for (; n < kSettlingBlock && t <= span; t += kSampleStep)
-            times[n++] = t;
-        return n;
-    });
+    DrawSettlingPass(setup, IndexedSettlingTimes{steps.count() - low, timesFrom(low)});
 }
 
 /// One pass bounded by the pane's resolution; see the file comment.

@@ -1,6 +1,7 @@
 // The settling plot: the pane's grid at several time scales, the two
 // passes, the busy square's moment, and the bounds on its work.
 #include "design/calculate.h"
+#include "plots/accumulated_steps.h"
 #include "plots/pane_size.h"
 #include "plots/settling_plot.h"
 #include "plots_tests.h"
@@ -119,6 +120,29 @@ private slots:
         QCOMPARE(lines.at(22).x1, 0.0);
         QCOMPARE(lines.at(22).penWidth, 2);
         QCOMPARE(lines.at(23).penWidth, 1);
+    }
+
+    void accumulatedStepsAreTheLoops_data() {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("through");
+        QTest::newRow("the samples, the longest exact span") << 0.0000005 << 1.0;
+        QTest::newRow("the grid") << 0.0002 << 1.0;
+        QTest::newRow("a third, past a few binades") << 1.0 / 3 << 1000.0;
+        QTest::newRow("an odd step") << 7.3e-9 << 0.001;
+        QTest::newRow("one value") << 0.0000005 << 0.0;
+        QTest::newRow("ends on a value") << 0.25 << 3.0;
+    }
+    void accumulatedStepsAreTheLoops() {
+        // Each value by its index, to the bit, against the loop itself.
+        QFETCH(double, step);
+        QFETCH(double, through);
+        const AccumulatedSteps steps(step, through);
+        std::size_t index = 0;
+        bool same = true;
+        for (double x = 0; x <= through; x += step, ++index)
+            same = same && index < steps.count() && steps.at(index) == x;
+        QVERIFY(same);
+        QCOMPARE(steps.count(), index);
     }
 
     void passesSampleEvery500Nanoseconds() {
