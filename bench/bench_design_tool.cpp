@@ -2,8 +2,8 @@
 // re-analysis of each design's exact and E24-rounded parts, and the JSON or table written; and
 // the share of it that is the fitted loop's noise, with the JSON's bandwidth sweep, and what
 // --simulate adds (the fitted loop's jump simulated both ways). And, first,
-// the built program itself on 100,000 designs, on every core, as a user runs it: its wall time
-// and its peak memory.
+// the built program itself on 100,000 designs, on every core and on two, as a user runs it: its
+// wall time and its peak memory; and its memory on a million designs.
 #include "analysis/bandwidth_sweep.h"
 #include "analysis/lock_simulation.h"
 #include "analysis/phase_noise.h"
@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,12 +34,31 @@ using namespace marrowick;
 
 constexpr int kDesigns = 10000;
 constexpr int kProgramDesigns = 100000;
+constexpr int kMillionDesigns = 1000000;
 
-/// Designs spread over damping, lock time or bandwidth, filter order and detector type.
-QByteArray designFile(int count = kDesigns) {
-    QByteArray text = "[";
-    for (int i = 0; i < count; ++i) {
+/// The entries from `first` to `first + count` of a list of designs spread over damping, lock
+/// time or bandwidth, filter order and detector type, each but the list's first after a comma.
+/// `compact` writes them tight, as a program would write a long list: the second order and the
+/// phase-frequency detector left to their defaults, three digits a value, so that a million
+/// designs stay under the largest design file (64 MiB).
+QByteArray designEntries(int first, int count, bool compact) {
+    QByteArray text;
+    for (int i = first; i < first + count; ++i) {
         const double damping = 0.3 + 0.65 * (i % 97) / 96.0;
+        const double lockTime = 0.05 + 0.001 * (i % 500);
+        const double bandwidth = 5 + 0.1 * (i % 400);
+        if (compact) {
+            text += i == 0 ? "{" : ",{";
+            text += "\"damping\":" + QByteArray::number(damping, 'g', 3);
+            if (i % 2 == 1)
+                text += ",\"order\":3";
+            if (i % 3 != 0)
+                text += i % 3 == 1 ? ",\"detector\":\"jk-ff\"" : ",\"detector\":\"exor\"";
+            text += i % 4 < 2 ? ",\"lock-time-ms\":" + QByteArray::number(lockTime, 'g', 3)
+                              : ",\"bandwidth-khz\":" + QByteArray::number(bandwidth, 'g', 3);
+            text += '}';
+            continue;
+        }
         const char* detector = i % 3 == 0 ? "pfd" : (i % 3 == 1 ? "jk-ff" : "exor");
         text += QStringLiteral("%1{\"damping\": %2, \"order\": %3, \"detector\": \"%4\", ")
                     .arg(i == 0 ? "" : ",")
@@ -46,11 +66,14 @@ QByteArray designFile(int count = kDesigns) {
                     .arg(2 + i % 2)
                     .arg(detector)
                     .toUtf8();
-        text += i % 4 < 2
-                    ? QStringLiteral("\"lock-time-ms\": %1}").arg(0.05 + 0.001 * (i % 500)).toUtf8()
-                    : QStringLiteral("\"bandwidth-khz\": %1}").arg(5 + 0.1 * (i % 400)).toUtf8();
+        text += i % 4 < 2 ? QStringLiteral("\"lock-time-ms\": %1}").arg(lockTime).toUtf8()
+                          : QStringLiteral("\"bandwidth-khz\": %1}").arg(bandwidth).toUtf8();
     }
-    return text + "]";
+    return text;
+}
+
+QByteArray designFile(int count = kDesigns) {
+    return "[" + designEntries(0, count, false) + "]";
 }
 
 QList<document::DesignReport>
@@ -135,9 +158,10 @@ void calculateOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kDesigns);
 }
 
-/// Runs marrowick-design with `arguments`, its standard output on /dev/null; the child's peak
-/// resident memory in KiB, or -1 when it could not be run or failed.
-long runProgram(const std::vector<std::string>& arguments) {
+/// Runs marrowick-design with `arguments`, its standard output and error on /dev/null, on the
+/// first `cores` of this process's cores (0: all of them); the child's peak resident memory in
+/// KiB, or -1 when it could not be run or failed.
+long runProgram(const std::vector<std::string>& arguments, int cores) {
     std::vector<char*> argv;
     std::string program = MARROWICK_DESIGN_TOOL;
     argv.push_back(program.data());
@@ -148,9 +172,26 @@ long runProgram(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // The child inherits the cores this process may run on while it is started.
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    if (cores > 0) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        sched_setaffinity(0, sizeof some, &some);
+    }
     pid_t child = 0;
     const int spawned =
         posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (cores > 0)
+        sched_setaffinity(0, sizeof all, &all);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return -1;
@@ -161,12 +202,20 @@ long runProgram(const std::vector<std::string>& arguments) {
     return usage.ru_maxrss;
 }
 
-/// The program on a file of 100,000 designs in a temporary folder, with `options`: the time is
-/// the wall time, and peak_MiB the largest resident memory of any of the runs.
-void programOnDesigns(benchmark::State& state, const std::vector<std::string>& options) {
+/// The program on `designs` in a file in a temporary folder, with `options`, on `cores` (0: every
+/// core this process has): the time is the wall time, and peak_MiB the largest resident memory
+/// of any of the runs.
+void programOnDesigns(benchmark::State& state, const std::vector<std::string>& options,
+                      int cores = 0, int count = kProgramDesigns, bool compact = false) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("designs.json")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(designFile(kProgramDesigns)) < 0) {
+    // Written a piece at a time: the program's peak is told only where it is above this
+    // process's own.
+    bool written = file.open(QIODevice::WriteOnly) && file.write("[") == 1;
+    constexpr int kPiece = 1000;
+    for (int first = 0; written && first < count; first += kPiece)
+        written = file.write(designEntries(first, std::min(kPiece, count - first), compact)) > 0;
+    if (!written || file.write("]") != 1) {
         state.SkipWithError("cannot write the design file");
         return;
     }
@@ -175,7 +224,7 @@ void programOnDesigns(benchmark::State& state, const std::vector<std::string>& o
     arguments.insert(arguments.end(), options.begin(), options.end());
     long peakKiB = 0;
     for (auto _ : state) {
-        const long rss = runProgram(arguments);
+        const long rss = runProgram(arguments, cores);
         if (rss < 0) {
             state.SkipWithError("marrowick-design failed");
             return;
@@ -190,7 +239,7 @@ void programOnDesigns(benchmark::State& state, const std::vector<std::string>& o
         state.SkipWithError("the program's peak is hidden by this process's; run it first");
         return;
     }
-    state.SetItemsProcessed(state.iterations() * kProgramDesigns);
+    state.SetItemsProcessed(state.iterations() * count);
     state.counters["peak_MiB"] = double(peakKiB) / 1024;
 }
 
@@ -207,9 +256,26 @@ void programTableSimulated(benchmark::State& state) {
     programOnDesigns(state, {"--round", "E24", "--simulate"});
 }
 
+/// The same on two cores.
+void programTableTwoCores(benchmark::State& state) {
+    programOnDesigns(state, {"--round", "E24"}, 2);
+}
+
+void programJsonTwoCores(benchmark::State& state) {
+    programOnDesigns(state, {"--json"}, 2);
+}
+
+/// A million designs in a compact file: the memory stays that of a short list.
+void programMillionTable(benchmark::State& state) {
+    programOnDesigns(state, {"--round", "E24"}, 0, kMillionDesigns, true);
+}
+
 BENCHMARK(programTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(programJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(programTableSimulated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(programTableTwoCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(programJsonTwoCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(programMillionTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(designFileToJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(designFileToTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(noiseOfTheTable)->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/mman.h>
 
 namespace marrowick::document {
 
@@ -109,16 +110,122 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
 
 } // namespace
 
+/// A design file mapped read-only, for its entries to be parsed one at a time. Its pages are
+/// the file's: let go, they are read from the file again if touched.
+class MappedDesignText {
+public:
+    MappedDesignText(const QString& path, qint64 size)
+        : m_file(path)
+        , m_size(size) {}
+    bool map() {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return false;
+        m_data = m_file.map(0, m_size);
+        return m_data != nullptr;
+    }
+    QByteArrayView text() const { return {reinterpret_cast<const char*>(m_data), m_size}; }
+    /// Lets go of the whole pages of [from, to): the reader has passed them.
+    void release(qsizetype from, qsizetype to) const {
+        const qsizetype page = 4096;
+        from = (from + page - 1) / page * page;
+        to = to / page * page;
+        if (to > from)
+            ::madvise(m_data + from, std::size_t(to - from), MADV_DONTNEED);
+    }
+
+private:
+    QFile m_file;
+    qint64 m_size;
+    uchar* m_data = nullptr;
+};
+
+namespace {
+
+/// The mapped text read before its pages are let go: a stretch the reader has passed.
+constexpr qsizetype kReleasedStretch = qsizetype(1) << 20;
+
+/// The whole document's parse fault, as the list's error.
+QString notJson(const QJsonParseError& parseError, qsizetype offset) {
+    return QStringLiteral("not JSON (%1 at offset %2)")
+        .arg(parseError.errorString())
+        .arg(offset + parseError.offset);
+}
+
+/// The value of an entry's text, parsed alone: an object as it is, anything else inside a list
+/// of its own; empty, with `error` the fault at its place in the file, when it is no JSON.
+std::optional<QJsonValue> valueOfText(const DesignEntry& entry, QString& error) {
+    QJsonParseError parseError;
+    if (entry.text.startsWith('{')) {
+        const QJsonDocument document = QJsonDocument::fromJson(
+            QByteArray::fromRawData(entry.text.data(), entry.text.size()), &parseError);
+        if (document.isNull()) {
+            error = notJson(parseError, entry.offset);
+            return std::nullopt;
+        }
+        return document.object();
+    }
+    const QJsonDocument document =
+        QJsonDocument::fromJson('[' + entry.text.toByteArray() + ']', &parseError);
+    if (document.isNull()) {
+        error = notJson(parseError, entry.offset - 1);
+        return std::nullopt;
+    }
+    return document.array().at(0);
+}
+
+} // namespace
+
 qsizetype DesignList::size() const {
-    return m_entries.size();
+    return m_mapped ? m_mappedSize : m_entries.size();
 }
 
 std::optional<DesignInput> DesignList::at(qsizetype index, QString& error) const {
-    return DesignOfEntry(m_entries.at(index), index, error);
+    if (!m_mapped)
+        return DesignOfEntry(m_entries.at(index), index, error);
+    Reader entries = reader();
+    for (qsizetype i = 0; i < index; ++i)
+        entries.next();
+    return DesignOfEntry(entries.next(), index, error);
 }
 
 QJsonValue DesignList::entry(qsizetype index) const {
-    return m_entries.at(index);
+    if (!m_mapped)
+        return m_entries.at(index);
+    Reader entries = reader();
+    for (qsizetype i = 0; i < index; ++i)
+        entries.next();
+    QString unused;
+    return valueOfText(entries.next(), unused).value_or(QJsonValue());
+}
+
+DesignList::Reader DesignList::reader() const {
+    return Reader(*this);
+}
+
+DesignList::Reader::Reader(const DesignList& list)
+    : m_list(&list) {
+    if (list.m_mapped)
+        m_scan = ListEntries(list.m_mapped->text());
+}
+
+DesignEntry DesignList::Reader::next() {
+    if (!m_list->m_mapped) {
+        if (m_index == m_list->m_entries.size())
+            return {};
+        return {{}, 0, m_list->m_entries.at(m_index++)};
+    }
+    DesignEntry entry;
+    entry.text = m_scan.next();
+    if (entry.text.isEmpty())
+        return {};
+    ++m_index;
+    entry.offset = entry.text.data() - m_list->m_mapped->text().data();
+    const qsizetype read = m_scan.position();
+    if (read - m_released > 2 * kReleasedStretch) {
+        m_list->m_mapped->release(m_released, read - kReleasedStretch);
+        m_released = read - kReleasedStretch;
+    }
+    return entry;
 }
 
 std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error,
@@ -128,6 +235,16 @@ std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype inde
     if (!design)
         error = QStringLiteral("design %1: %2").arg(index + 1).arg(fault);
     return design;
+}
+
+std::optional<DesignInput> DesignOfEntry(const DesignEntry& entry, qsizetype index, QString& error,
+                                         const AnalysisSettings& base) {
+    if (entry.text.isEmpty())
+        return DesignOfEntry(entry.value, index, error, base);
+    const auto value = valueOfText(entry, error);
+    if (!value)
+        return std::nullopt;
+    return DesignOfEntry(*value, index, error, base);
 }
 
 std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error) {
@@ -216,6 +333,28 @@ std::optional<QByteArray> ReadDesignText(const QString& path, QString& error) {
 }
 
 std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
+    // A regular file of a list the check takes is read an entry at a time; any other, whole.
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > 0 &&
+            file.size() <= kLargestDesignFile) {
+            auto mapped = std::make_shared<MappedDesignText>(path, file.size());
+            if (mapped->map()) {
+                if (const auto count = CheckedListLength(mapped->text())) {
+                    if (*count == 0) {
+                        error = path + QStringLiteral(": the file lists no design");
+                        return std::nullopt;
+                    }
+                    DesignList list;
+                    list.m_mappedSize = *count;
+                    // The check read every page; the reader reads them again as it goes.
+                    mapped->release(0, mapped->text().size());
+                    list.m_mapped = std::move(mapped);
+                    return list;
+                }
+            }
+        }
+    }
     const auto text = ReadDesignText(path, error);
     if (!text)
         return std::nullopt;

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "document/design_input.h"
+#include "document/design_list_scan.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace marrowick::document {
@@ -27,23 +30,60 @@ namespace marrowick::document {
 inline constexpr int kDesignFormatVersion = 3;
 inline constexpr const char* kFormatVersionKey = "format-version";
 
-/// A design file's list as parsed. Each design is read from it when it is wanted, so a long list
-/// takes no more memory than its parsed text.
+class MappedDesignText;
+
+/// One entry of a list: its text, to be parsed alone, at `offset` in the file; or, in a list
+/// parsed whole, its value.
+struct DesignEntry {
+    QByteArrayView text;
+    qsizetype offset = 0;
+    QJsonValue value;
+};
+
+/// A design file's list. Each design is read from it when it is wanted: a list read from a file
+/// is checked once and then its entries are parsed one at a time from the file's mapped text,
+/// whose pages are let go behind the reader, so a long list takes no more memory than a short
+/// one; a list given as text (or one the check is unsure of) is parsed whole.
 class DesignList {
 public:
     qsizetype size() const;
     /// The design at `index`; empty, with `error` naming the design and the fault, when it is
     /// not one.
     std::optional<DesignInput> at(qsizetype index, QString& error) const;
-    /// The entry at `index` as parsed, for DesignOfEntry. Qt's JSON classes are reentrant, not
-    /// thread-safe: the list is read by one thread at a time, but copies of its entries share the
-    /// parsed data and may be read on other threads, each through its own copy.
+    /// The entry at `index` as parsed, for DesignOfEntry: for a list read from a file, found from
+    /// its start. Qt's JSON classes are reentrant, not thread-safe: the list is read by one
+    /// thread at a time, but copies of its entries share the parsed data and may be read on
+    /// other threads, each through its own copy.
     QJsonValue entry(qsizetype index) const;
+
+    /// The entries in the list's order, one at a time, by one thread at a time.
+    class Reader {
+    public:
+        /// The next entry; with neither text nor value after the last.
+        DesignEntry next();
+
+    private:
+        friend class DesignList;
+        explicit Reader(const DesignList& list);
+        const DesignList* m_list;
+        qsizetype m_index = 0;    ///< of the next entry
+        ListEntries m_scan;       ///< of the mapped text
+        qsizetype m_released = 0; ///< the mapped text let go, from its start
+    };
+    Reader reader() const;
 
 private:
     friend std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error);
+    friend std::optional<DesignList> ReadDesignList(const QString& path, QString& error);
     QJsonArray m_entries;
+    std::shared_ptr<const MappedDesignText> m_mapped; ///< its entries, parsed as they are read
+    qsizetype m_mappedSize = 0;
 };
+
+/// The design of `entry`, the one at `index` of its list, as DesignList::at gives it: an entry's
+/// text that is no JSON after all gives the list's "not JSON" fault, undecorated.
+std::optional<DesignInput> DesignOfEntry(const DesignEntry& entry, qsizetype index, QString& error,
+                                         const AnalysisSettings& base = {});
 
 /// The design of the entry at `index` of a list, as DesignList::at gives it. Its analysis
 /// settings are the entry's over `base` (the command line's).
@@ -71,8 +111,9 @@ inline constexpr qint64 kLargestDesignFile = qint64(64) * 1024 * 1024;
 /// reading it whole; empty, with `error` saying why, when it cannot be read.
 std::optional<QByteArray> ReadDesignText(const QString& path, QString& error);
 
-/// Reads and parses the list in the file at `path`, refusing one larger than kLargestDesignFile
-/// before reading it whole.
+/// The list in the file at `path`, refusing one larger than kLargestDesignFile before reading
+/// it: a regular file's checked and then read an entry at a time (DesignList::Reader), a pipe's
+/// or a device's read whole and parsed.
 std::optional<DesignList> ReadDesignList(const QString& path, QString& error);
 
 } // namespace marrowick::document

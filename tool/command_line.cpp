@@ -68,14 +68,15 @@ QStringList designWarnings(const DesignReport& report, qsizetype index) {
 /// Marks a kept line that is a warning to tell, not a table row.
 constexpr char kWarningMark = '\x1e';
 
-/// A run of designs handed to a thread. Qt's JSON classes are reentrant, not thread-safe: the
-/// list's entries are copied out by the pipeline's serial first stage, and a thread reads the
-/// parsed data they share only through its chunk's own copies.
+/// A run of designs handed to a thread: their entries' texts, parsed on the thread. Qt's JSON
+/// classes are reentrant, not thread-safe: the entries of a list parsed whole are copied out by
+/// the pipeline's serial first stage, and a thread reads the parsed data they share only through
+/// its chunk's own copies.
 struct DesignChunk {
     qsizetype first = 0;
     qsizetype size = 0;
-    QList<QJsonValue> entries; ///< a file's; none for the options' one design
-    QString path;              ///< the file's, for its errors
+    QList<DesignEntry> entries; ///< a file's; none for the options' one design
+    QString path;               ///< the file's, for its errors
     std::optional<DesignInput> single;
     AnalysisSettings settings; ///< the command line's, under each entry's own
 
@@ -125,13 +126,19 @@ public:
 
     qsizetype size() const { return m_list ? m_list->size() : 1; }
 
-    /// The `count` designs from `first` on, for another thread.
-    DesignChunk chunk(qsizetype first, qsizetype count) const {
+    /// The list's entries in order; none for the options' one design.
+    std::optional<DesignList::Reader> reader() const {
+        return m_list ? std::optional(m_list->reader()) : std::nullopt;
+    }
+
+    /// The `count` designs from `first` on, the next `reader` gives, for another thread.
+    DesignChunk chunk(std::optional<DesignList::Reader>& reader, qsizetype first,
+                      qsizetype count) const {
         DesignChunk chunk{first, count, {}, m_path, m_single, m_settings};
-        if (m_list) {
+        if (reader) {
             chunk.entries.reserve(count);
             for (qsizetype i = first; i < first + count; ++i)
-                chunk.entries.append(m_list->entry(i));
+                chunk.entries.append(reader->next());
         }
         return chunk;
     }
@@ -172,6 +179,7 @@ bool inListOrder(const DesignSource& source, const Result& seed, const Work& wor
                  const Take& take) {
     const qsizetype count = source.size();
     qsizetype next = 0;
+    auto reader = source.reader();
     std::atomic<bool> stopped = false;
     tbb::parallel_pipeline(
         chunksInFlight(),
@@ -183,7 +191,8 @@ bool inListOrder(const DesignSource& source, const Result& seed, const Work& wor
                                                 }
                                                 const qsizetype size =
                                                     std::min(kDesignsPerChunk, count - next);
-                                                DesignChunk chunk = source.chunk(next, size);
+                                                DesignChunk chunk =
+                                                    source.chunk(reader, next, size);
                                                 next += size;
                                                 return chunk;
                                             }) &
@@ -553,7 +562,8 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         kept = nullptr; // the last rows never reached the file
 
     if (!request.exports.isEmpty() || request.report) {
-        const DesignInput theInput = source.chunk(0, 1).at(0);
+        auto reader = source.reader();
+        const DesignInput theInput = source.chunk(reader, 0, 1).at(0);
         QList<OutputFile> files;
         if (request.report) {
             auto report = reportFile(request, theInput, err);

@@ -6,8 +6,10 @@
 #include "document/design_file_writer.h"
 #include "document_fixture.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -384,6 +386,72 @@ private slots:
         const auto design = document::ParseSingleDesign(text, told);
         QVERIFY(!design);
         QVERIFY2(told.startsWith(error), qPrintable(told));
+    }
+
+    // A list read from a file an entry at a time is the list parsed whole: the same entries,
+    // the same designs and the same faults, whatever the check between them takes or refuses.
+    void readFromAFileAsParsedWhole_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("a list") << QByteArray(
+            "[{\"lock-time-ms\": 0.1, \"order\": 3}, {\"bandwidth-khz\": \"30\", \"detector\": "
+            "\"exor\"}]");
+        QTest::newRow("whitespace everywhere")
+            << QByteArray("\r\n\t[ {\"lock-time-ms\" : 0.1 } ,\n\t{\"damping\":0.5,"
+                          "\"lock-time-ms\":2e-1} ]\n\n");
+        QTest::newRow("brackets and escapes in names")
+            << QByteArray("[{\"lock-time-ms\": 0.1, \"name\": \"a\\\"]}\\\\ \\u005d [\\u00e9\"},"
+                          " {\"bandwidth-khz\": 30, \"name\": \"[{,\\u20ac\"}]");
+        QTest::newRow("an entry that is no object") << QByteArray("[{\"lock-time-ms\": 0.1}, 5]");
+        QTest::newRow("a nested list") << QByteArray("[[{\"lock-time-ms\": 0.1}]]");
+        QTest::newRow("an unknown key") << QByteArray("[{\"lock-time-ms\": 0.1}, {\"lt\": 1}]");
+        QTest::newRow("an empty list") << QByteArray(" [ ] ");
+        QTest::newRow("one design") << QByteArray("{\"lock-time-ms\": 0.1}");
+        QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf[{\"lock-time-ms\": 0.1}]");
+        QTest::newRow("damaged after a bad entry")
+            << QByteArray("[{\"lt\": 1}, {\"lock-time-ms\": 0.1}, {]");
+        QTest::newRow("a trailing comma") << QByteArray("[{\"lock-time-ms\": 0.1},]");
+        QTest::newRow("text after the list") << QByteArray("[{\"lock-time-ms\": 0.1}] x");
+        QTest::newRow("no valid UTF-8")
+            << QByteArray("[{\"lock-time-ms\": 0.1, \"name\": \"\xff\"}]");
+        QTest::newRow("a lone surrogate")
+            << QByteArray("[{\"lock-time-ms\": 0.1, \"name\": \"\\ud800\"}]");
+        QTest::newRow("a number beyond a double") << QByteArray("[{\"lock-time-ms\": 1e999}]");
+        QTest::newRow("a leading zero") << QByteArray("[{\"lock-time-ms\": 00.1}]");
+        QTest::newRow("nested too deep") << QByteArray(2000, '[') + QByteArray(2000, ']');
+    }
+    void readFromAFileAsParsedWhole() {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("designs.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(text), text.size());
+        file.close();
+        QString wholeError;
+        const auto whole = document::ParseDesignList(text, wholeError);
+        QString readError;
+        const auto read = document::ReadDesignList(path, readError);
+        QCOMPARE(bool(read), bool(whole));
+        if (!whole) {
+            QCOMPARE(readError, path + ": " + wholeError);
+            return;
+        }
+        QCOMPARE(read->size(), whole->size());
+        auto entries = read->reader();
+        for (qsizetype i = 0; i < whole->size(); ++i) {
+            QCOMPARE(read->entry(i), whole->entry(i));
+            QString wholeFault;
+            const auto wholeDesign = whole->at(i, wholeFault);
+            QString readFault;
+            const auto readDesign = document::DesignOfEntry(entries.next(), i, readFault);
+            QCOMPARE(bool(readDesign), bool(wholeDesign));
+            QCOMPARE(readFault, wholeFault);
+            if (wholeDesign)
+                QCOMPARE(document::DesignFileText(*readDesign),
+                         document::DesignFileText(*wholeDesign));
+        }
+        const document::DesignEntry end = entries.next();
+        QVERIFY(end.text.isEmpty() && end.value.isNull());
     }
 };
 
