@@ -170,26 +170,26 @@ private:
         std::uint32_t point = 0;
         if (lead >= 0xc2 && lead <= 0xdf) {
             more = 1;
-            point = lead & 0x1fU;
+            point = lead & 0x1fu;
         } else if (lead >= 0xe0 && lead <= 0xef) {
             more = 2;
-            point = lead & 0x0fU;
+            point = lead & 0x0fu;
         } else if (lead >= 0xf0 && lead <= 0xf4) {
             more = 3;
-            point = lead & 0x07U;
+            point = lead & 0x07u;
         } else
             return false;
         for (int i = 0; i < more; ++i) {
             const auto c = static_cast<unsigned char>(peek());
-            if (m_at == m_text.size() || (c & 0xc0U) != 0x80U)
+            if (m_at == m_text.size() || (c & 0xc0u) != 0x80u)
                 return false;
-            point = (point << 6U) | (c & 0x3fU);
+            point = (point << 6u) | (c & 0x3fu);
             ++m_at;
         }
         constexpr std::array<std::uint32_t, 4> kLeast = {0, 0x80, 0x800, 0x10000};
         if (point < kLeast.at(more) || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
             return false;
-        return !((point >= 0xfdd0 && point <= 0xfdef) || (point & 0xfffeU) == 0xfffeU);
+        return !((point >= 0xfdd0 && point <= 0xfdef) || (point & 0xfffeu) == 0xfffeu);
     }
 
     bool string() {

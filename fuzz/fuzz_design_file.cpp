@@ -12,6 +12,7 @@
 #include "design/read_box_number.h"
 #include "document/design_file.h"
 #include "document/design_file_writer.h"
+#include "document/design_list_scan.h"
 #include "document/design_report.h"
 #include "fuzz_check.h"
 
@@ -169,6 +170,25 @@ void checkRuns(DesignInput input, std::optional<ESeries> series) {
                        std::isfinite(analysis->loop->bandwidth3dBHz));
 }
 
+/// A list the entry-at-a-time check takes is the very list the whole parse gives: as many
+/// entries, each of whose texts parses alone to the same value.
+void checkListScan(const QByteArray& text, const QJsonDocument& document) {
+    const auto count = CheckedListLength(text);
+    if (!count)
+        return;
+    FUZZ_CHECK(document.isArray() && document.array().size() == *count);
+    const QJsonArray entries = document.array();
+    ListEntries scan(text);
+    for (qsizetype i = 0; i < *count; ++i) {
+        const QByteArrayView entry = scan.next();
+        FUZZ_CHECK(!entry.isEmpty());
+        const QJsonDocument alone = QJsonDocument::fromJson('[' + entry.toByteArray() + ']');
+        FUZZ_CHECK(alone.isArray() && alone.array().size() == 1 &&
+                   alone.array().at(0) == entries[i]);
+    }
+    FUZZ_CHECK(scan.next().isEmpty());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -178,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString error;
     const auto designs = ParseDesignFile(text, error);
     const QJsonDocument document = QJsonDocument::fromJson(text);
+    checkListScan(text, document);
 
     if (!designs) {
         FUZZ_CHECK(!error.isEmpty());
