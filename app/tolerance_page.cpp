@@ -8,6 +8,7 @@
 #include "document/analysis_settings.h"
 #include "document/quantity_text.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -69,6 +70,19 @@ TolerancePage::TolerancePage(QWidget* parent)
     m_seed->setDecimals(0);
     m_seed->setRange(0, double(document::kLargestSeed));
     m_seed->setValue(double(analysis::AnalysisInputs{}.seed));
+    // A file's generator is kept and run as the tool runs it, so an older file's boards stay its.
+    m_generator = new QComboBox(this);
+    m_generator->setObjectName(QStringLiteral("toleranceGenerator"));
+    for (const analysis::TrialGenerator generator :
+         {analysis::TrialGenerator::Xoshiro256, analysis::TrialGenerator::MersenneTwister64}) {
+        const std::string_view name = analysis::GeneratorName(generator);
+        m_generator->addItem(QString::fromLatin1(name.data(), qsizetype(name.size())),
+                             int(generator));
+    }
+    connect(m_generator, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_setting)
+            emit inputsEdited();
+    });
 
     // The engineer's own lock-time limit: 0 asks none, and the yield judges the window's lock
     // time where the design was given one, else the margin alone.
@@ -100,6 +114,7 @@ TolerancePage::TolerancePage(QWidget* parent)
     form->addRow(tr("Charge-pump current"), m_pumpCurrent);
     form->addRow(tr("Boards (trials)"), m_trials);
     form->addRow(tr("Seed"), m_seed);
+    form->addRow(document::WindowLabel(document::InputGroup::MonteCarlo, "generator"), m_generator);
     form->addRow(document::WindowLabel(document::InputGroup::Requirements, "lock_time_s"),
                  m_lockTimeLimit);
 
@@ -165,6 +180,7 @@ void TolerancePage::ReadInputs(analysis::AnalysisInputs& inputs) const {
     // The file's "no run" stays as it was until the engineer sets the boards.
     inputs.monteCarloTrials = m_noRunOpened ? 0 : std::size_t(m_trials->value());
     inputs.seed = std::uint64_t(m_seed->value());
+    inputs.generator = static_cast<analysis::TrialGenerator>(m_generator->currentData().toInt());
     const double limitMs = m_lockTimeLimit->value();
     inputs.requirements.lockTimeS = limitMs > 0 ? std::optional(limitMs / 1e3) : std::nullopt;
 }
@@ -185,6 +201,7 @@ void TolerancePage::SetInputs(const analysis::AnalysisInputs& inputs) {
     m_trials->setValue(int(std::min(trials, document::kMostTrials)));
     m_lockTimeLimit->setValue(inputs.requirements.lockTimeS.value_or(0) * 1e3);
     m_seed->setValue(double(std::min(inputs.seed, document::kLargestSeed)));
+    m_generator->setCurrentIndex(m_generator->findData(int(inputs.generator)));
     m_setting = false;
 }
 

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
@@ -67,6 +68,7 @@ private:
     QDoubleSpinBox* m_pumpCurrent = nullptr;
     QSpinBox* m_trials = nullptr;
     QDoubleSpinBox* m_seed = nullptr;
+    QComboBox* m_generator = nullptr;          ///< each entry's data its analysis::TrialGenerator
     QDoubleSpinBox* m_lockTimeLimit = nullptr; ///< ms; 0 asks none
     std::optional<double> m_lockTimeAsked;     ///< the limit of the run shown, s
     double m_marginAskedDeg = 30;              ///< and its margin

@@ -282,6 +282,34 @@ private slots:
         limit->setValue(0);
         QCOMPARE(analysis->CurrentInputs().requirements.lockTimeS, std::nullopt);
     }
+
+    void tolerancePageRunsTheFilesGeneratorAndPeaking() {
+        CLICK("Command8", "Command9", "Command1");
+        AnalysisWindow* analysis = openAnalysis();
+        TolerancePage* page = analysis->tolerancePage();
+        QSignalSpy finished(page, &TolerancePage::finished);
+        // An older file's generator: its boards are drawn as the tool draws them.
+        analysis::AnalysisInputs opened;
+        opened.monteCarloTrials = 300;
+        opened.generator = analysis::TrialGenerator::MersenneTwister64;
+        opened.requirements.peakingDb = 3;
+        analysis->SetInputs(opened);
+        auto* generator = find<QComboBox>("toleranceGenerator");
+        QCOMPARE(generator->currentText(), QStringLiteral("mt19937_64"));
+        QCOMPARE(analysis->CurrentInputs().generator, opened.generator);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(30000));
+        const analysis::MonteCarloResult older = *page->result();
+        QVERIFY2(textOf("toleranceState").contains(QStringLiteral("at most 3 dB of peaking")),
+                 qPrintable(textOf("toleranceState")));
+
+        generator->setCurrentIndex(generator->findText(QStringLiteral("xoshiro256")));
+        QCOMPARE(analysis->CurrentInputs().generator, analysis::TrialGenerator::Xoshiro256);
+        find<QPushButton>("toleranceRun")->click();
+        QVERIFY(finished.wait(30000));
+        QVERIFY(page->result()->phaseMarginDeg && older.phaseMarginDeg);
+        QVERIFY(*page->result()->phaseMarginDeg != *older.phaseMarginDeg);
+    }
 };
 
 } // namespace
