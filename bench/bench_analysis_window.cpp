@@ -12,8 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -60,8 +60,9 @@ BENCHMARK(refreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 /// The window opened on the default design on one page, then a click on another tab, timed
-/// until that page is painted: the first visit, which builds what was deferred. Arg 0 is the
-/// tab visited, arg 1 the threads allowed (0: all).
+/// until the events it posted (layout, the repaint) are handled, as the window paints it for a
+/// user: the first visit, which builds what was deferred. Arg 0 is the tab visited, arg 1 the
+/// threads allowed (0: all).
 void firstVisit(benchmark::State& state) {
     const int page = int(state.range(0));
     std::unique_ptr<tbb::global_control> limit;
@@ -81,7 +82,6 @@ void firstVisit(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         tabs->setCurrentIndex(page);
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grab());
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
