@@ -287,6 +287,7 @@ void AnalysisWindow::ShowChartOnView() {
         LoopChartView* view = chartView(kind);
         bool& stale = m_chartsStale[int(kind)];
         if (stale && m_tabs->currentWidget() == view) {
+            LayOutNow(view);
             view->SetChart(charts::LoopChart(kind, d.design, d.filterOrder, *m_analysis));
             stale = false;
         }

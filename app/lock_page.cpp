@@ -475,6 +475,7 @@ QString LockPage::JumpText() const {
 
 void LockPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    LayOutNow(this);
     if (m_charts->currentWidget() == m_linear)
         DrawLinear();
     if (m_runStale)

@@ -561,6 +561,8 @@ void NoisePage::ShowCharts() {
 
 void NoisePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (m_chartStale)
+        LayOutNow(this);
     ShowCharts();
     StartSweep();
 }

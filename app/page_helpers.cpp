@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -116,6 +117,11 @@ QGroupBox* BoxPairsGroup(const QString& title, std::initializer_list<CaptionedBo
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return group;
+}
+
+void LayOutNow(QWidget* page) {
+    if (QLayout* layout = page->layout())
+        layout->activate();
 }
 
 void LayInputsBesideResults(QWidget* page, QWidget* inputs, QWidget* results, int resultsShare) {

@@ -63,6 +63,10 @@ struct CaptionedBox {
 QGroupBox* BoxPairsGroup(const QString& title, std::initializer_list<CaptionedBox> boxes,
                          int boxWidth, QWidget* parent);
 
+/// Lays out a page just shown at once: a chart it then draws is laid out at its size once,
+/// not at the size it had while hidden and again when the posted layout request comes.
+void LayOutNow(QWidget* page);
+
 /// Lays `page` out as `inputs`, scrolled upright and as narrow as they allow, beside `results`,
 /// which start `resultsShare` times as wide and take whatever width the window gains.
 void LayInputsBesideResults(QWidget* page, QWidget* inputs, QWidget* results, int resultsShare);

@@ -1,7 +1,7 @@
 // The Analysis window refreshed after a Calculate, as a user sees it: the analysis of the design,
 // the tables, the three charts rebuilt and the page on view painted; and Calculate in the main
 // window with the Analysis window closed, which must cost what it did before; and Copy Results of
-// a design the window has analysed.
+// a design the window has analysed; and each page's first visit after the window opened.
 #include "analysis/design_analysis.h"
 #include "app/analysis_window.h"
 #include "app/form1.h"
@@ -13,11 +13,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <oneapi/tbb/global_control.h>
 #include <string>
 
 namespace {
@@ -54,6 +58,40 @@ void refreshThirdOrder(benchmark::State& state) {
 // Parts and figures, and the open-loop chart, the busiest.
 BENCHMARK(refreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(refreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+/// The window opened on the default design on one page, then a click on another tab, timed
+/// until the events it posted (layout, the repaint) are handled, as the window paints it for a
+/// user: the first visit, which builds what was deferred. Arg 0 is the tab visited, arg 1 the
+/// threads allowed (0: all).
+void firstVisit(benchmark::State& state) {
+    const int page = int(state.range(0));
+    std::unique_ptr<tbb::global_control> limit;
+    if (state.range(1) > 0)
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                      std::size_t(state.range(1)));
+    const marrowick::CalculatedDesign design = calculated("2nd-Order Filter");
+    for (auto _ : state) {
+        marrowick::AnalysisWindow window;
+        auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("analysisTabs"));
+        // Opened on the Checks page, or on the first for a visit of the Checks page.
+        tabs->setCurrentIndex(page == 2 ? 0 : 2);
+        window.Follow(design);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+        const auto start = std::chrono::steady_clock::now();
+        tabs->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+// Parts and figures, Design by margin, Checks, Open loop, Closed loop, Lock, Tolerances, Noise;
+// on every core and on 2.
+BENCHMARK(firstVisit)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// What a refresh computes before Qt draws anything: the analysis, then each chart's samples.
 void analyseDesign(benchmark::State& state) {
