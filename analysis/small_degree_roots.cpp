@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace marrowick::analysis {
 
@@ -12,9 +11,7 @@ namespace {
 
 // Complex arithmetic spelled out: std::complex's operators call the library's checked division
 // and multiplication, which cost more than the whole evaluation of a polynomial of this size.
-template <typename T> struct Value {
-    T re = 0, im = 0;
-};
+template <typename T> struct Value { T re = 0, im = 0; };
 
 template <typename T> Value<T> times(Value<T> a, Value<T> b) {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
@@ -25,8 +22,8 @@ template <typename T> Value<T> over(Value<T> a, Value<T> b) {
     return {(a.re * b.re + a.im * b.im) / norm, (a.im * b.re - a.re * b.im) / norm};
 }
 
-template <typename T> T magnitude(Value<T> a) {
-    return std::hypot(a.re, a.im);
+template <typename T> T norm(Value<T> a) {
+    return a.re * a.re + a.im * a.im;
 }
 
 constexpr int kMaxCoefficients = kSmallDegreeLimit + 1;
@@ -43,7 +40,7 @@ template <typename T> Evaluation<T> evaluate(const Coefficients& c, int n, Value
     Evaluation<T> e;
     e.value = {T(c[std::size_t(n)]), 0};
     e.terms = std::fabs(T(c[std::size_t(n)]));
-    const T size = magnitude(z);
+    const T size = std::sqrt(norm(z));
     for (int k = n - 1; k >= 0; --k) {
         e.slope = times(e.slope, z);
         e.slope.re += e.value.re;
@@ -59,13 +56,19 @@ template <typename T> Evaluation<T> evaluate(const Coefficients& c, int n, Value
 /// as its edge spans, so that roots decades apart each start near their own size (Bini, "Numerical
 /// computation of polynomial zeros by means of Aberth's method", Numer. Algorithms 13, 1996).
 std::array<Value<double>, kSmallDegreeLimit> startingPoints(const Coefficients& c, int n) {
+    // log2 |c_k| to a tenth is enough for a circle: the exponent and the mantissa's fraction.
+    const auto roughLog2 = [](double x) {
+        int exponent = 0;
+        const double mantissa = std::frexp(std::fabs(x), &exponent);
+        return double(exponent - 1) + (2 * mantissa - 1);
+    };
     std::array<double, kMaxCoefficients> logSize{};
     std::array<int, kMaxCoefficients> hull{};
     int hullSize = 0;
     for (int k = 0; k <= n; ++k) {
         if (c[std::size_t(k)] == 0)
             continue;
-        logSize[std::size_t(k)] = std::log(std::fabs(c[std::size_t(k)]));
+        logSize[std::size_t(k)] = roughLog2(c[std::size_t(k)]);
         // The upper hull: drop the last point while it lies on or below the chord to this one.
         while (hullSize >= 2) {
             const int a = hull[std::size_t(hullSize - 2)], b = hull[std::size_t(hullSize - 1)];
@@ -78,46 +81,56 @@ std::array<Value<double>, kSmallDegreeLimit> startingPoints(const Coefficients& 
         hull[std::size_t(hullSize)] = k;
         ++hullSize;
     }
+    // e^(2 pi i / k) for k = 1 to 8, and e^(0.4 i): the points of a circle turned off the real
+    // axis, where real roots would stall a pair, without a sine or cosine evaluated.
+    static constexpr std::array<Value<double>, kMaxCoefficients> kTurn{
+        {{1, 0},
+         {1, 0},
+         {-1, 0},
+         {-0.5, 0.8660254037844386},
+         {0, 1},
+         {0.30901699437494745, 0.9510565162951535},
+         {0.5, 0.8660254037844386},
+         {0.6234898018587336, 0.7818314824680298},
+         {0.7071067811865476, 0.7071067811865476}}};
+    constexpr Value<double> kOffset{0.9210609940028851, 0.3894183423086505};
     std::array<Value<double>, kSmallDegreeLimit> z{};
     int next = 0;
-    constexpr double kOffset = 0.4; // off the real axis, where real roots would stall a pair
+    Value<double> direction = kOffset; // turned on by 2 pi i / n for each root before the edge
     for (int e = 0; e + 1 < hullSize; ++e) {
         const int i = hull[std::size_t(e)], j = hull[std::size_t(e) + 1];
         const double radius =
-            std::exp((logSize[std::size_t(i)] - logSize[std::size_t(j)]) / double(j - i));
+            std::exp2((logSize[std::size_t(i)] - logSize[std::size_t(j)]) / double(j - i));
+        Value<double> point = direction;
         for (int m = 0; m < j - i; ++m) {
-            const double angle = 2 * std::numbers::pi * (double(m) / double(j - i) +
-                                                         double(i) / double(n)) +
-                                 kOffset;
-            z[std::size_t(next)] = {radius * std::cos(angle), radius * std::sin(angle)};
+            z[std::size_t(next)] = {radius * point.re, radius * point.im};
             ++next;
+            point = times(point, kTurn[std::size_t(j - i)]);
+            direction = times(direction, kTurn[std::size_t(n)]);
         }
     }
     return z;
 }
 
-/// Newton's steps in long double for as long as they bring p closer to 0.
-Value<long double> polishedRoot(const Coefficients& c, int n, Value<long double> z) {
-    Evaluation<long double> e = evaluate(c, n, z);
-    for (int step = 0; step < 4 && (e.value.re != 0 || e.value.im != 0); ++step) {
-        if (e.slope.re == 0 && e.slope.im == 0)
-            break;
-        const Value<long double> d = over(e.value, e.slope);
-        const Value<long double> next{z.re - d.re, z.im - d.im};
-        const Evaluation<long double> at = evaluate(c, n, next);
-        if (!(magnitude(at.value) < magnitude(e.value)))
-            break;
-        z = next;
-        e = at;
-    }
-    return z;
-}
-
-/// Whether p(z) is as small as the rounding of its terms' evaluation in double allows.
-bool settled(const Coefficients& c, int n, Value<long double> z) {
+/// Whether p(z) is as small as the rounding of its terms' evaluation in double allows; if so, z
+/// takes one Newton step in long double, which squares the few units in the last place the
+/// iteration leaves: the root comes out correctly rounded but where the roots crowd.
+bool polished(const Coefficients& c, int n, Value<long double>& z) {
     const Evaluation<long double> e = evaluate(c, n, z);
     constexpr long double kTolerance = 64 * std::numeric_limits<double>::epsilon();
-    return std::isfinite(e.terms) && magnitude(e.value) <= kTolerance * e.terms;
+    const long double bound = kTolerance * e.terms;
+    if (!std::isfinite(e.terms) || !(norm(e.value) <= bound * bound))
+        return false;
+    if (e.slope.re == 0 && e.slope.im == 0)
+        return true;
+    // A step longer than the iteration's rounding would be is a cluster's, and not taken.
+    constexpr long double kLongest = 1e-10L;
+    const Value<long double> step = over(e.value, e.slope);
+    if (norm(step) <= kLongest * kLongest * norm(z)) {
+        z.re -= step.re;
+        z.im -= step.im;
+    }
+    return true;
 }
 
 /// The roots of c[0] + c[1] u + c[2] u^2.
@@ -134,11 +147,15 @@ bool quadraticRoots(const Coefficients& c, std::vector<std::complex<double>>& fo
         const double larger = half + std::copysign(std::sqrt(discriminant), half);
         if (larger == 0)
             return false;
-        for (const double x : {larger, product / larger})
-            found.emplace_back(double(polishedRoot(c, 2, Value<long double>{x, 0}).re));
+        for (const double x : {larger, product / larger}) {
+            Value<long double> z{x, 0};
+            polished(c, 2, z);
+            found.emplace_back(double(z.re));
+        }
         return true;
     }
-    const Value<long double> z = polishedRoot(c, 2, Value<long double>{half, std::sqrt(-discriminant)});
+    Value<long double> z{half, std::sqrt(-discriminant)};
+    polished(c, 2, z);
     found.emplace_back(double(z.re), double(z.im));
     found.emplace_back(double(z.re), -double(z.im));
     return true;
@@ -171,7 +188,8 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
                 continue;
             const Value<double> zi = z[std::size_t(i)];
             const Evaluation<double> e = evaluate(c, n, zi);
-            if (magnitude(e.value) <= kStop * e.terms) {
+            const double bound = kStop * e.terms;
+            if (norm(e.value) <= bound * bound) {
                 done[std::size_t(i)] = true;
                 continue;
             }
@@ -185,11 +203,11 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
             for (int j = 0; j < n; ++j) {
                 if (j == i)
                     continue;
-                const Value<double> inverse =
-                    over(Value<double>{1, 0}, Value<double>{zi.re - z[std::size_t(j)].re,
-                                                            zi.im - z[std::size_t(j)].im});
-                pull.re += inverse.re;
-                pull.im += inverse.im;
+                // 1 / d = conj(d) / |d|^2.
+                const Value<double> d{zi.re - z[std::size_t(j)].re, zi.im - z[std::size_t(j)].im};
+                const double scale = 1 / norm(d);
+                pull.re += d.re * scale;
+                pull.im -= d.im * scale;
             }
             const Value<double> np = times(ratio, pull);
             const Value<double> step = over(ratio, Value<double>{1 - np.re, -np.im});
@@ -208,9 +226,9 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
     constexpr double kOffAxis = 1e-6;
     for (int i = 0; i < n; ++i) {
         const Value<double> zi = z[std::size_t(i)];
-        if (std::fabs(zi.im) <= kOffAxis * magnitude(zi)) {
-            roots[std::size_t(i)] = polishedRoot(c, n, Value<long double>{zi.re, 0});
-            real[std::size_t(i)] = settled(c, n, roots[std::size_t(i)]);
+        if (zi.im * zi.im <= kOffAxis * kOffAxis * norm(zi)) {
+            roots[std::size_t(i)] = {zi.re, 0};
+            real[std::size_t(i)] = polished(c, n, roots[std::size_t(i)]);
         }
     }
     int pairs = 0;
@@ -224,20 +242,20 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
             if (real[std::size_t(j)] || used[std::size_t(j)])
                 continue;
             const double distance =
-                magnitude(Value<double>{zi.re - z[std::size_t(j)].re, zi.im + z[std::size_t(j)].im});
+                norm(Value<double>{zi.re - z[std::size_t(j)].re, zi.im + z[std::size_t(j)].im});
             if (distance < nearest) {
                 nearest = distance;
                 partner = j;
             }
         }
-        if (partner < 0 || !(nearest <= kOffAxis * magnitude(zi)))
+        if (partner < 0 || !(nearest <= kOffAxis * kOffAxis * norm(zi)))
             return false;
         used[std::size_t(i)] = used[std::size_t(partner)] = true;
         const Value<double> zp = z[std::size_t(partner)];
         const Value<long double> mean{(long double)(zi.re + zp.re) / 2,
                                       std::fabs((long double)(zi.im - zp.im)) / 2};
-        roots[std::size_t(i)] = polishedRoot(c, n, mean);
-        if (roots[std::size_t(i)].im <= 0 || !settled(c, n, roots[std::size_t(i)]))
+        roots[std::size_t(i)] = mean;
+        if (!polished(c, n, roots[std::size_t(i)]) || roots[std::size_t(i)].im <= 0)
             return false;
         ++pairs;
     }
@@ -251,7 +269,8 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
             found.emplace_back(double(r.re), -double(r.im));
         }
     }
-    if (int(found.size() - start) != n || pairs * 2 + int(std::count(real.begin(), real.end(), true)) != n) {
+    if (int(found.size() - start) != n ||
+        pairs * 2 + int(std::count(real.begin(), real.end(), true)) != n) {
         found.resize(start);
         return false;
     }

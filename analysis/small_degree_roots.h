@@ -16,6 +16,7 @@ inline constexpr int kSmallDegreeLimit = 8;
 /// its bound, or where its roots do not come out as real ones and conjugate pairs. Each root is
 /// polished by Newton's steps in long double on these coefficients. Real roots are exactly real,
 /// each pair exactly conjugate, the one of positive imaginary part first.
-bool AppendSmallDegreeRoots(std::span<const double> coefficients, std::vector<std::complex<double>>& found);
+bool AppendSmallDegreeRoots(std::span<const double> coefficients,
+                            std::vector<std::complex<double>>& found);
 
 } // namespace marrowick::analysis
