@@ -33,21 +33,21 @@ using Coefficients = std::array<double, kMaxCoefficients>;
 /// rounding of p(z) (Higham, Accuracy and Stability of Numerical Algorithms, 5.1).
 template <typename T> struct Evaluation {
     Value<T> value, slope;
-    T terms = 0;
+    double terms = 0; // a bound needs no more digits
 };
 
 template <typename T> Evaluation<T> evaluate(const Coefficients& c, int n, Value<T> z) {
     Evaluation<T> e;
     e.value = {T(c[std::size_t(n)]), 0};
-    e.terms = std::fabs(T(c[std::size_t(n)]));
-    const T size = std::sqrt(norm(z));
+    e.terms = std::fabs(c[std::size_t(n)]);
+    const double size = std::sqrt(double(norm(z)));
     for (int k = n - 1; k >= 0; --k) {
         e.slope = times(e.slope, z);
         e.slope.re += e.value.re;
         e.slope.im += e.value.im;
         e.value = times(e.value, z);
         e.value.re += T(c[std::size_t(k)]);
-        e.terms = e.terms * size + std::fabs(T(c[std::size_t(k)]));
+        e.terms = e.terms * size + std::fabs(c[std::size_t(k)]);
     }
     return e;
 }
@@ -117,7 +117,7 @@ std::array<Value<double>, kSmallDegreeLimit> startingPoints(const Coefficients& 
 /// iteration leaves: the root comes out correctly rounded but where the roots crowd.
 bool polished(const Coefficients& c, int n, Value<long double>& z) {
     const Evaluation<long double> e = evaluate(c, n, z);
-    constexpr long double kTolerance = 64 * std::numeric_limits<double>::epsilon();
+    constexpr double kTolerance = 64 * std::numeric_limits<double>::epsilon();
     const long double bound = kTolerance * e.terms;
     if (!std::isfinite(e.terms) || !(norm(e.value) <= bound * bound))
         return false;
@@ -196,9 +196,9 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
             converged = false;
             if (e.slope.re == 0 && e.slope.im == 0)
                 return false;
-            // Aberth's correction: Newton's ratio N, less its pull towards the other estimates,
-            // N / (1 - N sum 1 / (z_i - z_j)), taken in place (Gauss-Seidel).
-            const Value<double> ratio = over(e.value, e.slope);
+            // Aberth's correction: Newton's ratio N = p / p', less its pull towards the other
+            // estimates, N / (1 - N sum 1 / (z_i - z_j)) = p / (p' - p sum ...), taken in place
+            // (Gauss-Seidel).
             Value<double> pull;
             for (int j = 0; j < n; ++j) {
                 if (j == i)
@@ -209,8 +209,9 @@ bool AppendSmallDegreeRoots(std::span<const double> coefficients,
                 pull.re += d.re * scale;
                 pull.im -= d.im * scale;
             }
-            const Value<double> np = times(ratio, pull);
-            const Value<double> step = over(ratio, Value<double>{1 - np.re, -np.im});
+            const Value<double> pulled = times(e.value, pull);
+            const Value<double> step =
+                over(e.value, Value<double>{e.slope.re - pulled.re, e.slope.im - pulled.im});
             if (!std::isfinite(step.re) || !std::isfinite(step.im))
                 return false;
             z[std::size_t(i)] = {zi.re - step.re, zi.im - step.im};

@@ -14,7 +14,7 @@ inline constexpr int kSmallDegreeLimit = 8;
 /// kSmallDegreeLimit, every coefficient finite, of sizes the scaling of u has balanced) and
 /// returns true; appends nothing and returns false where the iteration does not settle within
 /// its bound, or where its roots do not come out as real ones and conjugate pairs. Each root is
-/// polished by Newton's steps in long double on these coefficients. Real roots are exactly real,
+/// polished by a Newton step in long double on these coefficients. Real roots are exactly real,
 /// each pair exactly conjugate, the one of positive imaginary part first.
 bool AppendSmallDegreeRoots(std::span<const double> coefficients,
                             std::vector<std::complex<double>>& found);
