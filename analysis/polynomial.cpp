@@ -1,5 +1,7 @@
 #include "analysis/polynomial.h"
 
+#include "analysis/small_degree_roots.h"
+
 #include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
@@ -149,9 +151,12 @@ bool companionEigenvalues(const Column<MaxDegree>& c, std::vector<std::complex<d
     });
 }
 
-/// The roots of c[0] + ... + c[n] s^n with c[0] and c[n] non-zero, appended to `found`.
+/// The roots of c[0] + ... + c[n] s^n with c[0] and c[n] non-zero, appended to `found`: for a
+/// low degree by AppendSmallDegreeRoots unless `eigenvaluesOnly` or it does not settle, else as
+/// the eigenvalues of the companion matrix.
 template <int MaxDegree>
-void appendRoots(std::span<const double> coefficients, std::vector<std::complex<double>>& found) {
+void appendRoots(std::span<const double> coefficients, std::vector<std::complex<double>>& found,
+                 bool eigenvaluesOnly) {
     const auto n = Eigen::Index(coefficients.size()) - 1;
     // s = scale * u, with scale the power of two nearest the geometric mean of the roots' sizes:
     // the polynomial in u has its first and last coefficients of about one size, and its
@@ -164,12 +169,20 @@ void appendRoots(std::span<const double> coefficients, std::vector<std::complex<
         c[k] = coefficients[std::size_t(k)] * power;
         power *= scale;
     }
+    const std::size_t start = found.size();
+    // The iteration's polish takes the scaled coefficients, exact, rather than the monic ones,
+    // which are rounded.
+    if (!eigenvaluesOnly && n >= 2 && n <= kSmallDegreeLimit &&
+        AppendSmallDegreeRoots(std::span<const double>(c.data(), std::size_t(n + 1)), found)) {
+        for (auto u = found.begin() + std::ptrdiff_t(start); u != found.end(); ++u)
+            *u *= scale;
+        return;
+    }
     c /= c[n];
     if (n == 1) {
         found.emplace_back(-c[0] * scale);
         return;
     }
-    const std::size_t start = found.size();
     if (!companionEigenvalues<MaxDegree>(c, found)) {
         found.resize(start);
         return;
@@ -305,6 +318,14 @@ Polynomial Polynomial::squaredMagnitudeOnAxis() const {
 }
 
 std::vector<std::complex<double>> Polynomial::roots() const {
+    return rootsBy(false);
+}
+
+std::vector<std::complex<double>> Polynomial::eigenvalueRoots() const {
+    return rootsBy(true);
+}
+
+std::vector<std::complex<double>> Polynomial::rootsBy(bool eigenvaluesOnly) const {
     std::vector<std::complex<double>> found;
     const std::span<const double> c = coefficients();
     if (!std::ranges::all_of(c, [](double x) { return std::isfinite(x); }))
@@ -317,9 +338,9 @@ std::vector<std::complex<double>> Polynomial::roots() const {
     if (low + 1 >= c.size())
         return found;
     if (c.size() - low <= kInPlaceDegree + 1)
-        appendRoots<kInPlaceDegree>(c.subspan(low), found);
+        appendRoots<kInPlaceDegree>(c.subspan(low), found, eigenvaluesOnly);
     else
-        appendRoots<Eigen::Dynamic>(c.subspan(low), found);
+        appendRoots<Eigen::Dynamic>(c.subspan(low), found, eigenvaluesOnly);
     return found;
 }
 

@@ -53,11 +53,16 @@ public:
     /// |p(j w)|^2 as a polynomial in x = w^2: p(jw) p(-jw) has only even powers of w.
     Polynomial squaredMagnitudeOnAxis() const;
 
-    /// The roots, with their multiplicity, from Eigen's eigenvalues of the companion matrix of the
-    /// polynomial with s scaled so that its coefficients are balanced; exact zero roots (zero low
-    /// coefficients) are given as exactly 0. Empty for a constant or where a coefficient is not
-    /// finite; only the zero roots where the eigenvalues do not converge.
+    /// The roots, with their multiplicity, of the polynomial with s scaled so that its
+    /// coefficients are balanced: up to degree kSmallDegreeLimit by closed forms and the
+    /// Aberth-Ehrlich iteration (small_degree_roots.h), else, or where that does not settle, as
+    /// eigenvalueRoots() gives them. Exact zero roots (zero low coefficients) are given as exactly
+    /// 0. Empty for a constant or where a coefficient is not finite; only the zero roots where
+    /// the eigenvalues do not converge.
     std::vector<std::complex<double>> roots() const;
+    /// The roots from Eigen's eigenvalues of the balanced companion matrix, whatever the degree:
+    /// the reference the iteration is held to.
+    std::vector<std::complex<double>> eigenvalueRoots() const;
 
     friend Polynomial operator+(const Polynomial& a, const Polynomial& b);
     friend Polynomial operator-(const Polynomial& a, const Polynomial& b);
@@ -65,6 +70,8 @@ public:
     friend Polynomial operator*(double k, const Polynomial& p);
 
 private:
+    std::vector<std::complex<double>> rootsBy(bool eigenvaluesOnly) const;
+
     // The loop's polynomials have a handful of coefficients: they are kept in place, and only a
     // longer one goes to the heap, so that the arithmetic allocates nothing. The places past the
     // degree may be unset; copies take the block whole, as bytes.

@@ -84,6 +84,75 @@ private slots:
         }
     }
 
+    // The iteration against the eigenvalues it replaces up to degree 8: the same roots to 1e-12,
+    // each real one exactly real and each pair exactly conjugate, as the callers pair them.
+    void rootsAgreeWithTheEigenvalues_data() {
+        QTest::addColumn<QList<double>>("coefficients");
+        QTest::newRow("a loop's fourth degree")
+            << QList<double>{2e21, 2.5e16, 2.52e11, 2.12e6, 1.0};
+        QTest::newRow("quadratic, complex") << QList<double>{1e10, 2e4, 1.0};
+        QTest::newRow("quadratic, real roots 1e6 apart") << QList<double>{1.0, 1e6 + 1e-6, 1.0};
+        // (s^2 + s + 1)(s^2 + 2s + 4)(s^2 + 3s + 9)(s^2 + 4s + 16): four pairs, degree 8.
+        QTest::newRow("eighth degree, four pairs")
+            << QList<double>{576, 1248, 1776, 1330, 821, 337, 106, 10, 1};
+        // Coefficients at the subnormals, as the fuzzed parts give them.
+        QTest::newRow("coefficients near the subnormals")
+            << QList<double>{1e-310, 1.000001e-307, 1e-313, 1e-316};
+    }
+    void rootsAgreeWithTheEigenvalues() {
+        QFETCH(QList<double>, coefficients);
+        const Polynomial p(std::vector<double>(coefficients.begin(), coefficients.end()));
+        const auto roots = p.roots();
+        const auto reference = p.eigenvalueRoots();
+        QCOMPARE(int(roots.size()), p.degree());
+        QCOMPARE(roots.size(), reference.size());
+        for (const Complex& e : reference)
+            QVERIFY2(std::any_of(roots.begin(), roots.end(),
+                                 [&](Complex r) { return closeTo(r, e, 1e-12); }),
+                     qPrintable(QString::number(e.real()) + " " + QString::number(e.imag())));
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (roots[i].imag() == 0)
+                continue;
+            QVERIFY(roots[i].imag() > 0);
+            QVERIFY(i + 1 < roots.size());
+            QCOMPARE(roots[i + 1], std::conj(roots[i]));
+            ++i;
+        }
+    }
+
+    void rootsOfProducts_data() {
+        QTest::addColumn<QList<double>>("roots");
+        QTest::newRow("40 decades, real") << QList<double>{-1e-20, -1.0, -1e20};
+        QTest::newRow("30 decades, seventh degree")
+            << QList<double>{-1e-15, -1e-10, -1e-5, -1.0, -1e5, -1e10, -1e15};
+        // Wilkinson's kind: the eigenvalues miss these by some 2e-12.
+        QTest::newRow("-1 to -7") << QList<double>{-1, -2, -3, -4, -5, -6, -7};
+    }
+    void rootsOfProducts() {
+        // Every root to 1e-12 of itself, however small beside the others (the circles of the
+        // starting points lie at each root's size) or close to its neighbours.
+        QFETCH(QList<double>, roots);
+        Polynomial p = Polynomial::constant(1);
+        for (double r : roots)
+            p = p * Polynomial({-r, 1});
+        const auto found = p.roots();
+        QCOMPARE(found.size(), std::size_t(roots.size()));
+        for (double r : roots)
+            QVERIFY2(std::any_of(found.begin(), found.end(),
+                                 [&](Complex f) { return closeTo(f, r, 1e-12); }),
+                     qPrintable(QString::number(r)));
+    }
+
+    void repeatedRootsStayTogether() {
+        // (s + 1)^4: the iteration converges only linearly on a fourfold root, and the eigenvalues
+        // it falls back to put the four within the fourth root of the rounding of -1.
+        const Polynomial p({1, 4, 6, 4, 1});
+        const auto roots = p.roots();
+        QCOMPARE(roots.size(), std::size_t(4));
+        for (const Complex& r : roots)
+            QVERIFY(std::abs(r + 1.0) < 1e-3);
+    }
+
     void squaredMagnitudeOnTheAxis_data() {
         QTest::addColumn<QList<double>>("coefficients");
         QTest::addColumn<QList<double>>("frequencies");
