@@ -310,14 +310,17 @@ std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err,
 /// so that bad input writes nothing; JSON needs Calculate alone here. With `kept`, each table
 /// row's cells go there in order, so that the rows need not be worked out again; should it fail,
 /// `kept` is reset and the check goes on without it. False, with the first problem told, when a
-/// design has one. With `reading`, this is also the list's first reading (JSON has no columns to
-/// measure): as readTable would, an entry that is no design is told before any design's
-/// problem, so past the first problem the designs are only read.
+/// design has one. With `reading`, this is also the list's first reading, `shape` what decides
+/// the table's columns (and `table` an EveryColumn one): as readTable would, an entry that is no
+/// design is told before any design's problem, so past the first problem the designs are only
+/// read.
 bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableWriter& table,
-                  QIODevice*& kept, QIODevice& err, bool progress, bool reading, bool& faulted) {
+                  QIODevice*& kept, QIODevice& err, bool progress, bool reading, TableShape& shape,
+                  bool& faulted) {
     struct Checked {
         TableWriter table; ///< a copy of the blank table, measuring the chunk's rows
         QByteArray rows;   ///< their cells, when they are kept
+        TableShape shape;  ///< of the chunk's designs
         std::optional<QString> problem;
         std::optional<QString> unreadable; ///< an entry that is no design
     };
@@ -326,7 +329,7 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
     std::optional<QString> firstProblem;
     Progress checking(err, progress, source.size(), QStringLiteral("design"));
     const bool checked = inListOrder(
-        source, Checked{table, {}, {}, {}},
+        source, Checked{table, {}, {}, {}, {}},
         [&](Checked& chunk, const DesignChunk& designs, qsizetype index) {
             // A file changed since the designs were read may hold one no more.
             QString error;
@@ -335,6 +338,7 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
                 (reading ? chunk.unreadable : chunk.problem) = error;
                 return false;
             }
+            chunk.shape.include(*input);
             if (chunk.problem || problemFound)
                 return true; // only read on, for an entry that is no design
             const DesignReport report = request.json ? CalculateDesign(*input) : RunDesign(*input);
@@ -358,6 +362,7 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
                 for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
                     checking.done(i);
             table.include(chunk.result.table);
+            shape.include(chunk.result.shape);
             if (keeping && kept->write(chunk.result.rows) != chunk.result.rows.size()) {
                 keeping = false;
                 kept = nullptr;
@@ -379,8 +384,9 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
     return checked && !firstProblem;
 }
 
-/// The table's rows from the cells checkDesigns kept, aligned on every thread and written in
-/// order. False, with the reason told, when they cannot be read back or written.
+/// The table's rows from the cells checkDesigns kept (an EveryColumn table's), aligned on every
+/// thread and written in order. False, with the reason told, when they cannot be read back or
+/// written.
 bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, QIODevice& out,
                     QIODevice& err, bool progress) {
     struct Rows {
@@ -428,7 +434,7 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
                                          [&](Rows rows) {
                                              QByteArray text;
                                              for (const QByteArray& line : rows.lines)
-                                                 text += table.rowOf(line).toUtf8();
+                                                 text += table.rowOfEvery(line).toUtf8();
                                              rows.lines = {text};
                                              return rows;
                                          }) &
@@ -609,11 +615,6 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
                         static_cast<std::size_t>(*request.jobs));
 
     bool faulted = false; // the file changed while it was read
-    // JSON has no columns to measure: its check is the list's first reading.
-    auto table =
-        request.json ? std::optional(TableWriter(TableShape{})) : readTable(source, err, faulted);
-    if (!table)
-        return kBadInput;
     // The table's rows are kept in an unnamed temporary file while the columns are measured,
     // rather than worked out twice; without one they are.
     QTemporaryFile keptRows;
@@ -622,8 +623,22 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         ::unlink(QFile::encodeName(keptRows.fileName()).constData());
         kept = &keptRows;
     }
-    if (!checkDesigns(source, request, *table, kept, err, progress, request.json, faulted))
+    // The list is read once where the rows can wait for their columns (or JSON, which has none
+    // to measure); else the columns are read first.
+    const bool oneReading = request.json || kept != nullptr;
+    std::optional<TableWriter> table;
+    if (oneReading)
+        table = request.json ? TableWriter(TableShape{}) : TableWriter::EveryColumn();
+    else if (!(table = readTable(source, err, faulted)))
         return kBadInput;
+    TableShape shape;
+    if (!checkDesigns(source, request, *table, kept, err, progress, oneReading, shape, faulted))
+        return kBadInput;
+    if (oneReading && !request.json) {
+        TableWriter columns(shape);
+        columns.includeColumns(*table);
+        table = std::move(columns);
+    }
     if (kept && !keptRows.flush())
         kept = nullptr; // the last rows never reached the file
 
