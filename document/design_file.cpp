@@ -119,13 +119,14 @@ public:
     QString path;
     qint64 size = 0;
     qsizetype count = 0;
-    struct timespec modified {};
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
 
     /// True when `file` (open) still has the size and modification time it had at the check.
     bool unchanged(const QFile& file) const {
         struct stat now {};
         return ::fstat(file.handle(), &now) == 0 && now.st_size == size &&
-               now.st_mtim.tv_sec == modified.tv_sec && now.st_mtim.tv_nsec == modified.tv_nsec;
+               now.st_mtim.tv_sec == modifiedSeconds && now.st_mtim.tv_nsec == modifiedNanoseconds;
     }
 };
 
@@ -407,7 +408,8 @@ std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
             auto checked = std::make_shared<DesignListFile>();
             checked->path = path;
             checked->size = before.st_size;
-            checked->modified = before.st_mtim;
+            checked->modifiedSeconds = before.st_mtim.tv_sec;
+            checked->modifiedNanoseconds = before.st_mtim.tv_nsec;
             const auto count =
                 CheckedListLength(checked->size, [&file](qint64 offset, char* into, qint64 size) {
                     return readAt(file, offset, into, size);
