@@ -13,8 +13,11 @@
 #include <QJsonParseError>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <sys/mman.h>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace marrowick::document {
 
@@ -110,39 +113,47 @@ std::optional<DesignInput> designOf(const QJsonValue& entry, QString& error,
 
 } // namespace
 
-/// A design file mapped read-only, for its entries to be parsed one at a time. Its pages are
-/// the file's: let go, they are read from the file again if touched.
-class MappedDesignText {
+/// A regular file's list as its check found it: read again, it must be the same file.
+class DesignListFile {
 public:
-    MappedDesignText(const QString& path, qint64 size)
-        : m_file(path)
-        , m_size(size) {}
-    bool map() {
-        if (!m_file.open(QIODevice::ReadOnly))
-            return false;
-        m_data = m_file.map(0, m_size);
-        return m_data != nullptr;
-    }
-    QByteArrayView text() const { return {reinterpret_cast<const char*>(m_data), m_size}; }
-    /// Lets go of the whole pages of [from, to): the reader has passed them.
-    void release(qsizetype from, qsizetype to) const {
-        const qsizetype page = 4096;
-        from = (from + page - 1) / page * page;
-        to = to / page * page;
-        if (to > from)
-            ::madvise(m_data + from, std::size_t(to - from), MADV_DONTNEED);
-    }
+    QString path;
+    qint64 size = 0;
+    qsizetype count = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
 
-private:
-    QFile m_file;
-    qint64 m_size;
-    uchar* m_data = nullptr;
+    /// True when `file` (open) still has the size and modification time it had at the check.
+    bool unchanged(const QFile& file) const {
+        struct stat now {};
+        return ::fstat(file.handle(), &now) == 0 && now.st_size == size &&
+               now.st_mtim.tv_sec == modifiedSeconds && now.st_mtim.tv_nsec == modifiedNanoseconds;
+    }
 };
 
 namespace {
 
-/// The mapped text read before its pages are let go: a stretch the reader has passed.
-constexpr qsizetype kReleasedStretch = qsizetype(1) << 20;
+/// The reader's buffer to begin with; an entry longer than it grows it.
+constexpr qsizetype kListBuffer = qsizetype(4) << 20;
+
+/// Up to `size` bytes of `file` at `offset` into `into`: the count read, short at its end or on
+/// an error.
+qint64 readAt(const QFile& file, qint64 offset, char* into, qint64 size) {
+    qint64 read = 0;
+    while (read < size) {
+        const ssize_t got =
+            ::pread(file.handle(), into + read, std::size_t(size - read), off_t(offset + read));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    return read;
+}
+
+QString changedError(const QString& path) {
+    return path + QStringLiteral(": the file changed while it was read");
+}
 
 /// The whole document's parse fault, as the list's error.
 QString notJson(const QJsonParseError& parseError, qsizetype offset) {
@@ -176,26 +187,34 @@ std::optional<QJsonValue> valueOfText(const DesignEntry& entry, QString& error) 
 } // namespace
 
 qsizetype DesignList::size() const {
-    return m_mapped ? m_mappedSize : m_entries.size();
+    return m_file ? m_file->count : m_entries.size();
 }
 
 std::optional<DesignInput> DesignList::at(qsizetype index, QString& error) const {
-    if (!m_mapped)
+    if (!m_file)
         return DesignOfEntry(m_entries.at(index), index, error);
     Reader entries = reader();
     for (qsizetype i = 0; i < index; ++i)
         entries.next();
-    return DesignOfEntry(entries.next(), index, error);
+    const DesignEntry entry = entries.next();
+    if (!entries.error().isEmpty()) {
+        error = entries.error();
+        return std::nullopt;
+    }
+    return DesignOfEntry(entry, index, error);
 }
 
 QJsonValue DesignList::entry(qsizetype index) const {
-    if (!m_mapped)
+    if (!m_file)
         return m_entries.at(index);
     Reader entries = reader();
     for (qsizetype i = 0; i < index; ++i)
         entries.next();
     QString unused;
-    return valueOfText(entries.next(), unused).value_or(QJsonValue());
+    const DesignEntry entry = entries.next();
+    if (entry.text.isEmpty())
+        return {};
+    return valueOfText(entry, unused).value_or(QJsonValue());
 }
 
 DesignList::Reader DesignList::reader() const {
@@ -204,28 +223,74 @@ DesignList::Reader DesignList::reader() const {
 
 DesignList::Reader::Reader(const DesignList& list)
     : m_list(&list) {
-    if (list.m_mapped)
-        m_scan = ListEntries(list.m_mapped->text());
+    if (!list.m_file)
+        return;
+    m_file = std::make_shared<QFile>(list.m_file->path);
+    if (!m_file->open(QIODevice::ReadOnly) || changed())
+        m_error = changedError(list.m_file->path);
+}
+
+bool DesignList::Reader::changed() {
+    return !m_list->m_file->unchanged(*m_file);
+}
+
+bool DesignList::Reader::refill(qsizetype keptFrom) {
+    const qint64 size = m_list->m_file->size;
+    const qsizetype kept = m_buffer.size() - keptFrom;
+    // The part not yet handed out moves to the front; an entry as long as the buffer grows it.
+    if (keptFrom > 0)
+        std::memmove(m_buffer.data(), m_buffer.constData() + keptFrom, std::size_t(kept));
+    m_bufferStart += keptFrom;
+    const qsizetype capacity = std::max(kListBuffer, kept < kListBuffer ? kListBuffer : 2 * kept);
+    const qint64 wanted = std::min<qint64>(capacity - kept, size - m_bufferStart - kept);
+    if (wanted <= 0 || changed()) {
+        m_error = changedError(m_list->m_file->path);
+        return false;
+    }
+    m_buffer.resize(kept + wanted);
+    if (readAt(*m_file, m_bufferStart + kept, m_buffer.data() + kept, wanted) != wanted) {
+        m_error = changedError(m_list->m_file->path);
+        return false;
+    }
+    return true;
 }
 
 DesignEntry DesignList::Reader::next() {
-    if (!m_list->m_mapped) {
+    if (!m_list->m_file) {
         if (m_index == m_list->m_entries.size())
             return {};
         return {{}, 0, m_list->m_entries.at(m_index++)};
     }
-    DesignEntry entry;
-    entry.text = m_scan.next();
-    if (entry.text.isEmpty())
+    if (!m_error.isEmpty() || m_index == m_list->m_file->count)
         return {};
-    ++m_index;
-    entry.offset = entry.text.data() - m_list->m_mapped->text().data();
-    const qsizetype read = m_scan.position();
-    if (read - m_released > 2 * kReleasedStretch) {
-        m_list->m_mapped->release(m_released, read - kReleasedStretch);
-        m_released = read - kReleasedStretch;
+    const qint64 size = m_list->m_file->size;
+    while (!m_started) {
+        const qsizetype open = m_buffer.indexOf('[');
+        if (open >= 0) {
+            m_started = true;
+            m_scan = ListEntries(m_buffer, open + 1);
+        } else if (!refill(m_buffer.size()))
+            return {};
     }
-    return entry;
+    for (;;) {
+        const QByteArrayView text = m_scan.next();
+        const bool wholeFile = m_bufferStart + m_buffer.size() == size;
+        // An entry is whole when something follows it in the buffer: a ']' or ',' at least.
+        if (!text.isEmpty() && (m_scan.position() < m_buffer.size() || wholeFile)) {
+            ++m_index;
+            return {text, m_bufferStart + (text.data() - m_buffer.constData()), {}};
+        }
+        if (text.isEmpty() && (m_scan.position() < m_buffer.size() || wholeFile)) {
+            // The list ended before its checked count: the file is not the one checked.
+            m_error = changedError(m_list->m_file->path);
+            return {};
+        }
+        const qsizetype from =
+            text.isEmpty() ? m_scan.position() : text.data() - m_buffer.constData();
+        if (!refill(from))
+            return {};
+        m_scan = ListEntries(m_buffer, 0);
+    }
 }
 
 std::optional<DesignInput> DesignOfEntry(const QJsonValue& entry, qsizetype index, QString& error,
@@ -336,22 +401,32 @@ std::optional<DesignList> ReadDesignList(const QString& path, QString& error) {
     // A regular file of a list the check takes is read an entry at a time; any other, whole.
     {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && !file.isSequential() && file.size() > 0 &&
-            file.size() <= kLargestDesignFile) {
-            auto mapped = std::make_shared<MappedDesignText>(path, file.size());
-            if (mapped->map()) {
-                if (const auto count = CheckedListLength(mapped->text())) {
-                    if (*count == 0) {
-                        error = path + QStringLiteral(": the file lists no design");
-                        return std::nullopt;
-                    }
-                    DesignList list;
-                    list.m_mappedSize = *count;
-                    // The check read every page; the reader reads them again as it goes.
-                    mapped->release(0, mapped->text().size());
-                    list.m_mapped = std::move(mapped);
-                    return list;
+        struct stat before {};
+        if (file.open(QIODevice::ReadOnly) && !file.isSequential() &&
+            ::fstat(file.handle(), &before) == 0 && S_ISREG(before.st_mode) && before.st_size > 0 &&
+            before.st_size <= kLargestDesignFile) {
+            auto checked = std::make_shared<DesignListFile>();
+            checked->path = path;
+            checked->size = before.st_size;
+            checked->modifiedSeconds = before.st_mtim.tv_sec;
+            checked->modifiedNanoseconds = before.st_mtim.tv_nsec;
+            const auto count =
+                CheckedListLength(checked->size, [&file](qint64 offset, char* into, qint64 size) {
+                    return readAt(file, offset, into, size);
+                });
+            if (!checked->unchanged(file)) {
+                error = changedError(path);
+                return std::nullopt;
+            }
+            if (count) {
+                if (*count == 0) {
+                    error = path + QStringLiteral(": the file lists no design");
+                    return std::nullopt;
                 }
+                checked->count = *count;
+                DesignList list;
+                list.m_file = std::move(checked);
+                return list;
             }
         }
     }

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -30,7 +31,7 @@ namespace marrowick::document {
 inline constexpr int kDesignFormatVersion = 3;
 inline constexpr const char* kFormatVersionKey = "format-version";
 
-class MappedDesignText;
+class DesignListFile;
 
 /// One entry of a list: its text, to be parsed alone, at `offset` in the file; or, in a list
 /// parsed whole, its value.
@@ -41,9 +42,10 @@ struct DesignEntry {
 };
 
 /// A design file's list. Each design is read from it when it is wanted: a list read from a file
-/// is checked once and then its entries are parsed one at a time from the file's mapped text,
-/// whose pages are let go behind the reader, so a long list takes no more memory than a short
-/// one; a list given as text (or one the check is unsure of) is parsed whole.
+/// is checked once and then its entries are read again, in a bounded buffer, and parsed one at a
+/// time, so a long list takes no more memory than a short one; a list given as text (or one the
+/// check is unsure of) is parsed whole. A file found changed since its check (its size or its
+/// modification time) is not read on: the reader stops with an error.
 class DesignList {
 public:
     qsizetype size() const;
@@ -59,16 +61,25 @@ public:
     /// The entries in the list's order, one at a time, by one thread at a time.
     class Reader {
     public:
-        /// The next entry; with neither text nor value after the last.
+        /// The next entry, its text valid until the next call; with neither text nor value
+        /// after the last, or when the file cannot be read on (error() says why).
         DesignEntry next();
+        /// "PATH: the file changed while it was read" once the file was found changed.
+        const QString& error() const { return m_error; }
 
     private:
         friend class DesignList;
         explicit Reader(const DesignList& list);
+        bool refill(qsizetype keptFrom);
+        bool changed();
         const DesignList* m_list;
-        qsizetype m_index = 0;    ///< of the next entry
-        ListEntries m_scan;       ///< of the mapped text
-        qsizetype m_released = 0; ///< the mapped text let go, from its start
+        qsizetype m_index = 0; ///< of the next entry
+        std::shared_ptr<QFile> m_file;
+        QByteArray m_buffer;      ///< the file's text from m_bufferStart
+        qint64 m_bufferStart = 0; ///< its offset in the file
+        bool m_started = false;   ///< past the list's '['
+        ListEntries m_scan;       ///< of the buffer
+        QString m_error;
     };
     Reader reader() const;
 
@@ -76,8 +87,7 @@ private:
     friend std::optional<DesignList> ParseDesignList(const QByteArray& text, QString& error);
     friend std::optional<DesignList> ReadDesignList(const QString& path, QString& error);
     QJsonArray m_entries;
-    std::shared_ptr<const MappedDesignText> m_mapped; ///< its entries, parsed as they are read
-    qsizetype m_mappedSize = 0;
+    std::shared_ptr<const DesignListFile> m_file; ///< its entries, parsed as they are read
 };
 
 /// The design of `entry`, the one at `index` of its list, as DesignList::at gives it: an entry's

@@ -2,8 +2,10 @@
 // here, so that an entry checked here always parses alone as it would in the whole document.
 #include "document/design_list_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace marrowick::document {
 
@@ -27,9 +29,60 @@ bool isHex(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-class Checker {
+/// The whole text in memory.
+class WholeText {
 public:
-    explicit Checker(QByteArrayView text)
+    explicit WholeText(QByteArrayView text)
+        : m_text(text) {}
+    char operator[](qsizetype at) const { return m_text[at]; }
+    qsizetype size() const { return m_text.size(); }
+    bool failed() const { return false; }
+
+private:
+    QByteArrayView m_text;
+};
+
+/// A file's text read forward through a bounded buffer: the check looks at most a few bytes
+/// behind where it is. A read that fails (a file cut short meanwhile) reads as a NUL, which no
+/// list takes, and marks the check failed.
+class ReadText {
+public:
+    ReadText(qint64 size, const ListTextReader& read)
+        : m_size(size)
+        , m_read(read) {}
+    char operator[](qint64 at) const {
+        if (at < m_start || at >= m_start + m_filled)
+            fill(at);
+        return at >= m_start && at < m_start + m_filled ? m_buffer[std::size_t(at - m_start)]
+                                                        : '\0';
+    }
+    qint64 size() const { return m_size; }
+    bool failed() const { return m_failed; }
+
+private:
+    /// Bytes kept behind the one asked for: the check's look back over a \u escape.
+    static constexpr qint64 kBehind = 64;
+    void fill(qint64 at) const {
+        m_start = std::max<qint64>(0, at - kBehind);
+        const qint64 wanted = std::min<qint64>(qint64(m_buffer.size()), m_size - m_start);
+        m_filled = wanted > 0 ? m_read(m_start, m_buffer.data(), wanted) : 0;
+        if (m_filled < wanted) {
+            m_failed = true;
+            m_filled = std::max<qint64>(0, m_filled);
+        }
+    }
+
+    qint64 m_size;
+    const ListTextReader& m_read;
+    mutable std::vector<char> m_buffer = std::vector<char>(std::size_t(1) << 20);
+    mutable qint64 m_start = 0;
+    mutable qint64 m_filled = 0;
+    mutable bool m_failed = false;
+};
+
+template <typename Text> class Checker {
+public:
+    explicit Checker(const Text& text)
         : m_text(text) {}
 
     std::optional<qsizetype> list() {
@@ -50,7 +103,7 @@ public:
                 return std::nullopt;
         }
         skipSpace();
-        if (m_at != m_text.size())
+        if (m_at != m_text.size() || m_text.failed())
             return std::nullopt;
         return count;
     }
@@ -68,11 +121,13 @@ private:
             ++m_at;
     }
     bool literal(QByteArrayView word) {
-        if (m_text.sliced(m_at).startsWith(word)) {
-            m_at += word.size();
-            return true;
-        }
-        return false;
+        if (m_at + word.size() > m_text.size())
+            return false;
+        for (qsizetype i = 0; i < word.size(); ++i)
+            if (m_text[m_at + i] != word[i])
+                return false;
+        m_at += word.size();
+        return true;
     }
 
     bool value(int depth) {
@@ -226,14 +281,20 @@ private:
         return false;
     }
 
-    QByteArrayView m_text;
-    qsizetype m_at = 0;
+    const Text& m_text;
+    qint64 m_at = 0;
 };
 
 } // namespace
 
 std::optional<qsizetype> CheckedListLength(QByteArrayView text) {
-    return Checker(text).list();
+    const WholeText whole(text);
+    return Checker(whole).list();
+}
+
+std::optional<qsizetype> CheckedListLength(qint64 size, const ListTextReader& read) {
+    const ReadText file(size, read);
+    return Checker(file).list();
 }
 
 ListEntries::ListEntries(QByteArrayView text)
@@ -242,6 +303,10 @@ ListEntries::ListEntries(QByteArrayView text)
         ++m_position;
     ++m_position;
 }
+
+ListEntries::ListEntries(QByteArrayView text, qsizetype from)
+    : m_text(text)
+    , m_position(from) {}
 
 QByteArrayView ListEntries::next() {
     // The text is known well formed: only strings and nesting decide where an entry ends.
@@ -275,6 +340,8 @@ QByteArrayView ListEntries::next() {
         } else if (depth == 0 && (c == ',' || isSpace(c)))
             break;
     }
+    // A text cut within an entry may end on an escape's backslash.
+    m_position = std::min(m_position, m_text.size());
     return m_text.sliced(from, m_position - from);
 }
 

@@ -73,28 +73,35 @@ constexpr char kWarningMark = '\x1e';
 /// the pipeline's serial first stage, and a thread reads the parsed data they share only through
 /// its chunk's own copies.
 struct DesignChunk {
+    /// An entry of the chunk: its text's place in `texts` (none for a list parsed whole), its
+    /// offset in the file.
+    struct Entry {
+        qsizetype from = 0;
+        qsizetype size = 0;
+        qsizetype offset = 0;
+        QJsonValue value;
+    };
     qsizetype first = 0;
     qsizetype size = 0;
-    QList<DesignEntry> entries; ///< a file's; none for the options' one design
-    QString path;               ///< the file's, for its errors
+    QList<Entry> entries; ///< a file's; none for the options' one design
+    QByteArray texts;     ///< the entries' texts, one after the other
+    QString path;         ///< the file's, for its errors
     std::optional<DesignInput> single;
-    AnalysisSettings settings; ///< the command line's, under each entry's own
+    AnalysisSettings settings;    ///< the command line's, under each entry's own
+    std::optional<QString> fault; ///< why the list could not be read past the chunk
 
     /// The design at `index` in the whole list; empty, with `error` naming the file and the
     /// design, when the file's entry is not one.
     std::optional<DesignInput> at(qsizetype index, QString& error) const {
         if (single)
             return single;
-        auto design = DesignOfEntry(entries[index - first], index, error, settings);
-        if (!design)
+        const Entry& entry = entries[index - first];
+        const DesignEntry design{QByteArrayView(texts).sliced(entry.from, entry.size), entry.offset,
+                                 entry.value};
+        auto input = DesignOfEntry(design, index, error, settings);
+        if (!input)
             error = path + QStringLiteral(": ") + error;
-        return design;
-    }
-
-    /// A design that at() has given once already.
-    DesignInput at(qsizetype index) const {
-        QString unused;
-        return *at(index, unused);
+        return input;
     }
 };
 
@@ -132,13 +139,23 @@ public:
     }
 
     /// The `count` designs from `first` on, the next `reader` gives, for another thread.
+    /// A file that cannot be read on ends the chunk early, with its fault.
     DesignChunk chunk(std::optional<DesignList::Reader>& reader, qsizetype first,
                       qsizetype count) const {
-        DesignChunk chunk{first, count, {}, m_path, m_single, m_settings};
+        DesignChunk chunk{first, count, {}, {}, m_path, m_single, m_settings, {}};
         if (reader) {
             chunk.entries.reserve(count);
-            for (qsizetype i = first; i < first + count; ++i)
-                chunk.entries.append(reader->next());
+            for (qsizetype i = first; i < first + count; ++i) {
+                DesignEntry entry = reader->next();
+                if (!reader->error().isEmpty()) {
+                    chunk.size = i - first;
+                    chunk.fault = reader->error();
+                    break;
+                }
+                chunk.entries.append(
+                    {chunk.texts.size(), entry.text.size(), entry.offset, std::move(entry.value)});
+                chunk.texts += entry.text;
+            }
         }
         return chunk;
     }
@@ -156,6 +173,7 @@ template <typename Result> struct WorkedChunk {
     qsizetype first = 0;
     qsizetype done = 0;
     Result result;
+    std::optional<QString> fault; ///< the chunk's: told once its designs are taken
 };
 
 /// Chunks in flight a thread: one being worked on while another waits its turn to be taken.
@@ -173,19 +191,21 @@ std::size_t chunksInFlight() {
 /// its own copy of `seed`, and `work(result, chunk, index)` adds each design to it in turn,
 /// false ending the chunk there. `take` is given the chunks in the list's order, each as soon as
 /// it and those before it are worked; false from it stops the run: no design more is worked on,
-/// and the chunks worked already are dropped. False when `take` stopped the run.
+/// and the chunks worked already are dropped. A list that cannot be read on stops the run too,
+/// its fault told in its place in the list (and `faulted` set). False when the run was stopped.
 template <typename Result, typename Work, typename Take>
-bool inListOrder(const DesignSource& source, const Result& seed, const Work& work,
-                 const Take& take) {
+bool inListOrder(const DesignSource& source, const Result& seed, const Work& work, const Take& take,
+                 QIODevice& err, bool& faulted) {
     const qsizetype count = source.size();
     qsizetype next = 0;
     auto reader = source.reader();
     std::atomic<bool> stopped = false;
+    bool ended = false; // the first stage's own: a fault read
     tbb::parallel_pipeline(
         chunksInFlight(),
         tbb::make_filter<void, DesignChunk>(tbb::filter_mode::serial_in_order,
                                             [&](tbb::flow_control& control) {
-                                                if (next == count || stopped) {
+                                                if (next == count || stopped || ended) {
                                                     control.stop();
                                                     return DesignChunk{};
                                                 }
@@ -194,12 +214,13 @@ bool inListOrder(const DesignSource& source, const Result& seed, const Work& wor
                                                 DesignChunk chunk =
                                                     source.chunk(reader, next, size);
                                                 next += size;
+                                                ended = chunk.fault.has_value();
                                                 return chunk;
                                             }) &
             tbb::make_filter<DesignChunk, WorkedChunk<Result>>(
                 tbb::filter_mode::parallel,
                 [&](const DesignChunk& chunk) {
-                    WorkedChunk<Result> worked{chunk.first, 0, seed};
+                    WorkedChunk<Result> worked{chunk.first, 0, seed, chunk.fault};
                     while (worked.done < chunk.size && !stopped &&
                            work(worked.result, chunk, chunk.first + worked.done))
                         ++worked.done;
@@ -207,8 +228,14 @@ bool inListOrder(const DesignSource& source, const Result& seed, const Work& wor
                 }) &
             tbb::make_filter<WorkedChunk<Result>, void>(
                 tbb::filter_mode::serial_in_order, [&](WorkedChunk<Result> worked) {
+                    std::optional<QString> fault = worked.fault;
                     if (!stopped && !take(std::move(worked)))
                         stopped = true;
+                    if (!stopped && fault) {
+                        tell(err, *fault);
+                        faulted = true;
+                        stopped = true;
+                    }
                 }));
     return !stopped;
 }
@@ -249,7 +276,7 @@ private:
 /// Every design read once before any runs, for the table's columns: which orders, series and
 /// tolerance runs the list has decides them. Empty, with the first entry that is no design told,
 /// when there is one.
-std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err) {
+std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err, bool& faulted) {
     struct Orders {
         TableShape shape;
         std::optional<QString> error;
@@ -272,7 +299,8 @@ std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err)
             if (chunk.result.error)
                 tell(err, *chunk.result.error);
             return !chunk.result.error;
-        });
+        },
+        err, faulted);
     if (!read)
         return std::nullopt;
     return TableWriter(orders.shape);
@@ -282,25 +310,42 @@ std::optional<TableWriter> readTable(const DesignSource& source, QIODevice& err)
 /// so that bad input writes nothing; JSON needs Calculate alone here. With `kept`, each table
 /// row's cells go there in order, so that the rows need not be worked out again; should it fail,
 /// `kept` is reset and the check goes on without it. False, with the first problem told, when a
-/// design has one.
+/// design has one. With `reading`, this is also the list's first reading, `shape` what decides
+/// the table's columns (and `table` an EveryColumn one): as readTable would, an entry that is no
+/// design is told before any design's problem, so past the first problem the designs are only
+/// read.
 bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableWriter& table,
-                  QIODevice*& kept, QIODevice& err, bool progress) {
+                  QIODevice*& kept, QIODevice& err, bool progress, bool reading, TableShape& shape,
+                  bool& faulted) {
     struct Checked {
         TableWriter table; ///< a copy of the blank table, measuring the chunk's rows
         QByteArray rows;   ///< their cells, when they are kept
+        TableShape shape;  ///< of the chunk's designs
         std::optional<QString> problem;
+        std::optional<QString> unreadable; ///< an entry that is no design
     };
     std::atomic<bool> keeping = kept != nullptr;
+    std::atomic<bool> problemFound = false;
+    std::optional<QString> firstProblem;
     Progress checking(err, progress, source.size(), QStringLiteral("design"));
-    return inListOrder(
-        source, Checked{table, {}, {}},
+    const bool checked = inListOrder(
+        source, Checked{table, {}, {}, {}, {}},
         [&](Checked& chunk, const DesignChunk& designs, qsizetype index) {
-            const DesignInput input = designs.at(index);
-            const DesignReport report = request.json ? CalculateDesign(input) : RunDesign(input);
+            // A file changed since the designs were read may hold one no more.
+            QString error;
+            const auto input = designs.at(index, error);
+            if (!input) {
+                (reading ? chunk.unreadable : chunk.problem) = error;
+                return false;
+            }
+            chunk.shape.include(*input);
+            if (chunk.problem || problemFound)
+                return true; // only read on, for an entry that is no design
+            const DesignReport report = request.json ? CalculateDesign(*input) : RunDesign(*input);
             const QString problem = ProblemOf(report);
             if (!problem.isEmpty()) {
                 chunk.problem = QStringLiteral("%1: %2").arg(designLabel(report, index), problem);
-                return false;
+                return reading;
             }
             if (request.json)
                 return true;
@@ -313,23 +358,35 @@ bool checkDesigns(const DesignSource& source, const ToolRequest& request, TableW
             return true;
         },
         [&](WorkedChunk<Checked>&& chunk) {
-            for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
-                checking.done(i);
+            if (!problemFound)
+                for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
+                    checking.done(i);
             table.include(chunk.result.table);
+            shape.include(chunk.result.shape);
             if (keeping && kept->write(chunk.result.rows) != chunk.result.rows.size()) {
                 keeping = false;
                 kept = nullptr;
             }
-            if (chunk.result.problem) {
-                checking.interrupt();
-                tell(err, *chunk.result.problem);
+            if (chunk.result.unreadable) {
+                tell(err, *chunk.result.unreadable);
+                return false;
             }
-            return !chunk.result.problem;
-        });
+            if (chunk.result.problem && !firstProblem) {
+                checking.interrupt();
+                firstProblem = chunk.result.problem;
+                problemFound = true;
+            }
+            return !firstProblem || reading;
+        },
+        err, faulted);
+    if (firstProblem && (checked || !reading))
+        tell(err, *firstProblem);
+    return checked && !firstProblem;
 }
 
-/// The table's rows from the cells checkDesigns kept, aligned on every thread and written in
-/// order. False, with the reason told, when they cannot be read back or written.
+/// The table's rows from the cells checkDesigns kept (an EveryColumn table's), aligned on every
+/// thread and written in order. False, with the reason told, when they cannot be read back or
+/// written.
 bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, QIODevice& out,
                     QIODevice& err, bool progress) {
     struct Rows {
@@ -377,7 +434,7 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
                                          [&](Rows rows) {
                                              QByteArray text;
                                              for (const QByteArray& line : rows.lines)
-                                                 text += table.rowOf(line).toUtf8();
+                                                 text += table.rowOfEvery(line).toUtf8();
                                              rows.lines = {text};
                                              return rows;
                                          }) &
@@ -402,7 +459,7 @@ bool writeKeptTable(QIODevice& kept, qsizetype count, const TableWriter& table, 
 /// The table or the JSON list on standard output, each chunk's text written as soon as its turn
 /// comes. False, with the reason told, when it cannot be written; nothing more is run then.
 bool writeDesigns(const DesignSource& source, const ToolRequest& request, const TableWriter& table,
-                  QIODevice& out, QIODevice& err, bool progress) {
+                  QIODevice& out, QIODevice& err, bool progress, bool& faulted) {
     const qsizetype count = source.size();
     Progress writing(err, progress, count, QStringLiteral("writing design"));
     if (!writeOut(out, err, request.json ? JsonListStart() : table.header().toUtf8()))
@@ -410,13 +467,20 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
     struct Written {
         QByteArray text;
         QStringList warnings;
+        std::optional<QString> error; ///< a design the file, changed, holds no more
     };
     const bool written = inListOrder(
         source, Written(),
         [&](Written& chunk, const DesignChunk& designs, qsizetype index) {
+            QString error;
+            const auto input = designs.at(index, error);
+            if (!input) {
+                chunk.error = error;
+                return false;
+            }
             // The bandwidth sweep only where its optimum is written.
             DesignReport report =
-                RunDesign(designs.at(index), MonteCarloRun::IfAsked,
+                RunDesign(*input, MonteCarloRun::IfAsked,
                           request.json ? BandwidthSweepRun::Always : BandwidthSweepRun::Never);
             if (request.overPhase && report.simulation && report.simulation->forward)
                 report.overPhase =
@@ -436,8 +500,13 @@ bool writeDesigns(const DesignSource& source, const ToolRequest& request, const 
                 tell(err, warning);
             for (qsizetype i = chunk.first; i < chunk.first + chunk.done; ++i)
                 writing.done(i);
-            return true;
-        });
+            if (chunk.result.error) {
+                tell(err, *chunk.result.error);
+                faulted = true;
+            }
+            return !chunk.result.error;
+        },
+        err, faulted);
     return written && (!request.json || writeOut(out, err, JsonListEnd(count == 0)));
 }
 
@@ -545,9 +614,7 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         threads.emplace(tbb::global_control::max_allowed_parallelism,
                         static_cast<std::size_t>(*request.jobs));
 
-    auto table = readTable(source, err);
-    if (!table)
-        return kBadInput;
+    bool faulted = false; // the file changed while it was read
     // The table's rows are kept in an unnamed temporary file while the columns are measured,
     // rather than worked out twice; without one they are.
     QTemporaryFile keptRows;
@@ -556,14 +623,35 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         ::unlink(QFile::encodeName(keptRows.fileName()).constData());
         kept = &keptRows;
     }
-    if (!checkDesigns(source, request, *table, kept, err, progress))
+    // The list is read once where the rows can wait for their columns (or JSON, which has none
+    // to measure); else the columns are read first.
+    const bool oneReading = request.json || kept != nullptr;
+    std::optional<TableWriter> table;
+    if (oneReading)
+        table = request.json ? TableWriter(TableShape{}) : TableWriter::EveryColumn();
+    else if (!(table = readTable(source, err, faulted)))
         return kBadInput;
+    TableShape shape;
+    if (!checkDesigns(source, request, *table, kept, err, progress, oneReading, shape, faulted))
+        return kBadInput;
+    if (oneReading && !request.json) {
+        TableWriter columns(shape);
+        columns.includeColumns(*table);
+        table = std::move(columns);
+    }
     if (kept && !keptRows.flush())
         kept = nullptr; // the last rows never reached the file
 
     if (!request.exports.isEmpty() || request.report) {
         auto reader = source.reader();
-        const DesignInput theInput = source.chunk(reader, 0, 1).at(0);
+        const DesignChunk first = source.chunk(reader, 0, 1);
+        QString error = first.fault.value_or(QString());
+        const auto input = first.fault ? std::nullopt : first.at(0, error);
+        if (!input) {
+            tell(err, error);
+            return kBadInput;
+        }
+        const DesignInput& theInput = *input;
         QList<OutputFile> files;
         if (request.report) {
             auto report = reportFile(request, theInput, err);
@@ -584,8 +672,8 @@ int RunDesignTool(const QStringList& arguments, QIODevice& out, QIODevice& err, 
         }
     }
     const bool written = kept ? writeKeptTable(*kept, count, *table, out, err, progress)
-                              : writeDesigns(source, request, *table, out, err, progress);
-    return written ? 0 : kCannotWrite;
+                              : writeDesigns(source, request, *table, out, err, progress, faulted);
+    return written ? 0 : (faulted ? kBadInput : kCannotWrite);
 }
 
 } // namespace marrowick::tool

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace marrowick::tool {
 
@@ -408,6 +409,40 @@ QString seriesName(const std::optional<ESeries>& series) {
     return series ? QString::fromLatin1(ESeriesName(*series).data()) : QString();
 }
 
+/// Where the columns of a table of `shape` are among those of a table of every column, in
+/// order: the fixed and loop columns, each part's (and its rounded value's), the exact (and the
+/// rounded) loop's, the fitted loop's, the noise's, the tolerance run's and the simulation's.
+QList<qsizetype> columnsOf(const TableShape& shape) {
+    constexpr qsizetype kLeading = 3 + std::size(kLoopColumns);
+    constexpr qsizetype kParts = std::size(kComponents);
+    const bool anySeries = !shape.series.isEmpty();
+    QList<qsizetype> columns;
+    for (qsizetype c = 0; c < kLeading; ++c)
+        columns << c;
+    for (qsizetype p = 0; p < kParts; ++p) {
+        if (!hasColumn(kComponents[p], shape.anyThird, shape.anyFourth))
+            continue;
+        columns << kLeading + 2 * p;
+        if (anySeries)
+            columns << kLeading + 2 * p + 1;
+    }
+    // Three exact, three rounded, six fitted, three noise, three boards, two simulated.
+    const qsizetype after = kLeading + 2 * kParts;
+    const auto span = [&](qsizetype from, qsizetype count) {
+        for (qsizetype c = from; c < from + count; ++c)
+            columns << c;
+    };
+    span(after, 3);
+    if (anySeries)
+        span(after + 3, 3);
+    span(after + 6, 6 + 3);
+    if (shape.anyMonteCarlo)
+        span(after + 15, 3);
+    if (shape.anySimulation)
+        span(after + 18, 2);
+    return columns;
+}
+
 TableShape shapeOf(bool anySecond, bool anyThird, std::optional<ESeries> rounding) {
     TableShape shape{anySecond, anyThird, {}, false, false, false};
     if (rounding)
@@ -506,6 +541,7 @@ TableWriter::TableWriter(const TableShape& shape)
         boxNames << simulated << simulated;
     }
     m_header = {names, boxNames};
+    m_columns = columnsOf(shape);
     m_widths = QList<qsizetype>(names.size(), 0);
     for (const QStringList& line : m_header)
         widen(line);
@@ -523,6 +559,26 @@ QByteArray TableWriter::measureAndKeep(const DesignReport& report, qsizetype ind
 
 QString TableWriter::rowOf(QByteArrayView kept) const {
     return line(QString::fromUtf8(kept).split(kUnitSeparator));
+}
+
+TableWriter TableWriter::EveryColumn() {
+    TableWriter every(TableShape{true, true, {ESeries::E24}, true, true, true});
+    every.m_widths.fill(0); // its rows' widths alone, for the table they are shown in
+    return every;
+}
+
+void TableWriter::includeColumns(const TableWriter& every) {
+    for (qsizetype c = 0; c < m_widths.size(); ++c)
+        m_widths[c] = std::max(m_widths[c], every.m_widths[m_columns[c]]);
+}
+
+QString TableWriter::rowOfEvery(QByteArrayView kept) const {
+    const QStringList every = QString::fromUtf8(kept).split(kUnitSeparator);
+    QStringList cells;
+    cells.reserve(m_columns.size());
+    for (const qsizetype c : m_columns)
+        cells << every[c];
+    return line(cells);
 }
 
 void TableWriter::include(const TableWriter& part) {

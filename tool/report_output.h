@@ -45,6 +45,14 @@ public:
     QByteArray measureAndKeep(const document::DesignReport& report, qsizetype index);
     /// The aligned row of a line measureAndKeep gave, without its line feed.
     QString rowOf(QByteArrayView kept) const;
+    /// A table of every column any list may have, measuring its rows' cells alone (not its
+    /// header's): the list's rows measured and kept before its columns are known.
+    static TableWriter EveryColumn();
+    /// Widens the columns to what `every`, an EveryColumn table, measured in them.
+    void includeColumns(const TableWriter& every);
+    /// The aligned row, in this table's columns, of a line an EveryColumn table's
+    /// measureAndKeep gave, without its line feed.
+    QString rowOfEvery(QByteArrayView kept) const;
     /// Widens the columns to what `part`, a copy that measured a part of the list, measured: the
     /// parts measured apart and taken in, in any order, are the list measured whole.
     void include(const TableWriter& part);
@@ -63,6 +71,7 @@ private:
     bool m_anySimulation;
     bool m_anyFourth;
     QList<QStringList> m_header;
+    QList<qsizetype> m_columns; ///< where its columns are among EveryColumn's
     QList<qsizetype> m_widths;
 };
 

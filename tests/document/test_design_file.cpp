@@ -6,6 +6,7 @@
 #include "document/design_file_writer.h"
 #include "document_fixture.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -418,6 +419,10 @@ private slots:
         QTest::newRow("a number beyond a double") << QByteArray("[{\"lock-time-ms\": 1e999}]");
         QTest::newRow("a leading zero") << QByteArray("[{\"lock-time-ms\": 00.1}]");
         QTest::newRow("nested too deep") << QByteArray(2000, '[') + QByteArray(2000, ']');
+        // The reader's buffer is 4 MiB: an entry crosses its end, and one is longer than it.
+        QTest::newRow("entries across the reader's buffer")
+            << "[{\"lock-time-ms\": 0.1}" + QByteArray(4 << 20, ' ') + ", {\"name\": \"" +
+                   QByteArray(5 << 20, 'n') + "\", \"bandwidth-khz\": 30}, 7]";
     }
     void readFromAFileAsParsedWhole() {
         QFETCH(QByteArray, text);
@@ -452,6 +457,47 @@ private slots:
         }
         const document::DesignEntry end = entries.next();
         QVERIFY(end.text.isEmpty() && end.value.isNull());
+    }
+
+    void aFileChangedAfterItsCheckIsNotReadOn_data() {
+        QTest::addColumn<QByteArray>("rewritten");
+        const QByteArray entry = "{\"lock-time-ms\": 0.1}";
+        QTest::newRow("cut short") << QByteArray("[" + entry + ", " + entry);
+        QTest::newRow("emptied") << QByteArray();
+        QTest::newRow("the same length, other designs")
+            << QByteArray("[" + entry + ", " + entry + ", {\"lock-time-ms\": 0.3}]");
+        QTest::newRow("longer") << QByteArray("[" + entry + ", " + entry + ", " + entry + "]");
+    }
+    void aFileChangedAfterItsCheckIsNotReadOn() {
+        QFETCH(QByteArray, rewritten);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("designs.json");
+        const QByteArray entry = "{\"lock-time-ms\": 0.1}";
+        const auto write = [&](const QByteArray& text) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(text), text.size());
+        };
+        write("[" + entry + ", " + entry + ", {\"lock-time-ms\": 0.2}]");
+        QString error;
+        const auto list = document::ReadDesignList(path, error);
+        QVERIFY2(list, qPrintable(error));
+        QCOMPARE(list->size(), 3);
+        auto entries = list->reader(); // made before the change, reading after it
+        write(rewritten);
+        // Another process's rewrite within the same clock tick is told by its time all the same.
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                    QFileDevice::FileModificationTime));
+        touched.close();
+        const QString changed = path + ": the file changed while it was read";
+        QString fault;
+        QVERIFY(!list->at(0, fault));
+        QCOMPARE(fault, changed);
+        const document::DesignEntry next = entries.next();
+        QVERIFY(next.text.isEmpty() && next.value.isNull());
+        QCOMPARE(entries.error(), changed);
     }
 };
 
