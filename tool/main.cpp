@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +69,10 @@ int givenDescriptor(int fd) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Fontconfig reads its configuration and its caches (a third of the program's start) when
+    // Qt first asks for a font, after its platform is loaded; begun here, the two overlap. The
+    // configuration is the one Qt would load, and it is loaded before Qt asks.
+    std::thread fontConfiguration([] { FcInit(); });
     const int out = givenDescriptor(STDOUT_FILENO);
     const int err = givenDescriptor(STDERR_FILENO);
     givenDescriptor(STDIN_FILENO);
@@ -81,6 +87,7 @@ int main(int argc, char* argv[]) {
     g_previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    fontConfiguration.join();
     QGuiApplication::setApplicationName(QStringLiteral("marrowick-design"));
 
     marrowick::tool::DescriptorDevice standardOutput(out);
