@@ -69,10 +69,6 @@ int givenDescriptor(int fd) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Fontconfig reads its configuration and its caches (a third of the program's start) when
-    // Qt first asks for a font, after its platform is loaded; begun here, the two overlap. The
-    // configuration is the one Qt would load, and it is loaded before Qt asks.
-    std::thread fontConfiguration([] { FcInit(); });
     const int out = givenDescriptor(STDOUT_FILENO);
     const int err = givenDescriptor(STDERR_FILENO);
     givenDescriptor(STDIN_FILENO);
@@ -85,6 +81,12 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
+    // Fontconfig reads its configuration and its caches (a third of the program's start) when
+    // Qt first asks for a font, after its platform is loaded; begun here, the two overlap. The
+    // configuration is the one Qt would load, and it is loaded before Qt asks. Not before: the
+    // files it opens must not take the numbers of closed standard streams, and the environment
+    // is not changed while it reads it.
+    std::thread fontConfiguration([] { FcInit(); });
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     fontConfiguration.join();
