@@ -36,23 +36,39 @@ const QPainterPath& glyphOutline(const QRawFont& font, quint32 glyph) {
 /// Fills the glyphs of `layout` drawn at `position` (in the painter's coordinates) with their
 /// points on whole device dots: a PDF writes a whole number in a few digits and any other in
 /// ten, and the glyphs' outlines are most of a figure's page (at the report's 300 dots per inch
-/// a dot is a printer's).
+/// a dot is a printer's). Each point is placed and rounded as it is added, without a copy of the
+/// glyph's path; a line or curve that rounds onto the point before it is left out (the same
+/// outline).
 void fillOnDots(QPainter& painter, const QTextLayout& layout, QPointF position) {
     const QTransform toDevice = painter.worldTransform();
+    const auto onDot = [&toDevice](QPointF point) {
+        const QPointF mapped = toDevice.map(point);
+        return QPointF(std::round(mapped.x()), std::round(mapped.y()));
+    };
     QPainterPath onDots;
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> places = run.positions();
         for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i) {
-            const QPainterPath glyph =
-                toDevice.map(glyphOutline(font, glyphs[i]).translated(position + places[i]));
-            onDots.addPath(glyph);
+            const QPainterPath& glyph = glyphOutline(font, glyphs[i]);
+            const QPointF at = position + places[i];
+            for (int e = 0; e < glyph.elementCount(); ++e) {
+                const QPainterPath::Element element = glyph.elementAt(e);
+                const QPointF point = onDot(QPointF(element.x, element.y) + at);
+                if (element.isMoveTo()) {
+                    onDots.moveTo(point);
+                } else if (element.isLineTo()) {
+                    onDots.lineTo(point);
+                } else if (element.isCurveTo() && e + 2 < glyph.elementCount()) {
+                    const QPainterPath::Element second = glyph.elementAt(e + 1);
+                    const QPainterPath::Element end = glyph.elementAt(e + 2);
+                    onDots.cubicTo(point, onDot(QPointF(second.x, second.y) + at),
+                                   onDot(QPointF(end.x, end.y) + at));
+                    e += 2;
+                }
+            }
         }
-    }
-    for (int i = 0; i < onDots.elementCount(); ++i) {
-        const QPainterPath::Element point = onDots.elementAt(i);
-        onDots.setElementPositionAt(i, std::round(point.x), std::round(point.y));
     }
     const QColor colour = painter.pen().color();
     painter.save();

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -79,8 +81,15 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_previousHandler = qInstallMessageHandler(withoutRuntimeFolderWarning);
+    // Fontconfig reads its configuration and its caches (a third of the program's start) when
+    // Qt first asks for a font, after its platform is loaded; begun here, the two overlap. The
+    // configuration is the one Qt would load, and it is loaded before Qt asks. Not before: the
+    // files it opens must not take the numbers of closed standard streams, and the environment
+    // is not changed while it reads it.
+    std::thread fontConfiguration([] { FcInit(); });
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(g_previousHandler);
+    fontConfiguration.join();
     QGuiApplication::setApplicationName(QStringLiteral("marrowick-design"));
 
     marrowick::tool::DescriptorDevice standardOutput(out);

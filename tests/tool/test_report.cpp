@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <zlib.h>
 
 namespace marrowick::testing {
 
@@ -127,6 +128,27 @@ bool writeFile(const QString& path, const QByteArray& content) {
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// `data` deflated in one call by a stream deflateInit_ set up at `level` (as Qt's PDF writer
+/// sets up its own), or deflateInit2_ where `direct` (zlib's own settings for that level).
+QByteArray deflated(const QByteArray& data, int level, bool direct) {
+    z_stream stream{};
+    const int setUp = direct ? deflateInit2_(&stream, level, Z_DEFLATED, MAX_WBITS, 8,
+                                             Z_DEFAULT_STRATEGY, ZLIB_VERSION, int(sizeof stream))
+                             : deflateInit(&stream, level);
+    if (setUp != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): zlib's input is not const
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 class ToolReportTest : public QObject {
@@ -300,6 +322,37 @@ private slots:
                  before);
         if (!missingFolder)
             QCOMPARE(contentOf(pdf), QByteArray("the old report"));
+    }
+
+    // Qt's PDF writer asks zlib for its default level; the report's programs give it level 4,
+    // and a caller that names a level keeps it.
+    void pdfStreamsDeflatedFaster_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("notUsed");
+        QTest::newRow("the writer's default") << int(Z_DEFAULT_COMPRESSION) << 4 << 6;
+        QTest::newRow("a level named") << 9 << 9 << 4;
+    }
+
+    void pdfStreamsDeflatedFaster() {
+        QFETCH(int, asked);
+        QFETCH(int, used);
+        QFETCH(int, notUsed);
+        QByteArray page;
+        for (int i = 0; i < 4000; ++i)
+            page += QByteArray::number(1200 + (i * 37) % 97) + ' ' +
+                    QByteArray::number(230 + (i * 11) % 29) + " l\n";
+        const QByteArray stream = deflated(page, asked, false);
+        QVERIFY(!stream.isEmpty());
+        QCOMPARE(stream, deflated(page, used, true));
+        QVERIFY(stream != deflated(page, notUsed, true));
+        QByteArray back(page.size(), '\0');
+        uLongf backSize = uLongf(back.size());
+        QCOMPARE(uncompress(reinterpret_cast<Bytef*>(back.data()), &backSize,
+                            reinterpret_cast<const Bytef*>(stream.constData()),
+                            uLong(stream.size())),
+                 Z_OK);
+        QCOMPARE(back, page);
     }
 
     void windowsWriteReplacesOnlyOnSuccess() {
