@@ -104,7 +104,8 @@ struct Ran {
 template <typename State, typename Visit>
 Ran firstPass(const MonteCarloRequest& request, const Analyse& analyse,
               tbb::enumerable_thread_specific<State>& states, const Visit& visit,
-              const std::function<void(std::size_t)>& progress, const std::atomic<bool>* cancel) {
+              const std::function<void(std::size_t)>& progress, const std::atomic<bool>* cancel,
+              std::size_t passes = 1) {
     const std::size_t chunks = (request.trials + kChunkTrials - 1) / kChunkTrials;
     Ran ran{std::vector<std::size_t>(chunks, 0)};
     std::atomic<std::size_t> count = 0;
@@ -126,24 +127,40 @@ Ran firstPass(const MonteCarloRequest& request, const Analyse& analyse,
                           }
                           const std::size_t total = count += now;
                           if (progress)
-                              progress(total);
+                              progress(total / passes);
                       });
     return ran;
 }
 
-/// A later pass over the trials the first ran, drawn again by their index.
+bool isCancelled(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+/// A later pass, the `pass`th of three, over the trials the first ran, drawn again by their
+/// index; false when cancelled before its end.
 template <typename State, typename Visit>
-void laterPass(const MonteCarloRequest& request, const Analyse& analyse, const Ran& ran,
-               tbb::enumerable_thread_specific<State>& states, const Visit& visit) {
+bool laterPass(const MonteCarloRequest& request, const Analyse& analyse, const Ran& ran,
+               tbb::enumerable_thread_specific<State>& states, const Visit& visit, std::size_t pass,
+               const std::function<void(std::size_t)>& progress, const std::atomic<bool>* cancel) {
+    const std::size_t before = pass * ran.total();
+    std::atomic<std::size_t> count = 0;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ran.inChunk.size()),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           State& state = states.local();
+                          std::size_t now = 0;
                           for (std::size_t chunk = range.begin(); chunk != range.end(); ++chunk) {
+                              if (isCancelled(cancel))
+                                  return;
                               const std::size_t first = chunk * kChunkTrials;
                               for (std::size_t i = first; i != first + ran.inChunk[chunk]; ++i)
                                   visit(state, trialFigures(request, analyse, i));
+                              now += ran.inChunk[chunk];
                           }
+                          const std::size_t total = count += now;
+                          if (progress)
+                              progress((before + total) / 3);
                       });
+    return !isCancelled(cancel);
 }
 
 /// Every trial's figures kept and sorted.
@@ -169,6 +186,7 @@ MonteCarloResult keptRun(const MonteCarloRequest& request, const Analyse& analys
 
     MonteCarloResult result;
     result.trials = kept.size();
+    result.cancelled = result.trials < request.trials;
     for (std::size_t f = 0; f < kFields.size(); ++f) {
         std::vector<double> values = present(kept, kFields[f]);
         if (f == kMarginField)
@@ -200,13 +218,20 @@ MonteCarloResult passesRun(const MonteCarloRequest& request, const Analyse& anal
                     state.spans[i].Add(*(f.*kFields[i]));
             state.good += isGood(f, request) ? 1 : 0;
         },
-        progress, cancel);
+        progress, cancel, 3);
     Spans all;
     first.combine_each([&](const Spans& state) {
         for (std::size_t i = 0; i < kFields.size(); ++i)
             all.spans[i].Merge(state.spans[i]);
         all.good += state.good;
     });
+    // Cancelled, the run has the yield of the boards it ran, not their percentiles.
+    MonteCarloResult result;
+    result.trials = ran.total();
+    result.yield = result.trials == 0 ? 0 : double(all.good) / double(result.trials);
+    result.cancelled = true;
+    if (isCancelled(cancel))
+        return result;
 
     // The second pass counts each figure in its fine bins, and the margins and lock times in
     // the histograms' bins.
@@ -231,12 +256,17 @@ MonteCarloResult passesRun(const MonteCarloRequest& request, const Analyse& anal
             ++histogram.counts[HistogramBin(histogram, *value)];
     };
     tbb::enumerable_thread_specific<Counts> second(empty);
-    laterPass(request, analyse, ran, second, [&](Counts& state, const TrialFigures& f) {
-        for (std::size_t i = 0; i < kFields.size(); ++i)
-            count(state.fine[i], f.*kFields[i]);
-        count(state.margin, f.phaseMarginDeg);
-        count(state.lock, f.lockTimeS);
-    });
+    const bool secondDone = laterPass(
+        request, analyse, ran, second,
+        [&](Counts& state, const TrialFigures& f) {
+            for (std::size_t i = 0; i < kFields.size(); ++i)
+                count(state.fine[i], f.*kFields[i]);
+            count(state.margin, f.phaseMarginDeg);
+            count(state.lock, f.lockTimeS);
+        },
+        1, progress, cancel);
+    if (!secondDone)
+        return result;
     Counts counted = empty;
     const auto add = [](Histogram& to, const Histogram& from) {
         for (std::size_t bin = 0; bin < to.counts.size(); ++bin)
@@ -254,26 +284,29 @@ MonteCarloResult passesRun(const MonteCarloRequest& request, const Analyse& anal
     // The third keeps the values of the bins the percentiles fall in.
     using Kept = std::array<std::vector<double>, 4>;
     tbb::enumerable_thread_specific<Kept> third;
-    laterPass(request, analyse, ran, third, [&](Kept& state, const TrialFigures& f) {
-        for (std::size_t i = 0; i < kFields.size(); ++i) {
-            const std::optional<double>& value = f.*kFields[i];
-            if (value && std::isfinite(*value) && figures[i].Wanted(*value))
-                state[i].push_back(*value);
-        }
-    });
+    const bool thirdDone = laterPass(
+        request, analyse, ran, third,
+        [&](Kept& state, const TrialFigures& f) {
+            for (std::size_t i = 0; i < kFields.size(); ++i) {
+                const std::optional<double>& value = f.*kFields[i];
+                if (value && std::isfinite(*value) && figures[i].Wanted(*value))
+                    state[i].push_back(*value);
+            }
+        },
+        2, progress, cancel);
+    if (!thirdDone)
+        return result;
     Kept kept;
     third.combine_each([&](const Kept& state) {
         for (std::size_t i = 0; i < kFields.size(); ++i)
             kept[i].insert(kept[i].end(), state[i].begin(), state[i].end());
     });
 
-    MonteCarloResult result;
-    result.trials = ran.total();
     for (std::size_t i = 0; i < kFields.size(); ++i)
         result.*kResultFields[i] = figures[i].Result(std::move(kept[i]));
     result.phaseMarginHistogram = std::move(counted.margin);
     result.lockTimeHistogram = std::move(counted.lock);
-    result.yield = result.trials == 0 ? 0 : double(all.good) / double(result.trials);
+    result.cancelled = false;
     return result;
 }
 

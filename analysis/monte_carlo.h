@@ -48,6 +48,10 @@ using Percentiles = std::optional<std::array<double, 3>>;
 
 struct MonteCarloResult {
     std::size_t trials = 0; ///< run; fewer than asked when cancelled
+    /// Stopped by `cancel` before its figures were complete. A run of no more than
+    /// MonteCarloRequest::keptTrialsLimit boards still has every figure of the boards it ran; a
+    /// longer one only their yield (its percentiles need passes it did not finish).
+    bool cancelled = false;
     std::uint64_t seed = 0;
     Percentiles crossoverHz, phaseMarginDeg, bandwidth3dBHz, lockTimeS;
     /// The share of boards that lock within `lockTimeLimitS` and peak at most `peakingLimitDb`,
@@ -74,9 +78,9 @@ struct MonteCarloRequest {
 };
 
 /// Runs the trials on every core. `analyse` is called from many threads at once. `progress`, if
-/// given, is told the trials done now and then, from any thread; a true `cancel` stops the run
-/// between trials, and the result covers the trials done. `progress` and `cancel` see the first
-/// pass; a run beyond `keptTrialsLimit` then draws the trials it ran twice more.
+/// given, is told the trials done now and then, from any thread: a run beyond `keptTrialsLimit`
+/// draws its trials three times, and tells each pass's as a third of them. A true `cancel` stops
+/// the run between trials, in any pass, and the result covers the trials done.
 MonteCarloResult RunMonteCarlo(const MonteCarloRequest& request,
                                const std::function<TrialFigures(const Board&)>& analyse,
                                const std::function<void(std::size_t)>& progress = {},

@@ -423,7 +423,7 @@ void DesignDocument::ToleranceRunFinished() {
     // A cancelled run has fewer boards than were asked for: it is no run of these inputs.
     if (!m_toleranceRun.key.isEmpty() && result) {
         const auto input = m_window.CalculatedDesignInput();
-        if (input && result->trials == input->analysis.monteCarloTrials)
+        if (input && !result->cancelled && result->trials == input->analysis.monteCarloTrials)
             m_toleranceRun.run = *result;
     }
 }

@@ -270,8 +270,9 @@ void TolerancePage::ShowProgress() {
 
 void TolerancePage::Finish(analysis::MonteCarloResult result) {
     m_result = std::move(result);
-    const bool cancelled = m_result->trials < m_asked;
-    m_progress->setValue(cancelled ? int(100 * m_result->trials / m_asked) : 100);
+    const bool cancelled = m_result->cancelled;
+    if (!cancelled)
+        m_progress->setValue(100);
     EnableRun();
     m_cancel->setEnabled(false);
     const QString yield = QString::number(100 * m_result->yield, 'f', 1);
@@ -292,10 +293,12 @@ void TolerancePage::Finish(analysis::MonteCarloResult result) {
                   .arg(m_result->trials)
                   .arg(threshold)
                   .arg(peaking);
-    m_state->setText(
-        cancelled
-            ? tr("Cancelled after %1 of %2 boards. ").arg(m_result->trials).arg(m_asked) + summary
-            : summary);
+    // A long run cancelled in its later passes ran every board, but has no percentiles.
+    const QString stopped =
+        m_result->trials < m_asked
+            ? tr("Cancelled after %1 of %2 boards. ").arg(m_result->trials).arg(m_asked)
+            : tr("Cancelled before the boards' percentiles were found. ");
+    m_state->setText(cancelled ? stopped + summary : summary);
     ShowResult();
     emit finished();
 }

@@ -204,10 +204,12 @@ private slots:
         request.fitted = oneFaradBoard();
         request.trials = 200000;
         std::atomic<bool> cancel = false;
+        std::atomic<std::size_t> drawn = 0;
         std::size_t told = 0;
         const MonteCarloResult result = RunMonteCarlo(
             request,
-            [](const Board&) {
+            [&](const Board&) {
+                ++drawn;
                 return TrialFigures{1.0, 45.0, 1.0, 1.0, std::nullopt};
             },
             [&](std::size_t done) {
@@ -219,6 +221,58 @@ private slots:
         QVERIFY(result.trials >= 1000);
         QVERIFY(result.trials < request.trials);
         QVERIFY(told > 0);
+        // The boards done are not drawn again: a cancelled run of this length keeps its yield.
+        QVERIFY(result.cancelled);
+        QCOMPARE(drawn.load(), result.trials);
+        QCOMPARE(result.yield, 1.0);
+        QVERIFY(!result.phaseMarginDeg);
+    }
+
+    void cancelStopsTheLaterPasses_data() {
+        QTest::addColumn<std::size_t>("cancelAt"); // trials drawn; 0: never
+        QTest::newRow("in the second pass") << std::size_t(1500);
+        QTest::newRow("in the third pass") << std::size_t(2500);
+        QTest::newRow("not cancelled") << std::size_t(0);
+    }
+
+    void cancelStopsTheLaterPasses() {
+        QFETCH(std::size_t, cancelAt);
+        MonteCarloRequest request;
+        request.fitted = oneFaradBoard();
+        request.trials = 1000;
+        request.keptTrialsLimit = 100;
+        request.marginThresholdDeg = 40; // about half the boards' margins, 39 to 41 degrees
+        std::atomic<bool> cancel = false;
+        std::atomic<std::size_t> drawn = 0;
+        std::atomic<std::size_t> told = 0;
+        const MonteCarloResult result = RunMonteCarlo(
+            request,
+            [&](const Board& b) {
+                if (++drawn == cancelAt)
+                    cancel = true;
+                return TrialFigures{1.0, 40 + 100 * (b.parts.r2 - 1), 1.0, 1.0, std::nullopt};
+            },
+            [&](std::size_t done) {
+                std::size_t seen = told;
+                while (done > seen && !told.compare_exchange_weak(seen, done)) {
+                }
+            },
+            &cancel);
+        // Every board of the first pass ran, and its yield stands.
+        QCOMPARE(result.trials, request.trials);
+        QVERIFY(result.yield > 0 && result.yield < 1);
+        QCOMPARE(result.cancelled, cancelAt > 0);
+        QCOMPARE(result.phaseMarginDeg.has_value(), cancelAt == 0);
+        if (cancelAt > 0) {
+            // Stopped within the chunks under way, not at the passes' end.
+            QVERIFY2(drawn < cancelAt + std::size_t(64 * 16),
+                     qPrintable(QString::number(drawn.load())));
+            QVERIFY(told < request.trials);
+        } else {
+            // The three passes tell their progress as thirds of the run.
+            QCOMPARE(drawn.load(), 3 * request.trials);
+            QCOMPARE(told.load(), request.trials);
+        }
     }
 };
 
