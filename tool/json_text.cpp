@@ -1,0 +1,233 @@
+// Qt 6.4's JSON writer's rules, taken from what it writes: every member in the order of its
+// key; a whole double of at most 2^53 in plain digits, any other double in the shorter of its
+// plain and exponent forms (the plain one on a tie) with the fewest digits that read back the
+// same; "-0" as "0"; in strings '"', '\\' and the controls escaped (\b \f \n \r \t by name, the
+// rest as \u00xx), a lone surrogate as \uxxxx, everything else as UTF-8.
+#include "tool/json_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+
+namespace marrowick::tool {
+
+namespace {
+
+char hexDigit(unsigned value) {
+    return "0123456789abcdef"[value & 0xf];
+}
+
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x800) {
+        out += char(0xc0 | (code >> 6));
+    } else if (code < 0x10000) {
+        out += char(0xe0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3f));
+    } else {
+        out += char(0xf0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3f));
+        out += char(0x80 | ((code >> 6) & 0x3f));
+    }
+    out += char(0x80 | (code & 0x3f));
+}
+
+/// Whether `text` is printable ASCII without a quote or a backslash: written as it is.
+bool plainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+}
+
+void indent(QByteArray& out, int depth) {
+    out.append(4 * qsizetype(depth), ' ');
+}
+
+} // namespace
+
+std::string JsonNumber(double value) {
+    if (!std::isfinite(value))
+        return "null";
+    std::array<char, 32> buffer{};
+    constexpr double kLargestWhole = 9007199254740992.0; // 2^53
+    if (std::fabs(value) <= kLargestWhole && std::trunc(value) == value) {
+        const auto end = std::to_chars(buffer.begin(), buffer.end(), static_cast<long long>(value));
+        return {buffer.begin(), end.ptr};
+    }
+    const auto end =
+        std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::scientific);
+    const std::string_view scientific(buffer.begin(), std::size_t(end.ptr - buffer.begin()));
+    const bool negative = scientific.front() == '-';
+    const std::size_t e = scientific.find('e');
+    const std::string_view mantissa = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    const int exponent = std::atoi(scientific.substr(e + 1).data());
+    std::string digits;
+    for (const char c : mantissa)
+        if (c != '.')
+            digits += c;
+    const int count = int(digits.size());
+    const int point = exponent + 1; // digits before the decimal point
+    const int exponentForm = count + (count > 1 ? 1 : 0) + 2 + (std::abs(exponent) >= 100 ? 3 : 2);
+    const int plainForm = point <= 0 ? 2 - point + count : (count > point ? count + 1 : point);
+    std::string text = negative ? "-" : "";
+    if (plainForm > exponentForm)
+        return text.append(scientific.substr(negative ? 1 : 0));
+    if (point <= 0)
+        text.append("0.").append(std::size_t(-point), '0').append(digits);
+    else if (count > point)
+        text.append(digits, 0, std::size_t(point)).append(".").append(digits, std::size_t(point));
+    else
+        text.append(digits).append(std::size_t(point - count), '0');
+    return text;
+}
+
+std::string JsonEscaped(const QString& text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    const auto* c = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = c + text.size();
+    while (c != end) {
+        const char16_t u = *c++;
+        if (u >= 0x80) {
+            const bool high = u >= 0xd800 && u < 0xdc00;
+            if (high && c != end && *c >= 0xdc00 && *c < 0xe000) {
+                appendUtf8(out, 0x10000 + ((char32_t(u) - 0xd800) << 10) + (*c++ - 0xdc00));
+            } else if (u >= 0xd800 && u < 0xe000) {
+                out += "\\u";
+                for (const int shift : {12, 8, 4, 0})
+                    out += hexDigit(unsigned(u) >> shift);
+            } else {
+                appendUtf8(out, u);
+            }
+            continue;
+        }
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            out += char(u);
+            continue;
+        }
+        out += '\\';
+        switch (u) {
+        case '"':
+        case '\\':
+            out += char(u);
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        default:
+            out += "u00";
+            out += hexDigit(unsigned(u) >> 4);
+            out += hexDigit(u);
+        }
+    }
+    return out;
+}
+
+JsonText::JsonText(double value)
+    : m_text(JsonNumber(value)) {}
+
+JsonText::JsonText(qint64 value) {
+    std::array<char, 24> buffer{};
+    const auto end = std::to_chars(buffer.begin(), buffer.end(), value);
+    m_text.assign(buffer.begin(), end.ptr);
+}
+
+JsonText::JsonText(bool value)
+    : m_text(value ? "true" : "false") {}
+
+JsonText::JsonText(const QString& text)
+    : m_text('"' + JsonEscaped(text) + '"') {}
+
+JsonText::JsonText(std::string_view text) {
+    if (plainAscii(text))
+        m_text.assign(1, '"').append(text).append(1, '"');
+    else
+        m_text = '"' + JsonEscaped(QString::fromUtf8(text.data(), qsizetype(text.size()))) + '"';
+}
+
+JsonText JsonText::Object(std::initializer_list<Member> members) {
+    JsonText object;
+    object.m_kind = Kind::Object;
+    object.m_children.reserve(members.size());
+    for (const Member& member : members)
+        object.insert(member.first, member.second);
+    return object;
+}
+
+JsonText JsonText::Array(std::initializer_list<JsonText> elements) {
+    JsonText array;
+    array.m_kind = Kind::Array;
+    array.m_children.assign(elements.begin(), elements.end());
+    return array;
+}
+
+JsonText& JsonText::insert(std::string_view key, JsonText value) {
+    value.m_key = plainAscii(key)
+                      ? std::string(key)
+                      : JsonEscaped(QString::fromUtf8(key.data(), qsizetype(key.size())));
+    m_children.push_back(std::move(value));
+    return *this;
+}
+
+JsonText& JsonText::insert(const QString& key, JsonText value) {
+    value.m_key = JsonEscaped(key);
+    m_children.push_back(std::move(value));
+    return *this;
+}
+
+JsonText& JsonText::append(JsonText value) {
+    m_children.push_back(std::move(value));
+    return *this;
+}
+
+void JsonText::writeTo(QByteArray& out, int depth) const {
+    if (m_kind == Kind::Scalar) {
+        out.append(m_text.data(), qsizetype(m_text.size()));
+        return;
+    }
+    const bool object = m_kind == Kind::Object;
+    std::vector<std::size_t> order(m_children.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    if (object) {
+        // By key, as QJsonObject keeps them (the keys are ASCII, so bytes order them as its
+        // UTF-16 does); of a key inserted twice the last stands.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return m_children[a].m_key < m_children[b].m_key;
+        });
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (i + 1 == order.size() ||
+                m_children[order[i]].m_key != m_children[order[i + 1]].m_key)
+                kept.push_back(order[i]);
+        order.swap(kept);
+    }
+    out += object ? "{\n" : "[\n";
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const JsonText& child = m_children[order[i]];
+        indent(out, depth + 1);
+        if (object) {
+            out += '"';
+            out.append(child.m_key.data(), qsizetype(child.m_key.size()));
+            out += "\": ";
+        }
+        child.writeTo(out, depth + 1);
+        out += i + 1 == order.size() ? "\n" : ",\n";
+    }
+    indent(out, depth);
+    out += object ? '}' : ']';
+}
+
+} // namespace marrowick::tool
