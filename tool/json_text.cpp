@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <numeric>
 
 namespace marrowick::tool {
 
@@ -178,13 +177,24 @@ JsonText& JsonText::insert(std::string_view key, JsonText value) {
     value.m_key = plainAscii(key)
                       ? std::string(key)
                       : JsonEscaped(QString::fromUtf8(key.data(), qsizetype(key.size())));
-    m_children.push_back(std::move(value));
-    return *this;
+    return placed(std::move(value));
 }
 
 JsonText& JsonText::insert(const QString& key, JsonText value) {
     value.m_key = JsonEscaped(key);
-    m_children.push_back(std::move(value));
+    return placed(std::move(value));
+}
+
+JsonText& JsonText::placed(JsonText member) {
+    // Kept in the order of the keys, as QJsonObject keeps them (the keys are ASCII, so bytes
+    // order them as its UTF-16 does); a key inserted again replaces its value.
+    const auto at = std::lower_bound(
+        m_children.begin(), m_children.end(), member.m_key,
+        [](const JsonText& child, const std::string& key) { return child.m_key < key; });
+    if (at != m_children.end() && at->m_key == member.m_key)
+        *at = std::move(member);
+    else
+        m_children.insert(at, std::move(member));
     return *this;
 }
 
@@ -199,24 +209,9 @@ void JsonText::writeTo(QByteArray& out, int depth) const {
         return;
     }
     const bool object = m_kind == Kind::Object;
-    std::vector<std::size_t> order(m_children.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    if (object) {
-        // By key, as QJsonObject keeps them (the keys are ASCII, so bytes order them as its
-        // UTF-16 does); of a key inserted twice the last stands.
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return m_children[a].m_key < m_children[b].m_key;
-        });
-        std::vector<std::size_t> kept;
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (i + 1 == order.size() ||
-                m_children[order[i]].m_key != m_children[order[i + 1]].m_key)
-                kept.push_back(order[i]);
-        order.swap(kept);
-    }
     out += object ? "{\n" : "[\n";
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const JsonText& child = m_children[order[i]];
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const JsonText& child = m_children[i];
         indent(out, depth + 1);
         if (object) {
             out += '"';
@@ -224,7 +219,7 @@ void JsonText::writeTo(QByteArray& out, int depth) const {
             out += "\": ";
         }
         child.writeTo(out, depth + 1);
-        out += i + 1 == order.size() ? "\n" : ",\n";
+        out += i + 1 == m_children.size() ? "\n" : ",\n";
     }
     indent(out, depth);
     out += object ? '}' : ']';

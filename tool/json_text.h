@@ -54,6 +54,8 @@ public:
     void writeTo(QByteArray& out, int depth) const;
 
 private:
+    JsonText& placed(JsonText member);
+
     enum class Kind { Scalar, Object, Array };
     Kind m_kind = Kind::Scalar;
     std::string m_key;                ///< as a member of an object, escaped

@@ -697,10 +697,11 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     for (const BoxText& result : report.outcome.results)
         boxes.insert(std::string_view(result.box), result.text);
 
-    JsonText object = JsonText::Object({{"inputs", std::move(inputs)},
-                                        {"boxes", std::move(boxes)},
-                                        {"design", designJson(report.design)},
-                                        {"analysis", analysisJson(report.exact, pfd)}});
+    JsonText object = JsonText::Object();
+    object.insert("inputs", std::move(inputs));
+    object.insert("boxes", std::move(boxes));
+    object.insert("design", designJson(report.design));
+    object.insert("analysis", analysisJson(report.exact, pfd));
     if (!report.input.name.isEmpty())
         object.insert(kNameOption, report.input.name);
     if (report.series) {
@@ -712,9 +713,10 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
     if (report.analysis) {
         object.insert("checks", checksJson(report.analysis->report.checks));
         object.insert("requirements", requirementsJson(report));
-        object.insert("band_ends",
-                      JsonText::Object({{"start", bandEndJson(report.analysis->report.start, pfd)},
-                                        {"stop", bandEndJson(report.analysis->report.stop, pfd)}}));
+        JsonText ends = JsonText::Object();
+        ends.insert("start", bandEndJson(report.analysis->report.start, pfd));
+        ends.insert("stop", bandEndJson(report.analysis->report.stop, pfd));
+        object.insert("band_ends", std::move(ends));
     }
     if (report.monteCarlo)
         object.insert("monte_carlo",
