@@ -45,40 +45,50 @@ void indent(QByteArray& out, int depth) {
 
 } // namespace
 
-std::string JsonNumber(double value) {
+char* WriteJsonNumber(double value, char* out) {
     if (!std::isfinite(value))
-        return "null";
-    std::array<char, 32> buffer{};
+        return std::copy_n("null", 4, out);
     constexpr double kLargestWhole = 9007199254740992.0; // 2^53
-    if (std::fabs(value) <= kLargestWhole && std::trunc(value) == value) {
-        const auto end = std::to_chars(buffer.begin(), buffer.end(), static_cast<long long>(value));
-        return {buffer.begin(), end.ptr};
-    }
-    const auto end =
-        std::to_chars(buffer.begin(), buffer.end(), value, std::chars_format::scientific);
-    const std::string_view scientific(buffer.begin(), std::size_t(end.ptr - buffer.begin()));
-    const bool negative = scientific.front() == '-';
-    const std::size_t e = scientific.find('e');
-    const std::string_view mantissa = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
-    const int exponent = std::atoi(scientific.substr(e + 1).data());
-    std::string digits;
-    for (const char c : mantissa)
-        if (c != '.')
-            digits += c;
-    const int count = int(digits.size());
+    if (std::fabs(value) <= kLargestWhole && std::trunc(value) == value)
+        return std::to_chars(out, out + kLongestJsonNumber, static_cast<long long>(value)).ptr;
+    std::array<char, kLongestJsonNumber> scientific{};
+    const char* const end =
+        std::to_chars(scientific.begin(), scientific.end(), value, std::chars_format::scientific)
+            .ptr;
+    const char* c = scientific.begin();
+    if (*c == '-')
+        *out++ = *c++;
+    const char* const e = std::find(c, end, 'e');
+    std::array<char, kLongestJsonNumber> digits{};
+    int count = 0;
+    for (const char* d = c; d != e; ++d)
+        if (*d != '.')
+            digits[std::size_t(count++)] = *d;
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
     const int point = exponent + 1; // digits before the decimal point
     const int exponentForm = count + (count > 1 ? 1 : 0) + 2 + (std::abs(exponent) >= 100 ? 3 : 2);
     const int plainForm = point <= 0 ? 2 - point + count : (count > point ? count + 1 : point);
-    std::string text = negative ? "-" : "";
     if (plainForm > exponentForm)
-        return text.append(scientific.substr(negative ? 1 : 0));
-    if (point <= 0)
-        text.append("0.").append(std::size_t(-point), '0').append(digits);
-    else if (count > point)
-        text.append(digits, 0, std::size_t(point)).append(".").append(digits, std::size_t(point));
-    else
-        text.append(digits).append(std::size_t(point - count), '0');
-    return text;
+        return std::copy(c, end, out);
+    const char* const first = digits.data();
+    if (point <= 0) {
+        out = std::copy_n("0.", 2, out);
+        out = std::fill_n(out, -point, '0');
+        return std::copy_n(first, count, out);
+    }
+    if (count > point) {
+        out = std::copy_n(first, point, out);
+        *out++ = '.';
+        return std::copy(first + point, first + count, out);
+    }
+    out = std::copy_n(first, count, out);
+    return std::fill_n(out, point - count, '0');
+}
+
+std::string JsonNumber(double value) {
+    std::array<char, kLongestJsonNumber> text{};
+    return {text.data(), WriteJsonNumber(value, text.data())};
 }
 
 std::string JsonEscaped(const QString& text) {
@@ -136,21 +146,24 @@ std::string JsonEscaped(const QString& text) {
 }
 
 JsonText::JsonText(double value)
-    : m_text(JsonNumber(value)) {}
+    : m_scalarSize(std::uint8_t(WriteJsonNumber(value, m_scalar.data()) - m_scalar.data())) {}
 
-JsonText::JsonText(qint64 value) {
-    std::array<char, 24> buffer{};
-    const auto end = std::to_chars(buffer.begin(), buffer.end(), value);
-    m_text.assign(buffer.begin(), end.ptr);
-}
+JsonText::JsonText(qint64 value)
+    : m_scalarSize(std::uint8_t(
+          std::to_chars(m_scalar.data(), m_scalar.data() + m_scalar.size(), value).ptr -
+          m_scalar.data())) {}
 
 JsonText::JsonText(bool value)
-    : m_text(value ? "true" : "false") {}
+    : m_scalarSize(value ? 4 : 5) {
+    std::copy_n(value ? "true" : "false", m_scalarSize, m_scalar.data());
+}
 
 JsonText::JsonText(const QString& text)
-    : m_text('"' + JsonEscaped(text) + '"') {}
+    : m_kind(Kind::Text)
+    , m_text('"' + JsonEscaped(text) + '"') {}
 
-JsonText::JsonText(std::string_view text) {
+JsonText::JsonText(std::string_view text)
+    : m_kind(Kind::Text) {
     if (plainAscii(text))
         m_text.assign(1, '"').append(text).append(1, '"');
     else
@@ -204,8 +217,12 @@ JsonText& JsonText::append(JsonText value) {
 }
 
 void JsonText::writeTo(QByteArray& out, int depth) const {
-    if (m_kind == Kind::Scalar) {
+    if (m_kind == Kind::Text) {
         out.append(m_text.data(), qsizetype(m_text.size()));
+        return;
+    }
+    if (m_kind == Kind::Scalar) {
+        out.append(m_scalar.data(), m_scalarSize);
         return;
     }
     const bool object = m_kind == Kind::Object;

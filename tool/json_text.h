@@ -8,7 +8,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@
 #include <vector>
 
 namespace marrowick::tool {
+
+/// Room for any number JsonText writes: "-2.2250738585072014e-308" and a 64-bit integer fit.
+inline constexpr std::size_t kLongestJsonNumber = 32;
 
 class JsonText {
 public:
@@ -56,10 +61,13 @@ public:
 private:
     JsonText& placed(JsonText member);
 
-    enum class Kind { Scalar, Object, Array };
+    enum class Kind { Scalar, Text, Object, Array };
     Kind m_kind = Kind::Scalar;
+    /// A number's, a bool's or null's text, without an allocation.
+    std::array<char, kLongestJsonNumber> m_scalar{'n', 'u', 'l', 'l'};
+    std::uint8_t m_scalarSize = 4;
     std::string m_key;                ///< as a member of an object, escaped
-    std::string m_text = "null";      ///< a scalar's text
+    std::string m_text;               ///< a string's text, quoted and escaped
     std::vector<JsonText> m_children; ///< the members or elements
 };
 
@@ -67,6 +75,8 @@ private:
 /// QLocale::FloatingPointShortest), but a whole number up to 2^53 in full, and "null" where the
 /// value is not finite.
 std::string JsonNumber(double value);
+/// JsonNumber written at `out`, which has room for kLongestJsonNumber characters; the end.
+char* WriteJsonNumber(double value, char* out);
 /// `text` escaped as QJsonDocument escapes a string, without the quotes.
 std::string JsonEscaped(const QString& text);
 
