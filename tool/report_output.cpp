@@ -6,11 +6,9 @@
 #include "design/constants.h"
 #include "design/format_result.h"
 #include "design/plain_number.h"
+#include "tool/json_text.h"
 #include "tool/terminal_text.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QStringList>
 
 #include <algorithm>
@@ -149,36 +147,37 @@ void addSimulationCells(QStringList& row, const DesignReport& report) {
 }
 
 /// A figure that may be missing: null then.
-QJsonValue optionalJson(const std::optional<double>& value) {
-    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+JsonText optionalJson(const std::optional<double>& value) {
+    return value ? JsonText(*value) : JsonText();
 }
 
 /// The real lock time, always (null where the loop does not settle), and the sampled loop for
 /// the phase-frequency detector (null where it cannot be worked out).
-void insertTimeFigures(QJsonObject& object, const analysis::LoopFigures& figures, bool pfd) {
+void insertTimeFigures(JsonText& object, const analysis::LoopFigures& figures, bool pfd) {
     object.insert("lock_time_s", optionalJson(figures.lockTimeS));
     if (!pfd)
         return;
     if (!figures.sampled) {
-        object.insert("sampled", QJsonValue::Null);
+        object.insert("sampled", JsonText());
         return;
     }
-    object.insert("sampled",
-                  QJsonObject{{"stable", figures.sampled->stable},
-                              {"max_pole_magnitude", figures.sampled->maxPoleMagnitude},
-                              {"phase_margin_deg", optionalJson(figures.sampled->phaseMarginDeg)}});
+    object.insert(
+        "sampled",
+        JsonText::Object({{"stable", figures.sampled->stable},
+                          {"max_pole_magnitude", figures.sampled->maxPoleMagnitude},
+                          {"phase_margin_deg", optionalJson(figures.sampled->phaseMarginDeg)}}));
 }
 
 /// The parts the filter has, by name, in farads and ohms.
-QJsonObject partsJson(const FilterParts& filter) {
-    QJsonObject parts;
+JsonText partsJson(const FilterParts& filter) {
+    JsonText parts = JsonText::Object();
     for (const analysis::NamedPart& part : analysis::NamedParts(filter))
-        parts.insert(QLatin1String(part.name), part.value);
+        parts.insert(part.name, part.value);
     return parts;
 }
 
-QJsonObject analysisJson(const PartsAnalysis& analysis, bool pfd) {
-    QJsonObject object{{"parts", partsJson(analysis.parts)}};
+JsonText analysisJson(const PartsAnalysis& analysis, bool pfd) {
+    JsonText object = JsonText::Object({{"parts", partsJson(analysis.parts)}});
     if (analysis.loop) {
         object.insert("crossover_hz", analysis.loop->crossoverHz);
         object.insert("phase_margin_deg", analysis.loop->phaseMarginDeg);
@@ -189,8 +188,9 @@ QJsonObject analysisJson(const PartsAnalysis& analysis, bool pfd) {
     return object;
 }
 
-QJsonObject bandEndJson(const analysis::BandEnd& end, bool pfd) {
-    QJsonObject object{{"divide_ratio", end.divideRatio}, {"vco_gain_hz_per_v", end.vcoGain}};
+JsonText bandEndJson(const analysis::BandEnd& end, bool pfd) {
+    JsonText object =
+        JsonText::Object({{"divide_ratio", end.divideRatio}, {"vco_gain_hz_per_v", end.vcoGain}});
     if (const auto& f = end.figures.frequency) {
         object.insert("crossover_hz", f->crossoverHz);
         object.insert("phase_margin_deg", f->phaseMarginDeg);
@@ -201,42 +201,43 @@ QJsonObject bandEndJson(const analysis::BandEnd& end, bool pfd) {
     return object;
 }
 
-QJsonArray checksJson(const std::vector<analysis::DesignCheck>& checks) {
-    QJsonArray list;
+JsonText checksJson(const std::vector<analysis::DesignCheck>& checks) {
+    JsonText list = JsonText::Array();
     for (const analysis::DesignCheck& check : checks)
-        list.append(QJsonObject{{"code", QString::fromStdString(check.code)},
-                                {"message", QString::fromStdString(check.message)},
-                                {"value", check.value},
-                                {"threshold", check.threshold}});
+        list.append(JsonText::Object({{"code", check.code},
+                                      {"message", check.message},
+                                      {"value", check.value},
+                                      {"threshold", check.threshold}}));
     return list;
 }
 
-QJsonObject monteCarloJson(const analysis::MonteCarloResult& run,
-                           const analysis::Tolerances& tolerances) {
+JsonText monteCarloJson(const analysis::MonteCarloResult& run,
+                        const analysis::Tolerances& tolerances) {
     const auto percentiles = [](const analysis::Percentiles& p) {
-        return p ? QJsonValue(QJsonArray{(*p)[0], (*p)[1], (*p)[2]}) : QJsonValue(QJsonValue::Null);
+        return p ? JsonText::Array({(*p)[0], (*p)[1], (*p)[2]}) : JsonText();
     };
-    return {{"trials", qint64(run.trials)},
-            {"seed", qint64(run.seed)},
-            {"tolerances", QJsonObject{{"c_percent", tolerances.capacitorPercent},
-                                       {"r_percent", tolerances.resistorPercent},
-                                       {"kvco_percent", tolerances.vcoGainPercent},
-                                       {"icp_percent", tolerances.pumpCurrentPercent}}},
-            {"percentiles", QJsonObject{{"crossover_hz", percentiles(run.crossoverHz)},
-                                        {"phase_margin_deg", percentiles(run.phaseMarginDeg)},
-                                        {"bandwidth_3db_hz", percentiles(run.bandwidth3dBHz)},
-                                        {"lock_time_s", percentiles(run.lockTimeS)}}},
-            {"yield", run.yield}};
+    return JsonText::Object(
+        {{"trials", qint64(run.trials)},
+         {"seed", qint64(run.seed)},
+         {"tolerances", JsonText::Object({{"c_percent", tolerances.capacitorPercent},
+                                          {"r_percent", tolerances.resistorPercent},
+                                          {"kvco_percent", tolerances.vcoGainPercent},
+                                          {"icp_percent", tolerances.pumpCurrentPercent}})},
+         {"percentiles", JsonText::Object({{"crossover_hz", percentiles(run.crossoverHz)},
+                                           {"phase_margin_deg", percentiles(run.phaseMarginDeg)},
+                                           {"bandwidth_3db_hz", percentiles(run.bandwidth3dBHz)},
+                                           {"lock_time_s", percentiles(run.lockTimeS)}})},
+         {"yield", run.yield}});
 }
 
 /// Each limit judged: the fitted loop's figure beside it (null where the loop has none) and
 /// whether the figure keeps within it.
-QJsonObject requirementsJson(const DesignReport& report) {
+JsonText requirementsJson(const DesignReport& report) {
     const analysis::Requirements& asked = report.requirements;
     const analysis::LoopFigures& fitted = report.analysis->report.fitted;
     const auto& frequency = fitted.frequency;
     const auto& noise = report.noise;
-    QJsonObject object;
+    JsonText object = JsonText::Object();
     const auto judge = [&](const char* key, const std::optional<double>& limit,
                            const std::optional<double>& value, bool atLeast,
                            bool noneMeets = false) {
@@ -244,9 +245,9 @@ QJsonObject requirementsJson(const DesignReport& report) {
             return;
         const bool known = value && std::isfinite(*value);
         const bool pass = known ? analysis::MeetsLimit(value, limit, atLeast) : noneMeets;
-        object.insert(key, QJsonObject{{"limit", *limit},
-                                       {"value", known ? QJsonValue(*value) : QJsonValue::Null},
-                                       {"pass", pass}});
+        object.insert(key, JsonText::Object({{"limit", *limit},
+                                             {"value", known ? JsonText(*value) : JsonText()},
+                                             {"pass", pass}}));
     };
     judge("lock_time_s", asked.lockTimeS, fitted.lockTimeS, false);
     judge("phase_margin_deg", asked.phaseMarginDeg,
@@ -261,21 +262,21 @@ QJsonObject requirementsJson(const DesignReport& report) {
     return object;
 }
 
-/// A figure that may not be finite (an unstable loop's noise): null then.
-QJsonValue finiteJson(double value) {
-    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+/// A figure that may not be finite (an unstable loop's noise): null then, as JsonText writes it.
+JsonText finiteJson(double value) {
+    return {value};
 }
 
-QJsonObject integratedJson(const analysis::IntegratedNoise& integrated) {
-    return {{"rms_phase_error_deg", finiteJson(integrated.rmsPhaseErrorDeg)},
-            {"rms_jitter_fs", finiteJson(integrated.rmsJitterFs)}};
+JsonText integratedJson(const analysis::IntegratedNoise& integrated) {
+    return JsonText::Object({{"rms_phase_error_deg", finiteJson(integrated.rmsPhaseErrorDeg)},
+                             {"rms_jitter_fs", finiteJson(integrated.rmsJitterFs)}});
 }
 
-QJsonValue optimumJson(const analysis::BandwidthSweep& sweep) {
+JsonText optimumJson(const analysis::BandwidthSweep& sweep) {
     if (!sweep.optimum || *sweep.optimum >= sweep.points.size())
-        return QJsonValue::Null;
+        return {};
     const analysis::BandwidthPoint& point = sweep.points[*sweep.optimum];
-    QJsonObject object = integratedJson(point.integrated);
+    JsonText object = integratedJson(point.integrated);
     object.insert("scale", point.scale);
     object.insert("natural_frequency_hz", point.naturalFreqHz);
     object.insert("bandwidth_3db_hz", point.bandwidth3dBHz);
@@ -287,61 +288,59 @@ QJsonValue optimumJson(const analysis::BandwidthSweep& sweep) {
 /// The fitted loop's noise: the total, each source's share, the spurs and, where the bandwidth
 /// was swept, the bandwidth of least jitter; and the reference divider R = f_osc / f_PFD that
 /// lowers the oscillator's noise by 20 log10 R before the detector.
-QJsonObject noiseJson(const NoiseFigures& noise,
-                      const std::optional<analysis::BandwidthSweep>& sweep, double dividerR) {
-    QJsonObject object = integratedJson(noise.total);
+JsonText noiseJson(const NoiseFigures& noise, const std::optional<analysis::BandwidthSweep>& sweep,
+                   double dividerR) {
+    JsonText object = integratedJson(noise.total);
     object.insert("reference_divider", dividerR);
-    QJsonObject sources;
+    JsonText sources = JsonText::Object();
     for (const NoiseFigures::Source& source : noise.sources)
-        sources.insert(QText(analysis::NoiseSourceKey(source.source)),
-                       integratedJson(source.integrated));
-    object.insert("by_source", sources);
-    QJsonArray spurs;
+        sources.insert(analysis::NoiseSourceKey(source.source), integratedJson(source.integrated));
+    object.insert("by_source", std::move(sources));
+    JsonText spurs = JsonText::Array();
     for (const std::optional<double>& spur : noise.spursDbc)
-        spurs.append(spur && std::isfinite(*spur) ? QJsonValue(*spur)
-                                                  : QJsonValue(QJsonValue::Null));
-    object.insert("spurs_dbc", spurs);
+        spurs.append(spur ? finiteJson(*spur) : JsonText());
+    object.insert("spurs_dbc", std::move(spurs));
     if (sweep)
         object.insert("optimum", optimumJson(*sweep));
     return object;
 }
 
-QJsonObject simulationJson(const analysis::LockSimulation& run) {
-    return {{"lock_time_s", optionalJson(SimulatedLockTime(run))},
-            {"cycle_slips", qint64(run.cycleSlips)},
-            {"periods", qint64(run.periods)},
-            {"locked", run.locked}};
+JsonText simulationJson(const analysis::LockSimulation& run) {
+    return JsonText::Object({{"lock_time_s", optionalJson(SimulatedLockTime(run))},
+                             {"cycle_slips", qint64(run.cycleSlips)},
+                             {"periods", qint64(run.periods)},
+                             {"locked", run.locked}});
 }
 
-QJsonObject overPhaseJson(const analysis::PhaseSweep& sweep) {
-    return {{"worst_s", optionalJson(sweep.worstS)},
-            {"median_s", optionalJson(sweep.medianS)},
-            {"best_s", optionalJson(sweep.bestS)},
-            {"worst_slips", qint64(sweep.worstSlips)}};
+JsonText overPhaseJson(const analysis::PhaseSweep& sweep) {
+    return JsonText::Object({{"worst_s", optionalJson(sweep.worstS)},
+                             {"median_s", optionalJson(sweep.medianS)},
+                             {"best_s", optionalJson(sweep.bestS)},
+                             {"worst_slips", qint64(sweep.worstSlips)}});
 }
 
-QJsonObject marginInputsJson(const analysis::MarginInputs& inputs) {
-    QJsonObject object{{"crossover_hz", inputs.crossoverHz},
-                       {"phase_margin_deg", inputs.phaseMarginDeg},
-                       {"gamma", inputs.gamma},
-                       {"t31", inputs.t31},
-                       {"t43", inputs.t43},
-                       {"order", inputs.order}};
+JsonText marginInputsJson(const analysis::MarginInputs& inputs) {
+    JsonText object = JsonText::Object({{"crossover_hz", inputs.crossoverHz},
+                                        {"phase_margin_deg", inputs.phaseMarginDeg},
+                                        {"gamma", inputs.gamma},
+                                        {"t31", inputs.t31},
+                                        {"t43", inputs.t43},
+                                        {"order", inputs.order}});
     if (inputs.spurAttenuationDb)
         object.insert(margin_keys::kSpurAttenuation, *inputs.spurAttenuationDb);
     if (!inputs.lockedParts.empty()) {
-        QJsonObject locked;
+        JsonText locked = JsonText::Object();
         for (const analysis::LockedPart& part : inputs.lockedParts)
-            locked.insert(QString::fromStdString(part.name), part.value);
-        object.insert(margin_keys::kLockedParts, locked);
+            locked.insert(std::string_view(part.name), part.value);
+        object.insert(margin_keys::kLockedParts, std::move(locked));
     }
     return object;
 }
 
 /// The margin design beside the window's: its inputs, and its parts with their figures, or why
 /// there are none.
-QJsonObject marginDesignJson(const MarginReport& margin) {
-    QJsonObject object{{"inputs", marginInputsJson(margin.inputs)}};
+JsonText marginDesignJson(const MarginReport& margin) {
+    JsonText object = JsonText::Object({{"inputs", marginInputsJson(margin.inputs)}});
     if (!margin.design) {
         object.insert("problem", margin.problem);
         return object;
@@ -360,8 +359,8 @@ QJsonObject marginDesignJson(const MarginReport& margin) {
     return object;
 }
 
-QJsonObject designJson(const LoopDesign& d) {
-    return {
+JsonText designJson(const LoopDesign& d) {
+    return JsonText::Object({
         {"RefFreq", d.RefFreq},
         {"ChargePumpCurrent", d.ChargePumpCurrent},
         {"DetectorGain", d.DetectorGain},
@@ -394,7 +393,7 @@ QJsonObject designJson(const LoopDesign& d) {
         {"TimeSpan", d.TimeSpan},
         {"LastGainSample", d.LastGainSample},
         {"Bandwidth3dB", d.Bandwidth3dB},
-    };
+    });
 }
 
 const struct {
@@ -683,39 +682,41 @@ QByteArray JsonListStart() {
 QByteArray JsonListItem(const DesignReport& report, bool first) {
     const CalculateRequest& request = report.input.request;
     const bool pfd = report.phaseFrequencyDetector();
-    QJsonObject inputs;
+    JsonText inputs = JsonText::Object();
     for (const InputBox& box : kInputBoxes)
-        inputs.insert(QText(box.option), QString::fromStdString(InputText(report.input, box)));
-    inputs.insert(kDetectorOption, QString::fromStdString(request.detectorType));
-    inputs.insert(kOrderOption, QString::fromStdString(request.filterOrder));
-    inputs.insert("given", QText(GivenQuantityBox(request.mode).option));
+        inputs.insert(box.option, InputText(report.input, box));
+    inputs.insert(kDetectorOption, request.detectorType);
+    inputs.insert(kOrderOption, request.filterOrder);
+    inputs.insert("given", GivenQuantityBox(request.mode).option);
     if (report.input.byMargin) {
-        inputs.insert(margin_keys::kMethod, QStringLiteral("margin"));
+        inputs.insert(margin_keys::kMethod, std::string_view("margin"));
         inputs.insert("margin", marginInputsJson(*report.input.byMargin));
     }
 
-    QJsonObject boxes;
+    JsonText boxes = JsonText::Object();
     for (const BoxText& result : report.outcome.results)
-        boxes.insert(QString::fromStdString(result.box), QString::fromStdString(result.text));
+        boxes.insert(std::string_view(result.box), result.text);
 
-    QJsonObject object{{"inputs", inputs},
-                       {"boxes", boxes},
-                       {"design", designJson(report.design)},
-                       {"analysis", analysisJson(report.exact, pfd)}};
+    JsonText object = JsonText::Object();
+    object.insert("inputs", std::move(inputs));
+    object.insert("boxes", std::move(boxes));
+    object.insert("design", designJson(report.design));
+    object.insert("analysis", analysisJson(report.exact, pfd));
     if (!report.input.name.isEmpty())
         object.insert(kNameOption, report.input.name);
     if (report.series) {
-        QJsonObject rounded = analysisJson(report.rounded, pfd);
+        JsonText rounded = analysisJson(report.rounded, pfd);
         rounded.insert("series", seriesName(report.series));
-        object.insert("rounded", rounded);
+        object.insert("rounded", std::move(rounded));
     }
     object.insert("fitted", analysisJson(report.fitted, pfd));
     if (report.analysis) {
         object.insert("checks", checksJson(report.analysis->report.checks));
         object.insert("requirements", requirementsJson(report));
-        object.insert("band_ends",
-                      QJsonObject{{"start", bandEndJson(report.analysis->report.start, pfd)},
-                                  {"stop", bandEndJson(report.analysis->report.stop, pfd)}});
+        JsonText ends = JsonText::Object();
+        ends.insert("start", bandEndJson(report.analysis->report.start, pfd));
+        ends.insert("stop", bandEndJson(report.analysis->report.stop, pfd));
+        object.insert("band_ends", std::move(ends));
     }
     if (report.monteCarlo)
         object.insert("monte_carlo",
@@ -725,26 +726,23 @@ QByteArray JsonListItem(const DesignReport& report, bool first) {
                                          analysis::ReferenceDivider(report.input.analysis.noise,
                                                                     report.design.RefFreq)));
     if (report.input.simulate) {
-        QJsonValue simulation = QJsonValue::Null;
+        JsonText simulation;
         // The tool's runs make both jumps or neither.
         if (report.simulation && report.simulation->forward && report.simulation->reverse) {
-            QJsonObject forward = simulationJson(*report.simulation->forward);
-            forward.insert("reverse", simulationJson(*report.simulation->reverse));
+            simulation = simulationJson(*report.simulation->forward);
+            simulation.insert("reverse", simulationJson(*report.simulation->reverse));
             if (report.overPhase)
-                forward.insert("over_phase", overPhaseJson(*report.overPhase));
-            simulation = forward;
+                simulation.insert("over_phase", overPhaseJson(*report.overPhase));
         }
-        object.insert("simulation", simulation);
+        object.insert("simulation", std::move(simulation));
     }
     if (report.margin)
         object.insert("margin_design", marginDesignJson(*report.margin));
     // Indented one level deeper, as a member of the list.
     QByteArray text = first ? QByteArray() : QByteArray(",\n");
-    const QByteArray objectText = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    for (const QByteArray& line : objectText.split('\n'))
-        if (!line.isEmpty())
-            text += "    " + line + '\n';
-    text.chop(1);
+    text.reserve(8192);
+    text += "    ";
+    object.writeTo(text, 1);
     return text;
 }
 

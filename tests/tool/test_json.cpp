@@ -2,6 +2,7 @@
 // its keys, null for a figure that is not there, and a part only where the report has it (the
 // sampled loop for the phase-frequency detector, the tolerance run, the simulation, the margin
 // design), so a reader of the JSON sees what the document worked out.
+#include "tool/json_text.h"
 #include "tool/report_output.h"
 #include "tool_run.h"
 
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace marrowick::testing {
 
@@ -54,6 +56,70 @@ class ToolJsonTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The direct writer against QJsonDocument, whose bytes the tool's JSON has always been: each
+    // number and string as it writes it, and a nested object's members in its order.
+    void numbersAreWrittenAsQJsonDocumentWritesThem_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("whole") << 42.0 << QByteArray("42");
+        QTest::newRow("negative zero") << -0.0 << QByteArray("0");
+        QTest::newRow("2^53 whole") << 9007199254740992.0 << QByteArray("9007199254740992");
+        QTest::newRow("whole above 2^53") << 9.1e15 << QByteArray("9.1e+15");
+        QTest::newRow("plain is shorter")
+            << 123456789012345680.0 << QByteArray("123456789012345680");
+        QTest::newRow("exponent is shorter") << 1e16 << QByteArray("1e+16");
+        QTest::newRow("tie is plain") << 0.001 << QByteArray("0.001");
+        QTest::newRow("small") << 1e-4 << QByteArray("1e-04");
+        QTest::newRow("three-digit exponent") << -1.5e-300 << QByteArray("-1.5e-300");
+        QTest::newRow("shortest digits") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+        QTest::newRow("not finite")
+            << std::numeric_limits<double>::infinity() << QByteArray("null");
+    }
+    void numbersAreWrittenAsQJsonDocumentWritesThem() {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        const QByteArray qt = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        QCOMPARE(qt.mid(1, qt.size() - 2), text);
+        QCOMPARE(QByteArray::fromStdString(tool::JsonNumber(value)), text);
+    }
+
+    void stringsAreEscapedAsQJsonDocumentEscapesThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c");
+        QTest::newRow("named controls") << QStringLiteral("\b\f\n\r\t");
+        QTest::newRow("other controls") << QString::fromUtf16(u"\u0001\u001f\u007f");
+        QTest::newRow("two and three bytes") << QString::fromUtf16(u"na\u00efve \u65e5\u2028");
+        QTest::newRow("surrogate pair") << QString::fromUtf16(u"\U0001F600");
+        QTest::newRow("lone surrogates") << QString::fromUtf16(u"\xd800x\xdc00");
+    }
+    void stringsAreEscapedAsQJsonDocumentEscapesThem() {
+        QFETCH(QString, text);
+        const QByteArray qt = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        QByteArray mine;
+        tool::JsonText(text).writeTo(mine, 0);
+        QCOMPARE(mine, qt.mid(1, qt.size() - 2));
+        mine.clear();
+        tool::JsonText(text.toStdString()).writeTo(mine, 0);
+        QCOMPARE(mine, QJsonDocument(QJsonArray{QString::fromStdString(text.toStdString())})
+                           .toJson(QJsonDocument::Compact)
+                           .chopped(1)
+                           .mid(1));
+    }
+
+    // Members by key, a key inserted again replacing its value, empty objects and arrays.
+    void nestedObjectIsIndentedAsQJsonDocumentIndentsIt() {
+        using tool::JsonText;
+        JsonText mine = JsonText::Object({{"zeta", 1.5}, {"alpha", JsonText::Object()}});
+        mine.insert("mid", JsonText::Array()).insert("alpha", 3);
+        mine.insert("list", JsonText::Array({1.0, JsonText(), JsonText::Object({{"q", true}})}));
+        QJsonObject qt{{"zeta", 1.5}, {"alpha", QJsonObject{}}, {"mid", QJsonArray{}}};
+        qt.insert("alpha", 3);
+        qt.insert("list", QJsonArray{1.0, QJsonValue(), QJsonObject{{"q", true}}});
+        QByteArray text;
+        mine.writeTo(text, 0);
+        QCOMPARE(text + '\n', QJsonDocument(qt).toJson(QJsonDocument::Indented));
+    }
+
     void requirementsJudgeTheFittedLoop_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("keys");
