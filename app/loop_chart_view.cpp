@@ -459,13 +459,9 @@ void LoopChartView::SetChart(ChartData data) {
         addMark(mark, true);
     for (const ChartMark& mark : m_data.horizontals)
         addMark(mark, false);
-    // The legend's rows and the axes laid out first, then the points put in: each curve is
-    // mapped to the plot area once, not at the area without axes and again when the layout
-    // request comes.
-    FitLegend();
-    c->layout()->activate();
     for (auto& [series, points] : filled)
         series->replace(points);
+    FitLegend();
     LabelLogAxis();
 }
 

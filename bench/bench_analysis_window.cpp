@@ -55,9 +55,9 @@ void refreshSecondOrder(benchmark::State& state) {
 void refreshThirdOrder(benchmark::State& state) {
     refresh(state, "3rd-Order Filter");
 }
-// Parts and figures, and the open-loop chart, the busiest.
-BENCHMARK(refreshSecondOrder)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(refreshThirdOrder)->Arg(0)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+// Parts and figures, and the charts: open loop, closed loop, lock.
+BENCHMARK(refreshSecondOrder)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(refreshThirdOrder)->Arg(0)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
 
 /// The window opened on the default design on one page, then a click on another tab, timed
 /// until the events it posted (layout, the repaint) are handled, as the window paints it for a
